@@ -1,0 +1,6 @@
+#include "game/game_session.h"
+
+GameSessionRecord GameSession;
+
+uint8_t GetGameState() { return GameSession.bGameState; }
+void SetGameState(uint8_t bState) { GameSession.bGameState = bState; }

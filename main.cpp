@@ -1,0 +1,8 @@
+// The quiz machine's entry point. It reads no command line, environment
+// variable or configuration file.
+#include "shell/machine.h"
+
+int main()
+{
+    return RunMachine();
+}

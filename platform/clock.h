@@ -1,0 +1,23 @@
+// The machine's clocks: a monotonic millisecond clock that wraps at 2^32,
+// a high-resolution clock for clip pacing, and the local calendar time.
+#pragma once
+#include <cstdint>
+#include <ctime>
+
+// Milliseconds since an arbitrary start, as an unsigned 32-bit value that
+// wraps after about 49.7 days.
+uint32_t ReadClockMs();
+
+// True when tNow has reached tDeadline. Right across the wrap-around as long
+// as the two are less than 2^31 ms apart.
+inline bool ClockReached(uint32_t tNow, uint32_t tDeadline)
+{
+    return static_cast<int32_t>(tNow - tDeadline) >= 0;
+}
+
+// Nanoseconds of a monotonic high-resolution clock (follows the virtual
+// clock when tests use one).
+uint64_t ReadPrecisionClockNs();
+
+// Local calendar time now.
+void ReadLocalTime(struct tm* pTime);

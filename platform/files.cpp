@@ -1,0 +1,203 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+std::string NormaliseSeparators(const char* szPath)
+{
+    std::string out;
+    for (const char* p = szPath; *p; ++p) {
+        char c = *p == '\\' ? '/' : *p;
+        if (c == '/' && !out.empty() && out.back() == '/')
+            continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Finds a directory entry of dir whose name equals name but for letter case.
+bool FindCaseInsensitive(const std::string& dir, const std::string& name, std::string* pFound)
+{
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return false;
+    bool bFound = false;
+    while (struct dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, name.c_str()) == 0) {
+            *pFound = e->d_name;
+            bFound = true;
+            break;
+        }
+    }
+    closedir(d);
+    return bFound;
+}
+
+bool SyncDirectoryOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    bool bOk = fsync(fd) == 0;
+    close(fd);
+    return bOk;
+}
+
+}  // namespace
+
+std::string MapPath(const char* szPath)
+{
+    if (!szPath)
+        return std::string();
+    std::string path = NormaliseSeparators(szPath);
+    if (path.empty() || PathExists(path))
+        return path;
+    // Walk the components, correcting the case of each missing one.
+    std::string out;
+    size_t start = 0;
+    if (path[0] == '/') {
+        out = "/";
+        start = 1;
+    }
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string candidate = out.empty() ? part : (out.back() == '/' ? out + part : out + "/" + part);
+        if (!part.empty() && !PathExists(candidate)) {
+            std::string found;
+            std::string dir = out.empty() ? "." : out;
+            if (FindCaseInsensitive(dir, part, &found))
+                candidate = out.empty() ? found : (out.back() == '/' ? out + found : out + "/" + found);
+            else {
+                // Nothing matches: keep the rest as given (a file about to be made).
+                if (slash != std::string::npos)
+                    candidate += path.substr(slash);
+                return candidate;
+            }
+        }
+        out = candidate;
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return out;
+}
+
+FILE* OpenGameFile(const char* szPath, const char* szMode)
+{
+    if (!szPath)
+        return nullptr;
+    return fopen(MapPath(szPath).c_str(), szMode);
+}
+
+bool ReadWholeFile(const char* szPath, std::vector<uint8_t>* pData)
+{
+    FILE* f = OpenGameFile(szPath, "rb");
+    if (!f)
+        return false;
+    pData->clear();
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+        pData->insert(pData->end(), chunk, chunk + n);
+    bool bOk = !ferror(f);
+    fclose(f);
+    return bOk;
+}
+
+long long GetFileSize(const char* szPath)
+{
+    struct stat st;
+    if (!szPath || stat(MapPath(szPath).c_str(), &st) != 0)
+        return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+int MakeDirectory(const char* szPath)
+{
+    if (!szPath)
+        return -1;
+    std::string path = MapPath(szPath);
+    if (mkdir(path.c_str(), 0775) == 0)
+        return 0;
+    if (errno == EEXIST) {
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return 0;
+    }
+    return -1;
+}
+
+bool FileExists(const char* szPath)
+{
+    return szPath && PathExists(MapPath(szPath));
+}
+
+bool RemoveFile(const char* szPath)
+{
+    return szPath && unlink(MapPath(szPath).c_str()) == 0;
+}
+
+bool MakeFileWritable(const char* szPath)
+{
+    if (!szPath)
+        return false;
+    std::string path = MapPath(szPath);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    return chmod(path.c_str(), st.st_mode | S_IWUSR) == 0;
+}
+
+bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize)
+{
+    if (!szPath)
+        return false;
+    std::string path = MapPath(szPath);
+    std::string temp = path + ".new";
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+    if (fd < 0)
+        return false;
+    const uint8_t* p = static_cast<const uint8_t*>(pData);
+    size_t nLeft = nSize;
+    bool bOk = true;
+    while (nLeft > 0) {
+        ssize_t n = write(fd, p, nLeft);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            bOk = false;
+            break;
+        }
+        p += n;
+        nLeft -= static_cast<size_t>(n);
+    }
+    if (bOk && fsync(fd) != 0)
+        bOk = false;
+    if (close(fd) != 0)
+        bOk = false;
+    if (bOk && rename(temp.c_str(), path.c_str()) != 0)
+        bOk = false;
+    if (!bOk) {
+        unlink(temp.c_str());
+        return false;
+    }
+    SyncDirectoryOf(path);
+    return true;
+}

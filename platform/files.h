@@ -1,0 +1,39 @@
+// Files and directories, reached through the machine's own path spelling.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Maps a path as the game writes it ("data\quillmoor.rec",
+// "Graphic_resource//Main//Timer.tga") to this platform: backslashes and
+// doubled slashes become one slash, and where the exact name is missing a
+// case-insensitive match in the same folder is used, component by component.
+std::string MapPath(const char* szPath);
+
+// Opens a file by its game path (mapped as above), like fopen.
+FILE* OpenGameFile(const char* szPath, const char* szMode);
+
+// Reads a whole file into memory; false when it cannot be read.
+bool ReadWholeFile(const char* szPath, std::vector<uint8_t>* pData);
+
+// Size in bytes, or -1 when the file system cannot tell.
+long long GetFileSize(const char* szPath);
+
+// 0 when the directory exists afterwards (an existing one is no failure),
+// -1 otherwise.
+int MakeDirectory(const char* szPath);
+
+bool FileExists(const char* szPath);
+bool RemoveFile(const char* szPath);
+
+// Gives the owner write permission (the platform's "clear read-only").
+bool MakeFileWritable(const char* szPath);
+
+// Replaces the file's contents so that, at every moment, the file on disk is
+// either the whole old contents or the whole new: the new bytes go to a
+// temporary file in the same folder, which is flushed to disk, renamed over
+// the old one, and the folder flushed. False when any step failed (the old
+// file is then untouched).
+bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize);

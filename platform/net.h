@@ -1,0 +1,20 @@
+// TCP client socket to a service on this machine.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// A new TCP stream socket, or -1.
+int CreateStreamSocket();
+
+// Connects the socket to 127.0.0.1 at the port; false on failure.
+bool ConnectLoopback(int nSocket, uint16_t wPort);
+
+// Sends all bytes; false on error.
+bool SendBytes(int nSocket, const void* pData, size_t nSize);
+
+// Receives one reply line: reads until a line feed has arrived or nMax bytes
+// are in, waiting at most lTimeoutMs in all. Returns the byte count (> 0),
+// 0 when the peer closed before anything arrived, -1 on error or time-out.
+int ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs);
+
+void CloseSocket(int nSocket);

@@ -1,0 +1,20 @@
+// Shared state of the test hooks, read by the platform layer itself.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+struct SeamState
+{
+    bool bVirtualClock = false;
+    uint32_t tVirtualNow = 0;
+    uint32_t lVirtualStep = 1;
+    bool bHeadless = false;
+    std::function<bool(int*, int*)> fnTouchSource;
+    std::function<void(const void*, int, int)> fnFrameObserver;
+    std::function<void(int)> fnExitHook;
+};
+
+SeamState& GetSeamState();
+
+// Delivers a scripted press that is due; false when none is.
+bool TakeScriptedPress(int* pX, int* pY);

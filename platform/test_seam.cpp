@@ -1,0 +1,78 @@
+#include "platform/test_seam.h"
+
+#include <deque>
+
+#include "platform/clock.h"
+#include "platform/seam_state.h"
+
+namespace {
+
+struct ScriptedTouch
+{
+    uint32_t tAt;
+    int nX;
+    int nY;
+};
+
+std::deque<ScriptedTouch> queueTouches;
+
+}  // namespace
+
+SeamState& GetSeamState()
+{
+    static SeamState state;
+    return state;
+}
+
+void UseVirtualClock(uint32_t tStart, uint32_t lStepMs)
+{
+    SeamState& seam = GetSeamState();
+    seam.bVirtualClock = true;
+    seam.tVirtualNow = tStart;
+    seam.lVirtualStep = lStepMs;
+}
+
+void UseRealClock() { GetSeamState().bVirtualClock = false; }
+bool IsClockVirtual() { return GetSeamState().bVirtualClock; }
+void AdvanceVirtualClock(uint32_t lMs) { GetSeamState().tVirtualNow += lMs; }
+uint32_t PeekVirtualClock() { return GetSeamState().tVirtualNow; }
+
+void RunWithoutDisplay(bool bHeadless) { GetSeamState().bHeadless = bHeadless; }
+bool IsRunningWithoutDisplay() { return GetSeamState().bHeadless; }
+
+void ScriptTouchAt(uint32_t tAt, int nX, int nY) { queueTouches.push_back({tAt, nX, nY}); }
+
+void SetTouchSource(std::function<bool(int*, int*)> fnSource)
+{
+    GetSeamState().fnTouchSource = std::move(fnSource);
+}
+
+void ClearTouchScript()
+{
+    queueTouches.clear();
+    GetSeamState().fnTouchSource = nullptr;
+}
+
+void SetFrameObserver(std::function<void(const void*, int, int)> fnObserver)
+{
+    GetSeamState().fnFrameObserver = std::move(fnObserver);
+}
+
+void SetImmediateExitHook(std::function<void(int)> fnHook) { GetSeamState().fnExitHook = std::move(fnHook); }
+
+bool TakeScriptedPress(int* pX, int* pY)
+{
+    SeamState& seam = GetSeamState();
+    if (seam.fnTouchSource && seam.fnTouchSource(pX, pY))
+        return true;
+    if (queueTouches.empty())
+        return false;
+    // Peek at the clock without advancing a virtual one.
+    uint32_t tNow = seam.bVirtualClock ? seam.tVirtualNow : ReadClockMs();
+    if (!ClockReached(tNow, queueTouches.front().tAt))
+        return false;
+    *pX = queueTouches.front().nX;
+    *pY = queueTouches.front().nY;
+    queueTouches.pop_front();
+    return true;
+}

@@ -1,0 +1,33 @@
+// Hooks for tests only. The game itself never calls these: it reads no
+// option, variable or file that could switch them on.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+// Virtual millisecond clock: every read returns the current virtual time and
+// then advances it by lStepMs, so that busy waits finish quickly.
+void UseVirtualClock(uint32_t tStart, uint32_t lStepMs = 1);
+void UseRealClock();
+bool IsClockVirtual();
+// Moves the virtual clock forward without a read.
+void AdvanceVirtualClock(uint32_t lMs);
+uint32_t PeekVirtualClock();
+
+// Runs the window layer without a display server: no window is made,
+// frames are not shown, and events come only from the script below.
+void RunWithoutDisplay(bool bHeadless);
+bool IsRunningWithoutDisplay();
+
+// A touch delivered as a press once the clock has reached tAt.
+void ScriptTouchAt(uint32_t tAt, int nX, int nY);
+// A hook asked on every event poll; it returns true and fills the position
+// to deliver a press now.
+void SetTouchSource(std::function<bool(int* pX, int* pY)> fnSource);
+void ClearTouchScript();
+
+// Called with every frame the window layer is asked to show (also without a
+// display), so tests can look at what a player would see.
+void SetFrameObserver(std::function<void(const void* pPixels, int nPitch, int nBpp)> fnObserver);
+
+// The immediate exit: tests may catch it instead of ending the process.
+void SetImmediateExitHook(std::function<void(int nCode)> fnHook);

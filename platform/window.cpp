@@ -1,0 +1,201 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/seam_state.h"
+
+namespace {
+
+SDL_Window* pWindow = nullptr;
+SDL_Renderer* pRenderer = nullptr;
+SDL_Texture* pTexture = nullptr;
+int nTextureBpp = 0;
+bool bOpen = false;
+
+const int PICTURE_WIDTH = 800;
+const int PICTURE_HEIGHT = 600;
+
+// Where the 800 x 600 picture lands in the window: scaled to fit, aspect kept.
+SDL_Rect FitPicture(int nWindowW, int nWindowH)
+{
+    SDL_Rect rect;
+    if (nWindowW * PICTURE_HEIGHT <= nWindowH * PICTURE_WIDTH) {
+        rect.w = nWindowW;
+        rect.h = nWindowW * PICTURE_HEIGHT / PICTURE_WIDTH;
+    } else {
+        rect.h = nWindowH;
+        rect.w = nWindowH * PICTURE_WIDTH / PICTURE_HEIGHT;
+    }
+    rect.x = (nWindowW - rect.w) / 2;
+    rect.y = (nWindowH - rect.h) / 2;
+    return rect;
+}
+
+// Window pixel position to picture coordinates.
+void MapToPicture(int nWinX, int nWinY, int* pX, int* pY)
+{
+    int w = PICTURE_WIDTH, h = PICTURE_HEIGHT;
+    if (pRenderer)
+        SDL_GetRendererOutputSize(pRenderer, &w, &h);
+    int ww = w, wh = h;
+    if (pWindow)
+        SDL_GetWindowSize(pWindow, &ww, &wh);
+    // Mouse positions are in window units; the output may be larger on
+    // high-density screens.
+    long long px = ww > 0 ? static_cast<long long>(nWinX) * w / ww : nWinX;
+    long long py = wh > 0 ? static_cast<long long>(nWinY) * h / wh : nWinY;
+    SDL_Rect fit = FitPicture(w, h);
+    if (fit.w <= 0 || fit.h <= 0) {
+        *pX = nWinX;
+        *pY = nWinY;
+        return;
+    }
+    long long dx = px - fit.x, dy = py - fit.y;
+    // Floor division so that positions left of the picture stay negative.
+    *pX = static_cast<int>((dx * PICTURE_WIDTH - (dx < 0 ? fit.w - 1 : 0)) / fit.w);
+    *pY = static_cast<int>((dy * PICTURE_HEIGHT - (dy < 0 ? fit.h - 1 : 0)) / fit.h);
+}
+
+}  // namespace
+
+bool OpenMainWindow()
+{
+    if (bOpen)
+        return true;
+    if (GetSeamState().bHeadless) {
+        bOpen = true;
+        return true;
+    }
+    // Touches arrive as finger events; SDL must not also fake mouse clicks.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        fprintf(stderr, "window: %s\n", SDL_GetError());
+        return false;
+    }
+    pWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, PICTURE_WIDTH,
+                               PICTURE_HEIGHT, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+    if (!pWindow) {
+        fprintf(stderr, "window: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!pRenderer)
+        pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!pRenderer) {
+        fprintf(stderr, "window: %s\n", SDL_GetError());
+        SDL_DestroyWindow(pWindow);
+        pWindow = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(pRenderer);
+    SDL_RenderPresent(pRenderer);
+    bOpen = true;
+    return true;
+}
+
+void CloseMainWindow()
+{
+    if (pTexture)
+        SDL_DestroyTexture(pTexture);
+    if (pRenderer)
+        SDL_DestroyRenderer(pRenderer);
+    if (pWindow) {
+        SDL_DestroyWindow(pWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    pTexture = nullptr;
+    pRenderer = nullptr;
+    pWindow = nullptr;
+    nTextureBpp = 0;
+    bOpen = false;
+}
+
+bool IsMainWindowOpen() { return bOpen; }
+
+bool TakeWindowEvent(WindowEvent* pEvent)
+{
+    int x, y;
+    if (TakeScriptedPress(&x, &y)) {
+        pEvent->nKind = WINDOW_EVENT_PRESS;
+        pEvent->nX = x;
+        pEvent->nY = y;
+        return true;
+    }
+    if (!pWindow)
+        return false;
+    SDL_Event ev;
+    if (!SDL_PollEvent(&ev))
+        return false;
+    pEvent->nKind = WINDOW_EVENT_OTHER;
+    pEvent->nX = 0;
+    pEvent->nY = 0;
+    switch (ev.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
+            pEvent->nKind = WINDOW_EVENT_PRESS;
+            MapToPicture(ev.button.x, ev.button.y, &pEvent->nX, &pEvent->nY);
+        }
+        break;
+    case SDL_FINGERDOWN: {
+        int w = PICTURE_WIDTH, h = PICTURE_HEIGHT;
+        SDL_GetWindowSize(pWindow, &w, &h);
+        pEvent->nKind = WINDOW_EVENT_PRESS;
+        MapToPicture(static_cast<int>(ev.tfinger.x * w), static_cast<int>(ev.tfinger.y * h), &pEvent->nX,
+                     &pEvent->nY);
+        break;
+    }
+    case SDL_QUIT:
+        pEvent->nKind = WINDOW_EVENT_QUIT;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void DiscardWindowEvents()
+{
+    WindowEvent ev;
+    while (TakeWindowEvent(&ev)) {
+    }
+}
+
+void ShowFramePixels(const void* pPixels, int nPitch, int nBpp)
+{
+    SeamState& seam = GetSeamState();
+    if (seam.fnFrameObserver)
+        seam.fnFrameObserver(pPixels, nPitch, nBpp);
+    if (!pRenderer)
+        return;
+    if (!pTexture || nTextureBpp != nBpp) {
+        if (pTexture)
+            SDL_DestroyTexture(pTexture);
+        Uint32 format = nBpp == 16 ? SDL_PIXELFORMAT_RGB565 : nBpp == 24 ? SDL_PIXELFORMAT_BGR24 : SDL_PIXELFORMAT_RGB888;
+        pTexture = SDL_CreateTexture(pRenderer, format, SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH, PICTURE_HEIGHT);
+        nTextureBpp = pTexture ? nBpp : 0;
+        if (!pTexture)
+            return;
+    }
+    SDL_UpdateTexture(pTexture, nullptr, pPixels, nPitch);
+    int w = PICTURE_WIDTH, h = PICTURE_HEIGHT;
+    SDL_GetRendererOutputSize(pRenderer, &w, &h);
+    SDL_Rect fit = FitPicture(w, h);
+    SDL_RenderClear(pRenderer);
+    SDL_RenderCopy(pRenderer, pTexture, nullptr, &fit);
+    SDL_RenderPresent(pRenderer);
+}
+
+void ShowModalMessage(const char* szTitle, const char* szBody)
+{
+    if (pWindow && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, szTitle, szBody, pWindow) == 0)
+        return;
+    fprintf(stderr, "%s: %s\n", szTitle, szBody);
+}

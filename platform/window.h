@@ -1,0 +1,37 @@
+// The one full-screen window: touches in, frames out.
+#pragma once
+#include <cstdint>
+
+enum WindowEventKind
+{
+    WINDOW_EVENT_PRESS = 1,   // left button or finger down, at 800 x 600 coordinates
+    WINDOW_EVENT_QUIT = 2,    // the system asked the program to quit
+    WINDOW_EVENT_OTHER = 3,   // anything else
+};
+
+struct WindowEvent
+{
+    int nKind;
+    int nX;
+    int nY;
+};
+
+// One borderless window over the whole screen, pointer hidden, showing the
+// 800 x 600 picture scaled to fit with its aspect kept. False on failure.
+bool OpenMainWindow();
+void CloseMainWindow();
+bool IsMainWindowOpen();
+
+// Takes the next pending event without blocking; false when none is pending.
+bool TakeWindowEvent(WindowEvent* pEvent);
+
+// Throws away every pending event.
+void DiscardWindowEvents();
+
+// Shows one 800 x 600 picture: nBpp 32 (bytes B, G, R, unused), 24 (bytes
+// B, G, R) or 16 (RGB565 words). Without a display (tests) it shows nothing.
+void ShowFramePixels(const void* pPixels, int nPitch, int nBpp);
+
+// A modal box with one OK button; without a display the texts go to
+// standard error and the call returns at once.
+void ShowModalMessage(const char* szTitle, const char* szBody);

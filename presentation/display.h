@@ -1,0 +1,42 @@
+// The 800 x 600 display: back buffer, front surface, work surfaces, frame
+// pacing, area saves and the cross-fade.
+#pragma once
+#include <cstdint>
+
+struct Surface;
+
+// Left, right, top, bottom; left and top inclusive, right and bottom exclusive.
+struct ClipWindow
+{
+    int32_t lLeft;
+    int32_t lRight;
+    int32_t lTop;
+    int32_t lBottom;
+};
+
+extern int nDisplayBpp;        // 32, 24 or 16
+extern uint32_t dwColourKey;   // 0xFF00FF, or 0xF81F at 16 bits
+
+bool InitDisplay();
+void ReleaseDisplay();
+bool IsDisplayRunning();
+
+Surface* GetBackBuffer();
+Surface* GetFrontSurface();
+Surface* GetWorkSurface(int nSlot);
+
+void SaveRect(int nSlot, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom);
+void RestoreRect(int nSlot, bool bKeyed, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom);
+void FlipFrame();
+void PresentFrame();
+void ClearBackBuffer();
+void FillRect(int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom, uint32_t dwPixel);
+void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t dwRgb);
+void DrawBox(int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom, uint32_t dwRgb);
+void SnapshotSave(int nSlot, const ClipWindow* pWindow);
+void CrossFade(int32_t lPercent, const ClipWindow* pWindow, bool bKeyed);
+
+// What to do when the display had to be released because a table picture
+// could not be read (the machine hands in its orderly stop). Without a
+// handler the failure only releases the display.
+void SetDisplayFailureHandler(void (*fnHandler)(const char* szFile));

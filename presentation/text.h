@@ -1,0 +1,33 @@
+// TrueType text into rectangles of the back buffer or a work surface.
+#pragma once
+#include <cstdint>
+
+struct Font;
+
+struct TextRect
+{
+    int32_t lLeft;
+    int32_t lTop;
+    int32_t lRight;
+    int32_t lBottom;
+};
+
+// Format bits of DrawTextBox.
+const uint32_t DT_CENTER = 0x1;
+const uint32_t DT_VCENTER = 0x4;
+const uint32_t DT_WORDBREAK = 0x10;
+const uint32_t DT_CALCRECT = 0x400;
+const uint32_t DT_NOPREFIX = 0x800;
+
+extern Font* fontQuestion;
+extern Font* fontAnswer;
+extern Font* fontMenu;
+
+void LoadFonts();
+void ReleaseFonts();
+// Draws (or with DT_CALCRECT measures) text; returns the height of the text.
+int32_t DrawTextBox(Font* pFont, const char* szText, int32_t lLength, TextRect* pBox, uint32_t dwFormat,
+                    uint32_t dwTextColour, uint32_t dwBackColour, int32_t lBackMode, int32_t lTarget);
+void DrawQuestionText();
+void DrawAnswerTexts();
+void DrawAnswerText(int32_t lPosition);

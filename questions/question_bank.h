@@ -1,0 +1,18 @@
+// The question bank: fetching a question into the buffers and shuffling its
+// answers into display positions.
+#pragma once
+#include <cstdint>
+
+extern char szQuestion[200];
+extern char szAnswer[4][100];
+extern char szPreviousQuestion[200];
+extern int32_t lNumAnswers;
+extern int32_t AnswerOrder[4];
+extern int32_t lCorrectAnswer;
+
+// The start-up step: copies szQuestion into szPreviousQuestion; always true.
+bool InitQuestionBank();
+void FetchQuestion(uint8_t bDifficulty, uint8_t bCategory);
+void ExtractQuestion(uint8_t bCategory, uint8_t bDifficulty);
+const char* GetQuestionText();
+const char* GetAnswerText(uint8_t bPosition);

@@ -1,0 +1,149 @@
+#include "shell/machine.h"
+
+#include "credit/accounting.h"
+#include "credit/credit_link.h"
+#include "credit/payout.h"
+#include "game/game_loop.h"
+#include "game/game_session.h"
+#include "menus/main_menu.h"
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "platform/window.h"
+#include "presentation/display.h"
+#include "presentation/image_cache.h"
+#include "presentation/table_pictures.h"
+#include "presentation/text.h"
+#include "questions/question_bank.h"
+#include "records/event_log.h"
+#include "records/meters.h"
+#include "shell/clock_routines.h"
+#include "shell/main_window.h"
+#include "sound/effects.h"
+
+namespace {
+
+const int32_t TABLE_LOADING_SCREEN = 1;
+const int32_t TABLE_LOADING_ANIMATION = 20;
+const uint32_t MENU_FADE_MS = 800;
+const uint32_t AFTER_GAME_FLUSH_MS = 200;
+
+// A table picture that cannot be read has released the display: log it,
+// tell the credit service and stop with the display's exit code.
+void StopAfterDisplayFailure(const char* szFile)
+{
+    LogLine("error - cannot read table picture %s ...aborting\n", szFile ? szFile : "?");
+    SendTerm();
+    CloseCreditSocket();
+    EndProcessNow(EXIT_DISPLAY_FAILED);
+}
+
+void ShowLoadingScreen()
+{
+    SurfaceInfo infoLoading{};
+    SurfaceInfo infoLoadingAnimation{};
+    ClearBackBuffer();
+    LoadSurface(&infoLoading, TABLE_LOADING_SCREEN, 1);
+    LoadSurface(&infoLoadingAnimation, TABLE_LOADING_ANIMATION, 6);
+    Delay(1);
+    BlitSurface(&infoLoading, 0, 0, 0, nullptr, false);
+    PresentFrame();
+}
+
+void FadeToMenu()
+{
+    static const ClipWindow whole = {0, 800, 0, 600};
+    SaveRect(1, 0, 0, 800, 600);
+    SnapshotSave(1, &whole);
+    BlitSurfaceToSave(0, &infoMenuBackground, 0, 0, 0, nullptr, false);
+    DrawBank(0);
+    DrawCredit(0);
+    SnapshotSave(0, &whole);
+    RampStart(MENU_FADE_MS);
+    do {
+        CrossFade(static_cast<int32_t>(RampValue(100)), &whole, true);
+        PresentFrame();
+    } while (!RampDone());
+}
+
+void RunMainLoop()
+{
+    while (MainMenu()) {
+        IncrementMeter(static_cast<int16_t>(GetPayoutBand() + 1));
+        uint32_t t0 = ReadClockMs();
+        PlayGame();
+        uint32_t t1 = ReadClockMs();
+        AddToMeter(37, static_cast<int16_t>((t1 - t0) / 1000));
+        SettleGame();
+        WriteRecordFile();
+        WaitFlushing(AFTER_GAME_FLUSH_MS);
+    }
+}
+
+void ShutDown()
+{
+    ReleaseFonts();
+    LogLine("Closing log\n");
+    CloseLog();
+    ClearBackBuffer();
+    FlipFrame();
+    ClearBackBuffer();
+    ReleaseSurfaces();
+    ReleaseDisplay();
+    SendTerm();
+    CloseCreditSocket();
+}
+
+}  // namespace
+
+int RunMachine()
+{
+    nTouchX = -1;
+    nTouchY = -1;
+    wStake = 50;
+
+    if (!CreateMainWindow())
+        return EXIT_WINDOW_FAILED;
+    if (!CreateCreditSocket()) {
+        CloseMainWindow();
+        return EXIT_SOCKET_FAILED;
+    }
+    if (!ConnectCreditService()) {
+        CloseCreditSocket();
+        CloseMainWindow();
+        return EXIT_CONNECT_FAILED;
+    }
+    if (CreateLogDirs() != 0)
+        EndProcessNow(EXIT_NORMAL);
+    OpenLog();
+
+    if (!InitDisplay()) {
+        SendTerm();
+        CloseCreditSocket();
+        CloseMainWindow();
+        return EXIT_DISPLAY_FAILED;
+    }
+    SetDisplayFailureHandler(StopAfterDisplayFailure);
+    ShowLoadingScreen();
+
+    ReadRecordFile();
+    InitQuestionBank();
+    if (!InitSound()) {
+        ReleaseSurfaces();
+        ReleaseDisplay();
+        SendTerm();
+        CloseCreditSocket();
+        CloseMainWindow();
+        return EXIT_SOUND_FAILED;
+    }
+    SeedRandom(ReadClockMs());
+    LoadAllImages();
+    LoadFonts();
+    FadeToMenu();
+
+    RunMainLoop();
+
+    ShutDown();
+    SetDisplayFailureHandler(nullptr);
+    CloseMainWindow();
+    return EXIT_NORMAL;
+}
