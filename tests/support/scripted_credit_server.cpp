@@ -1,0 +1,196 @@
+#include "tests/support/scripted_credit_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "credit/credit_link.h"
+
+ScriptedCreditServer::ScriptedCreditServer()
+{
+    nListen = socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(nListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    bind(nListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(nListen, reinterpret_cast<sockaddr*>(&addr), &len);
+    wPort = ntohs(addr.sin_port);
+    listen(nListen, 4);
+    thread = std::thread([this] { Serve(); });
+}
+
+ScriptedCreditServer::~ScriptedCreditServer()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        bStop = true;
+    }
+    thread.join();
+    if (nClient >= 0)
+        close(nClient);
+    close(nListen);
+}
+
+void ScriptedCreditServer::UseModel(int credit, int bank)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    fnResponder = nullptr;
+    lCredit = credit;
+    lBank = bank;
+}
+
+void ScriptedCreditServer::SetCredit(int credit)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    lCredit = credit;
+}
+
+void ScriptedCreditServer::SetBank(int bank)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    lBank = bank;
+}
+
+int ScriptedCreditServer::Credit()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return lCredit;
+}
+
+int ScriptedCreditServer::Bank()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return lBank;
+}
+
+void ScriptedCreditServer::UseResponder(Responder fn)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    fnResponder = std::move(fn);
+}
+
+void ScriptedCreditServer::RefuseStakes(bool bRefuse)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    bRefuseStakes = bRefuse;
+}
+
+std::vector<std::string> ScriptedCreditServer::Requests()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return listRequests;
+}
+
+void ScriptedCreditServer::ClearRequests()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    listRequests.clear();
+}
+
+void ScriptedCreditServer::DropClient()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (nClient >= 0) {
+        shutdown(nClient, SHUT_RDWR);
+        close(nClient);
+        nClient = -1;
+    }
+}
+
+void ScriptedCreditServer::Attach()
+{
+    SetCreditPortForTests(wPort);
+}
+
+std::vector<std::string> ScriptedCreditServer::Answer(const std::string& request)
+{
+    // Called with the mutex held.
+    if (fnResponder)
+        return fnResponder(request);
+    auto amount = [&]() { return atoi(request.c_str() + 5); };
+    if (request == "CGET")
+        return {"CTEL," + std::to_string(lCredit) + "\r\n"};
+    if (request == "BGET")
+        return {"BTEL," + std::to_string(lBank) + "\r\n"};
+    if (request.rfind("CUSE,", 0) == 0) {
+        int a = amount();
+        if (bRefuseStakes || a < 0 || a > lCredit + lBank)
+            return {"FAIL\r\n"};
+        int fromCredit = a < lCredit ? a : lCredit;
+        lCredit -= fromCredit;
+        lBank -= a - fromCredit;
+        return {"CTEL," + std::to_string(lCredit) + "\r\n"};
+    }
+    if (request.rfind("CADD,", 0) == 0) {
+        lCredit += amount();
+        return {"CTEL," + std::to_string(lCredit) + "\r\n"};
+    }
+    if (request.rfind("BADD,", 0) == 0) {
+        lBank += amount();
+        return {"BTEL," + std::to_string(lBank) + "\r\n"};
+    }
+    if (request == "TERM")
+        return {};
+    return {"FAIL\r\n"};
+}
+
+void ScriptedCreditServer::Serve()
+{
+    std::string pending;
+    for (;;) {
+        int client;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (bStop)
+                return;
+            client = nClient;
+        }
+        pollfd pfd{client >= 0 ? client : nListen, POLLIN, 0};
+        if (poll(&pfd, 1, 20) <= 0)
+            continue;
+        if (client < 0) {
+            int c = accept(nListen, nullptr, nullptr);
+            std::lock_guard<std::mutex> lock(mutex);
+            nClient = c;
+            pending.clear();
+            continue;
+        }
+        char buf[4096];
+        ssize_t n = recv(client, buf, sizeof buf, 0);
+        if (n <= 0) {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (nClient == client) {
+                close(nClient);
+                nClient = -1;
+            }
+            continue;
+        }
+        pending.append(buf, static_cast<size_t>(n));
+        size_t eol;
+        while ((eol = pending.find('\n')) != std::string::npos) {
+            std::string line = pending.substr(0, eol);
+            pending.erase(0, eol + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            std::vector<std::string> pieces;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                listRequests.push_back(line);
+                pieces = Answer(line);
+            }
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                send(client, pieces[i].data(), pieces[i].size(), MSG_NOSIGNAL);
+                if (i + 1 < pieces.size())
+                    usleep(50000);  // lets a split reply arrive in two pieces
+            }
+        }
+    }
+}

@@ -1,0 +1,60 @@
+// An in-process credit service for tests: listens on a free loopback port,
+// records every request line it receives and answers from a script or from
+// a simple credit and bank model.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class ScriptedCreditServer
+{
+public:
+    // A reply for one request line (without its line end); return the
+    // bytes to send (may be empty to send nothing, or several pieces). It
+    // runs with the server locked: it must not call the server back.
+    using Responder = std::function<std::vector<std::string>(const std::string& request)>;
+
+    ScriptedCreditServer();
+    ~ScriptedCreditServer();
+
+    uint16_t Port() const { return wPort; }
+
+    // Answers like a real service: CGET, BGET, CUSE, CADD, BADD against
+    // the credit and bank below; TERM is recorded and not answered.
+    void UseModel(int lCredit, int lBank);
+    void SetCredit(int lCredit);
+    void SetBank(int lBank);
+    int Credit();
+    int Bank();
+    // Replaces the model with a responder.
+    void UseResponder(Responder fnResponder);
+    // Refuses CUSE with FAIL while true.
+    void RefuseStakes(bool bRefuse);
+
+    // Every request line received so far, without line ends, in order.
+    std::vector<std::string> Requests();
+    void ClearRequests();
+    // Closes the current client connection from the server side.
+    void DropClient();
+    // Points the game's credit link at this server.
+    void Attach();
+
+private:
+    void Serve();
+    std::vector<std::string> Answer(const std::string& request);
+
+    int nListen = -1;
+    int nClient = -1;
+    uint16_t wPort = 0;
+    bool bStop = false;
+    bool bRefuseStakes = false;
+    int lCredit = 0;
+    int lBank = 0;
+    Responder fnResponder;
+    std::vector<std::string> listRequests;
+    std::mutex mutex;
+    std::thread thread;
+};
