@@ -1,0 +1,102 @@
+// A surface: a block of pixel memory at the display's depth (or, for image
+// surfaces, always 32 bits), and the few pixel rules every drawing layer
+// that writes into one needs.
+//
+// Pixel layouts in memory:
+//   32 bits: bytes blue, green, red, and a fourth byte the display ignores
+//            (a little-endian 0x00RRGGBB word);
+//   24 bits: bytes blue, green, red;
+//   16 bits: one little-endian word, red in bits 15-11, green 10-5, blue 4-0.
+#pragma once
+#include <cstdint>
+
+struct Surface
+{
+    int32_t lWidth;
+    int32_t lHeight;
+    int nBpp;           // 32, 24 or 16
+    int32_t lPitch;     // bytes from one row to the next
+    uint8_t* pPixels;   // row 0 first; owned by the surface
+};
+
+inline int BytesPerPixel(int nBpp) { return nBpp / 8; }
+
+inline uint8_t* SurfaceRow(Surface* pSurface, int32_t y)
+{
+    return pSurface->pPixels + static_cast<intptr_t>(y) * pSurface->lPitch;
+}
+
+inline const uint8_t* SurfaceRow(const Surface* pSurface, int32_t y)
+{
+    return pSurface->pPixels + static_cast<intptr_t>(y) * pSurface->lPitch;
+}
+
+inline uint8_t* SurfacePixelAddress(Surface* pSurface, int32_t x, int32_t y)
+{
+    return SurfaceRow(pSurface, y) + static_cast<intptr_t>(x) * BytesPerPixel(pSurface->nBpp);
+}
+
+inline const uint8_t* SurfacePixelAddress(const Surface* pSurface, int32_t x, int32_t y)
+{
+    return SurfaceRow(pSurface, y) + static_cast<intptr_t>(x) * BytesPerPixel(pSurface->nBpp);
+}
+
+// An 8-bit colour triple as RGB565.
+inline uint16_t PackRgb565(uint8_t bRed, uint8_t bGreen, uint8_t bBlue)
+{
+    return static_cast<uint16_t>(((bRed >> 3) << 11) | ((bGreen >> 2) << 5) | (bBlue >> 3));
+}
+
+// An 8-bit colour triple as the raw pixel value of a depth (what FillRect
+// and the colour key compare against).
+inline uint32_t PackPixel(int nBpp, uint8_t bRed, uint8_t bGreen, uint8_t bBlue)
+{
+    if (nBpp == 16)
+        return PackRgb565(bRed, bGreen, bBlue);
+    return (static_cast<uint32_t>(bRed) << 16) | (static_cast<uint32_t>(bGreen) << 8) | bBlue;
+}
+
+// The raw value of one pixel (at 32 bits the fourth byte is left out).
+inline uint32_t ReadRawPixel(const uint8_t* p, int nBpp)
+{
+    if (nBpp == 16)
+        return static_cast<uint32_t>(p[0] | (p[1] << 8));
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
+}
+
+// Writes a raw pixel value; at 32 bits the fourth byte is set to 0.
+inline void WriteRawPixel(uint8_t* p, int nBpp, uint32_t dwPixel)
+{
+    if (nBpp == 16) {
+        p[0] = static_cast<uint8_t>(dwPixel);
+        p[1] = static_cast<uint8_t>(dwPixel >> 8);
+        return;
+    }
+    p[0] = static_cast<uint8_t>(dwPixel);
+    p[1] = static_cast<uint8_t>(dwPixel >> 8);
+    p[2] = static_cast<uint8_t>(dwPixel >> 16);
+    if (nBpp == 32)
+        p[3] = 0;
+}
+
+// The 8-bit colour of one pixel; 16-bit channels are widened by repeating
+// their top bits, so white stays 255.
+inline void ReadPixelRgb(const uint8_t* p, int nBpp, uint8_t* pRed, uint8_t* pGreen, uint8_t* pBlue)
+{
+    if (nBpp == 16) {
+        uint32_t w = static_cast<uint32_t>(p[0] | (p[1] << 8));
+        uint32_t r = (w >> 11) & 0x1F, g = (w >> 5) & 0x3F, b = w & 0x1F;
+        *pRed = static_cast<uint8_t>((r << 3) | (r >> 2));
+        *pGreen = static_cast<uint8_t>((g << 2) | (g >> 4));
+        *pBlue = static_cast<uint8_t>((b << 3) | (b >> 2));
+        return;
+    }
+    *pBlue = p[0];
+    *pGreen = p[1];
+    *pRed = p[2];
+}
+
+inline void WritePixelRgb(uint8_t* p, int nBpp, uint8_t bRed, uint8_t bGreen, uint8_t bBlue)
+{
+    WriteRawPixel(p, nBpp, PackPixel(nBpp, bRed, bGreen, bBlue));
+}
