@@ -1,0 +1,36 @@
+// The credit service's books: credit and bank in pence, the answers to the
+// machine's requests, and the state file that keeps them across a crash.
+#pragma once
+#include <string>
+
+struct CreditLedger
+{
+    long lCredit = 0;
+    long lBank = 0;
+    std::string szStatePath;
+};
+
+// Largest amount one request may carry, in pence.
+const long LEDGER_MAX_AMOUNT = 1000000;
+// Longest request line accepted, line end excluded.
+const size_t LEDGER_MAX_LINE = 64;
+
+// Reads the state file; when it does not exist the ledger starts with
+// lStartCredit and no bank and the file is written. False when the file
+// exists but cannot be read, or cannot be made.
+bool OpenLedger(CreditLedger* pLedger, const char* szPath, long lStartCredit);
+
+// Writes credit and bank so that the file is always a whole old or new state.
+bool SaveLedger(const CreditLedger* pLedger);
+
+// Answers one request line (without its line end). Sets *pbEndClient for
+// TERM, which gets no answer (empty result). Every change is saved before
+// the answer is given; a change that cannot be saved is undone and refused.
+std::string AnswerRequest(CreditLedger* pLedger, const std::string& szLine, bool* pbEndClient);
+
+// Adds inserted coins; false for a bad amount or a failed save.
+bool InsertCoins(CreditLedger* pLedger, long lPence);
+
+// Reads a whole non-negative decimal amount of at most LEDGER_MAX_AMOUNT;
+// false for anything else.
+bool ParseAmount(const std::string& szText, long* pAmount);
