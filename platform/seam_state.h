@@ -9,6 +9,7 @@ struct SeamState
     uint32_t tVirtualNow = 0;
     uint32_t lVirtualStep = 1;
     bool bHeadless = false;
+    int nMaxDisplayBpp = 32;
     std::function<bool(int*, int*)> fnTouchSource;
     std::function<void(const void*, int, int)> fnFrameObserver;
     std::function<void(int)> fnExitHook;

@@ -40,6 +40,8 @@ uint32_t PeekVirtualClock() { return GetSeamState().tVirtualNow; }
 void RunWithoutDisplay(bool bHeadless) { GetSeamState().bHeadless = bHeadless; }
 bool IsRunningWithoutDisplay() { return GetSeamState().bHeadless; }
 
+void RefuseDisplayDepthsAbove(int nBpp) { GetSeamState().nMaxDisplayBpp = nBpp; }
+
 void ScriptTouchAt(uint32_t tAt, int nX, int nY) { queueTouches.push_back({tAt, nX, nY}); }
 
 void SetTouchSource(std::function<bool(int*, int*)> fnSource)

@@ -18,6 +18,10 @@ uint32_t PeekVirtualClock();
 void RunWithoutDisplay(bool bHeadless);
 bool IsRunningWithoutDisplay();
 
+// Makes the display layer refuse every mode deeper than nBpp bits, as a
+// screen that does not offer them would (32 offers everything again).
+void RefuseDisplayDepthsAbove(int nBpp);
+
 // A touch delivered as a press once the clock has reached tAt.
 void ScriptTouchAt(uint32_t tAt, int nX, int nY);
 // A hook asked on every event poll; it returns true and fills the position
