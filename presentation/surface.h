@@ -100,3 +100,8 @@ inline void WritePixelRgb(uint8_t* p, int nBpp, uint8_t bRed, uint8_t bGreen, ui
 {
     WriteRawPixel(p, nBpp, PackPixel(nBpp, bRed, bGreen, bBlue));
 }
+
+// A new surface of that size and depth, pixels zeroed, rows a multiple of
+// 4 bytes apart; null on a bad size or a memory shortage.
+Surface* CreateSurface(int32_t lWidth, int32_t lHeight, int nBpp);
+void DestroySurface(Surface* pSurface);
