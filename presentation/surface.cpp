@@ -1,0 +1,41 @@
+#include "presentation/surface.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Larger than any picture of the machine; keeps sizes far from overflow.
+const int32_t MAX_SURFACE_SIDE = 32768;
+
+}  // namespace
+
+Surface* CreateSurface(int32_t lWidth, int32_t lHeight, int nBpp)
+{
+    if (lWidth <= 0 || lHeight <= 0 || lWidth > MAX_SURFACE_SIDE || lHeight > MAX_SURFACE_SIDE)
+        return nullptr;
+    if (nBpp != 32 && nBpp != 24 && nBpp != 16)
+        return nullptr;
+    int32_t lPitch = (lWidth * BytesPerPixel(nBpp) + 3) & ~3;
+    uint8_t* pPixels = static_cast<uint8_t*>(calloc(static_cast<size_t>(lPitch) * static_cast<size_t>(lHeight), 1));
+    if (!pPixels)
+        return nullptr;
+    Surface* pSurface = static_cast<Surface*>(malloc(sizeof(Surface)));
+    if (!pSurface) {
+        free(pPixels);
+        return nullptr;
+    }
+    pSurface->lWidth = lWidth;
+    pSurface->lHeight = lHeight;
+    pSurface->nBpp = nBpp;
+    pSurface->lPitch = lPitch;
+    pSurface->pPixels = pPixels;
+    return pSurface;
+}
+
+void DestroySurface(Surface* pSurface)
+{
+    if (!pSurface)
+        return;
+    free(pSurface->pPixels);
+    free(pSurface);
+}
