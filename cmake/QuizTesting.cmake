@@ -18,7 +18,10 @@ function(quiz_test name)
   if(NOT QT_TIMEOUT)
     set(QT_TIMEOUT 600)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${QT_TIMEOUT})
+  # The system libraries (SDL, fontconfig, drivers) keep allocations for the
+  # life of the process; leak reports would only be their noise.
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${QT_TIMEOUT}
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(QT_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${QT_LABELS}")
   endif()

@@ -10,7 +10,9 @@
 
 #include "credit/credit_link.h"
 
-ScriptedCreditServer::ScriptedCreditServer()
+ScriptedCreditServer::ScriptedCreditServer() : ScriptedCreditServer(0) {}
+
+ScriptedCreditServer::ScriptedCreditServer(uint16_t wListenPort)
 {
     nListen = socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
@@ -18,8 +20,12 @@ ScriptedCreditServer::ScriptedCreditServer()
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    bind(nListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    addr.sin_port = htons(wListenPort);
+    if (bind(nListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        wPort = 0;
+        thread = std::thread([] {});
+        return;
+    }
     socklen_t len = sizeof addr;
     getsockname(nListen, reinterpret_cast<sockaddr*>(&addr), &len);
     wPort = ntohs(addr.sin_port);

@@ -18,6 +18,9 @@ public:
     using Responder = std::function<std::vector<std::string>(const std::string& request)>;
 
     ScriptedCreditServer();
+    // Listens on a given loopback port (0: any free one); Port() is 0 when
+    // that port could not be had.
+    explicit ScriptedCreditServer(uint16_t wListenPort);
     ~ScriptedCreditServer();
 
     uint16_t Port() const { return wPort; }

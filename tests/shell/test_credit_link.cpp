@@ -1,0 +1,130 @@
+// The credit link against a scripted service on a real socket.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "credit/credit_link.h"
+#include "tests/support/scripted_credit_server.h"
+
+namespace {
+
+class CreditLinkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server.Attach();
+        ASSERT_TRUE(CreateCreditSocket());
+        ASSERT_TRUE(ConnectCreditService());
+    }
+    void TearDown() override { CloseCreditSocket(); }
+
+    // Answers every request with the given reply pieces.
+    void AnswerWith(std::vector<std::string> pieces)
+    {
+        server.UseResponder([pieces](const std::string&) { return pieces; });
+    }
+
+    ScriptedCreditServer server;
+};
+
+TEST_F(CreditLinkTest, ReadsTheCreditFromEveryKindOfReply)
+{
+    struct Case
+    {
+        const char* reply;
+        uint16_t expected;
+    } cases[] = {
+        {"CTEL,0\r\n", 0},
+        {"CTEL,995\r\n", 995},
+        {"CTEL,-1\r\n", 65535},     // cannot be told from a failure
+        {"CTEL, 250\r\n", 250},     // white space before the number
+        {"CTEL,abc\r\n", 0},
+        {"CTEL\r\n", 0},            // right name, no value
+        {"CTEL,70000\r\n", 4464},   // modulo 65536
+        {"BTEL,700\r\n", 65535},    // the name must fit the request
+        {"FAIL\r\n", 65535},
+        {"ctel,5\r\n", 65535},      // names are case-sensitive
+    };
+    for (const Case& c : cases) {
+        AnswerWith({c.reply});
+        EXPECT_EQ(c.expected, GetCredit()) << c.reply;
+    }
+    AnswerWith({"BTEL,700\r\n"});
+    EXPECT_EQ(700, GetBank());
+}
+
+TEST_F(CreditLinkTest, SendsRequestsAndChecksConfirmations)
+{
+    server.UseModel(100, 0);
+    EXPECT_TRUE(UseCredit(50));
+    EXPECT_TRUE(AddBank(200));
+    EXPECT_TRUE(AddCredit(7));
+    EXPECT_EQ((std::vector<std::string>{"CUSE,50", "BADD,200", "CADD,7"}), server.Requests());
+    EXPECT_STREQ("CADD,7\r\n", GetLastCreditRequest());
+    EXPECT_EQ(57, GetCredit());
+    EXPECT_EQ(200, GetBank());
+
+    AnswerWith({"FAIL\r\n"});
+    EXPECT_FALSE(UseCredit(50));
+    AnswerWith({"CTEL,1\r\n"});
+    EXPECT_FALSE(AddBank(100)) << "BADD is confirmed by BTEL only";
+    EXPECT_TRUE(AddCredit(100));
+}
+
+TEST_F(CreditLinkTest, SplitReplyIsReadWholeAndDoesNotPoisonTheNext)
+{
+    AnswerWith({"CTE", "L,150\r\n"});
+    EXPECT_EQ(150, GetCredit());
+    server.UseModel(80, 20);
+    EXPECT_EQ(80, GetCredit());
+    EXPECT_EQ(20, GetBank());
+}
+
+TEST_F(CreditLinkTest, SilentServiceFailsWithinTheTimeLimit)
+{
+    AnswerWith({});
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(65535, GetCredit());
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(CREDIT_REPLY_TIMEOUT_MS - 100));
+    EXPECT_LT(waited, std::chrono::milliseconds(CREDIT_REPLY_TIMEOUT_MS + 1500));
+    server.UseModel(5, 0);
+    EXPECT_EQ(5, GetCredit()) << "the link goes on after a time-out";
+}
+
+TEST_F(CreditLinkTest, ClosedServiceFailsEveryExchange)
+{
+    server.UseModel(300, 0);
+    EXPECT_EQ(300, GetCredit());
+    server.DropClient();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(65535, GetCredit()) << "no earlier reply is used again";
+    EXPECT_FALSE(UseCredit(50));
+    EXPECT_EQ(65535, GetBank());
+}
+
+TEST_F(CreditLinkTest, TermIsSentWithoutWaiting)
+{
+    AnswerWith({});
+    auto start = std::chrono::steady_clock::now();
+    SendTerm();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    for (int i = 0; i < 100 && server.Requests().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(std::vector<std::string>{"TERM"}, server.Requests());
+}
+
+TEST(CreditLinkUnconnected, NoServiceMeansNoConnection)
+{
+    ScriptedCreditServer* pServer = new ScriptedCreditServer();
+    uint16_t wPort = pServer->Port();
+    delete pServer;  // nothing listens on that port now
+    SetCreditPortForTests(wPort);
+    ASSERT_TRUE(CreateCreditSocket());
+    EXPECT_FALSE(ConnectCreditService());
+    CloseCreditSocket();
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The game as a process: exit codes, log and the last word on the wire.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/support/scripted_credit_server.h"
+
+namespace {
+
+const std::string GAME = std::string(QUIZ_CHECK_RUN) + "/quizzer";
+
+class ExitCodeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/exit-codes-XXXXXX";
+        dir = mkdtemp(tmpl);
+    }
+    void TearDown() override
+    {
+        std::string cmd = "chmod -R u+w " + dir + " && rm -rf " + dir;
+        ASSERT_EQ(0, system(cmd.c_str()));
+    }
+
+    // The runtime tree's pictures, sounds and questions, linked in so that
+    // the run's own files (data, logs) stay in the temporary folder.
+    void LinkRuntimeTree()
+    {
+        DIR* d = opendir(QUIZ_RUNTIME_DIR);
+        ASSERT_TRUE(d) << "build the runtime tree first";
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name == "." || name == ".." || name == "data" || name == "~system" || name == "quizzer")
+                continue;
+            std::string from = std::string(QUIZ_RUNTIME_DIR) + "/" + name, to = dir + "/" + name;
+            ASSERT_EQ(0, symlink(from.c_str(), to.c_str()));
+        }
+        closedir(d);
+    }
+
+    // Runs the game in the temporary folder with a headless display and
+    // audio; returns its exit status as the host sees it.
+    int RunGame(const char* szVideoDriver = "offscreen", bool bAsOtherUser = false)
+    {
+        pid_t pid = fork();
+        if (pid == 0) {
+            // Root ignores folder permissions: run as nobody to meet them.
+            if (bAsOtherUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(125);
+            if (chdir(dir.c_str()) != 0)
+                _exit(126);
+            setenv("SDL_VIDEODRIVER", szVideoDriver, 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl(GAME.c_str(), GAME.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+    }
+
+    bool Exists(const std::string& rel)
+    {
+        struct stat st;
+        return stat((dir + "/" + rel).c_str(), &st) == 0;
+    }
+
+    std::string dir;
+};
+
+TEST_F(ExitCodeTest, NoServiceListening)
+{
+    {
+        ScriptedCreditServer probe(6667);
+        if (probe.Port() == 0)
+            GTEST_SKIP() << "something else is listening on port 6667";
+    }
+    EXPECT_EQ(2, RunGame());
+    EXPECT_FALSE(Exists("~system")) << "nothing is written before the log directories";
+}
+
+TEST_F(ExitCodeTest, WindowFailureEndsWithMinusOneAndSendsNothing)
+{
+    ScriptedCreditServer server(6667);
+    if (server.Port() == 0)
+        GTEST_SKIP() << "something else is listening on port 6667";
+    server.UseModel(0, 0);
+    EXPECT_EQ(255, RunGame("no-such-video-driver")) << "-1 reaches the host as 255";
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(ExitCodeTest, UnwritableFolderEndsWithZeroAndNoTerm)
+{
+    ScriptedCreditServer server(6667);
+    if (server.Port() == 0)
+        GTEST_SKIP() << "something else is listening on port 6667";
+    server.UseModel(0, 0);
+    ASSERT_EQ(0, chmod(dir.c_str(), 0555));
+    EXPECT_EQ(0, RunGame("offscreen", true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(server.Requests().empty()) << "no TERM before the log exists";
+    EXPECT_FALSE(Exists("~system"));
+}
+
+TEST_F(ExitCodeTest, IdleMenuEndsWithZeroClosingLogAndTermLast)
+{
+    ScriptedCreditServer server(6667);
+    if (server.Port() == 0)
+        GTEST_SKIP() << "something else is listening on port 6667";
+    server.UseModel(0, 0);
+    LinkRuntimeTree();
+    EXPECT_EQ(0, RunGame());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::vector<std::string> requests = server.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ("TERM", requests.back());
+    std::ifstream in(dir + "/~system/logs/Ledgewyn.txt");
+    std::stringstream log;
+    log << in.rdbuf();
+    std::string text = log.str();
+    EXPECT_NE(std::string::npos, text.find("Start of Log"));
+    ASSERT_GE(text.size(), 12u);
+    EXPECT_EQ("Closing log\n", text.substr(text.size() - 12));
+}
+
+}  // namespace
