@@ -12,9 +12,12 @@ uint32_t ReadClockMs()
         seam.tVirtualNow += seam.lVirtualStep;
         return t;
     }
+    // Counted from the first read, so that a run starts far from the
+    // wrap-around and "0" still reads as a moment already passed.
     using namespace std::chrono;
-    auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    return static_cast<uint32_t>(ms);
+    static const steady_clock::time_point tFirst = steady_clock::now();
+    auto ms = duration_cast<milliseconds>(steady_clock::now() - tFirst).count();
+    return static_cast<uint32_t>(ms + 1);
 }
 
 uint64_t ReadPrecisionClockNs()

@@ -1,0 +1,130 @@
+// The main menu: credit and bank, Main Menu, Rules and Play or Insert Coins.
+#include "menus/main_menu.h"
+
+#include "credit/accounting.h"
+#include "menus/button_press.h"
+#include "menus/menu_buttons.h"
+#include "presentation/display.h"
+#include "presentation/image_list.h"
+#include "presentation/table_pictures.h"
+#include "shell/buttons.h"
+#include "shell/clock_routines.h"
+#include "shell/touch_input.h"
+#include "sound/effects.h"
+#include "sound/music.h"
+
+namespace {
+
+uint32_t tMenuRefresh = 0;
+
+const uint32_t MENU_REFRESH_MS = 500;
+const uint8_t SOUND_PRESS = 51;
+const uint32_t AFTER_PRESS_MS = 800;
+const int32_t MUSIC_LOOP_FROM_MS = 23;
+const int32_t MUSIC_LOOP_LENGTH_MS = 188877;
+
+const PictureButton buttonMainMenu = {&imgMenuButton, "Graphic_resource//Menu//Menu-Button.tga", 26, 461};
+const PictureButton buttonRules = {&imgRulesButton, "Graphic_resource//Menu//Rules-Button.tga", 77, 368};
+const PictureButton buttonPlay = {&imgPlayButton, "Graphic_resource//Menu//Play-Button.tga", 663, 461};
+const PictureButton buttonInsertCoins = {&imgInsertCoins, "Graphic_resource//Menu//InsertCoins.tga", 663, 461};
+
+// The menu buttons by index, with the square each press restores.
+const PictureButton* const PRESSED_BUTTONS[] = {&buttonMainMenu, &buttonRules, &buttonPlay};
+const int32_t BUTTON_SQUARES[] = {116, 82, 116};
+
+const ClipWindow UPPER_AREA = {0, 800, 0, 530};
+const ClipWindow LOWER_STRIP = {0, 800, 425, 600};
+
+// The menu's part of each pass of its button wait.
+int MenuScreenPass(int nHit)
+{
+    RedrawMenu();
+    if (static_cast<int32_t>(GetCreditValue()) != lLastCreditShown) {
+        lLastCreditShown = GetCreditValue();
+        DrawCredit(-1);
+    }
+    // Start does nothing while the money is short.
+    if (nHit == MENU_BUTTON_START && !CanAffordGame()) {
+        nHit = -1;
+        FlushInput();
+    }
+    PresentFrame();
+    return nHit;
+}
+
+const ButtonSet setMenu = {MenuButtons, true, MenuScreenPass};
+
+}  // namespace
+
+void DrawMenuButtons()
+{
+    DrawPictureButton(&buttonMainMenu);
+    DrawPictureButton(&buttonRules);
+    DrawPictureButton(CanAffordGame() ? &buttonPlay : &buttonInsertCoins);
+}
+
+int WaitMenuButton()
+{
+    return WaitForButton(&setMenu);
+}
+
+void RedrawMenu()
+{
+    if (DeadlinePassed(tMenuRefresh)) {
+        SetDeadline(&tMenuRefresh, MENU_REFRESH_MS);
+        BlitSurface(&infoMenuBackground, 0, 0, 0, &UPPER_AREA, false);
+    }
+    DrawCredit(-1);
+    DrawBank(-1);
+    BlitSurface(&infoMenuBackground, 0, 0, 0, &LOWER_STRIP, false);
+    DrawMenuButtons();
+}
+
+void PulseButton(int nWhich)
+{
+    if (nWhich < 0 || nWhich > 2)
+        return;
+    const PictureButton* pButton = PRESSED_BUTTONS[nWhich];
+    int32_t s = BUTTON_SQUARES[nWhich];
+    ClipWindow square = {pButton->x, pButton->x + s, pButton->y, pButton->y + s};
+    AnimateButtonPress(pButton, &infoMenuBackground, &square);
+}
+
+bool MainMenu()
+{
+    DrawMenuButtons();
+    DrawBank(-1);
+    DrawCredit(-1);
+    PlayMusicLoop(MUSIC_LOOP_FROM_MS, MUSIC_LOOP_LENGTH_MS);
+    int r;
+    do {
+        PresentFrame();
+        r = WaitMenuButton();
+        if (r == MENU_BUTTON_RULES) {
+            PlayEffect(SOUND_PRESS);
+            PulseButton(MENU_BUTTON_RULES);
+            ShowRules();
+        } else if (r == MENU_BUTTON_START) {
+            if (!StartGame()) {
+                // Refused by the credit service: the menu simply goes on.
+                r = MENU_BUTTON_RULES;
+            } else {
+                DrawBank(-1);
+                DrawCredit(-1);
+                PresentFrame();
+                PlayEffect(SOUND_PRESS);
+                PulseButton(MENU_BUTTON_START);
+                Delay(AFTER_PRESS_MS);
+            }
+        }
+    } while (r == MENU_BUTTON_RULES);
+    if (r == MENU_BUTTON_MAIN_MENU) {
+        StopEffects();
+        StopMusic();
+        PlayEffect(SOUND_PRESS);
+        PulseButton(MENU_BUTTON_MAIN_MENU);
+        Delay(AFTER_PRESS_MS);
+        return false;
+    }
+    return true;
+}

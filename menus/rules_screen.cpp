@@ -1,0 +1,48 @@
+// The rules page, left by a touch or after 20 seconds.
+#include "menus/button_press.h"
+#include "menus/main_menu.h"
+#include "menus/menu_buttons.h"
+#include "presentation/display.h"
+#include "presentation/image_list.h"
+#include "presentation/table_pictures.h"
+#include "shell/clock_routines.h"
+#include "shell/main_window.h"
+#include "sound/effects.h"
+
+namespace {
+
+const uint32_t RULES_SHOWN_MS = 20000;
+const uint32_t AFTER_EXIT_MS = 200;
+const uint8_t SOUND_PRESS = 51;
+
+const PictureButton buttonExitRules = {&imgExitRulesButton, "Graphic_resource//Menu//ExitRulesButton.tga", 663,
+                                       461};
+const ClipWindow EXIT_AREA = {663, 800, 461, 600};
+
+bool TouchOnScreen()
+{
+    return 0 < nTouchX && nTouchX < 800 && 0 < nTouchY && nTouchY < 600;
+}
+
+}  // namespace
+
+void ShowRules()
+{
+    BlitSurface(&infoRulesPage, 0, 0, 0, nullptr, false);
+    DrawPictureButton(&buttonExitRules);
+    PresentFrame();
+    uint32_t tDeadline;
+    SetDeadline(&tDeadline, RULES_SHOWN_MS);
+    // The touch that ends the page stays pending; the menu's wait flushes it.
+    do {
+        PumpMessages();
+    } while (!DeadlinePassed(tDeadline) && !TouchOnScreen());
+    PlayEffect(SOUND_PRESS);
+    AnimateButtonPress(&buttonExitRules, &infoRulesPage, &EXIT_AREA);
+    Delay(AFTER_EXIT_MS);
+    BlitSurface(&infoMenuBackground, 0, 0, 0, nullptr, false);
+    DrawMenuButtons();
+    DrawBank(-1);
+    DrawCredit(-1);
+    PresentFrame();
+}

@@ -1,0 +1,87 @@
+#include "shell/buttons.h"
+
+#include "presentation/display.h"
+#include "shell/clock_routines.h"
+#include "shell/main_window.h"
+#include "shell/touch_input.h"
+
+const ButtonDef MenuButtons[] = {
+    {" Main Menu", 26, 461, 116, 116},
+    {" Rules", 77, 368, 82, 82},
+    {" Start", 663, 461, 116, 116},
+    {nullptr, 0, 0, 0, 0},
+};
+
+const ButtonDef AnswerButtons[] = {
+    {" A", 177, 253, 445, 85},
+    {" B", 177, 341, 445, 85},
+    {" C", 177, 429, 445, 85},
+    {" D", 177, 517, 445, 85},
+    {" Pass", 660, 449, 115, 115},
+    {nullptr, 0, 0, 0, 0},
+};
+
+int nButtonCount = 0;
+uint32_t tIdleDeadline = 0;
+int32_t lLastCreditShown = -1;
+int nButtonResult = -1;
+
+namespace {
+
+const uint32_t OUTLINE_RED = 0xFF0000;
+
+}  // namespace
+
+bool ButtonContains(const ButtonDef* pButton, int nX, int nY)
+{
+    return pButton->x <= nX && nX < pButton->x + pButton->lWidth && pButton->y <= nY &&
+           nY < pButton->y + pButton->lHeight;
+}
+
+void ArmButtons(const ButtonSet* pSet)
+{
+    nButtonCount = 0;
+    for (const ButtonDef* p = pSet->pButtons; p->szLabel; ++p) {
+        // The screen's redraw paints over these before anything is shown.
+        DrawBox(p->x, p->y, p->x + p->lWidth, p->y + p->lHeight, OUTLINE_RED);
+        ++nButtonCount;
+    }
+    FlushInput();
+    SetDeadline(&tIdleDeadline, BUTTON_IDLE_MS);
+    lLastCreditShown = -1;
+    nButtonResult = -1;
+}
+
+int PollButtons(const ButtonSet* pSet)
+{
+    PumpMessages();
+    int nHit = -1;
+    if (nTouchX >= 0) {
+        for (int i = 0; i < nButtonCount; ++i)
+            if (ButtonContains(&pSet->pButtons[i], nTouchX, nTouchY))
+                nHit = i;
+    }
+    if (pSet->bIdleEnds && DeadlinePassed(tIdleDeadline))
+        nHit = 0;
+    if (pSet->fnScreenPass) {
+        nHit = pSet->fnScreenPass(nHit);
+        if (nHit == BUTTON_TIME_OUT) {
+            nButtonResult = BUTTON_TIME_OUT;
+            return BUTTON_TIME_OUT;
+        }
+    }
+    if (nHit != -1)
+        FlushInput();
+    nButtonResult = nHit;
+    return nHit;
+}
+
+int WaitForButton(const ButtonSet* pSet)
+{
+    ArmButtons(pSet);
+    int nHit;
+    do {
+        nHit = PollButtons(pSet);
+    } while (nHit == -1);
+    return nHit;
+}
