@@ -89,19 +89,25 @@ def decode_pcm(path, rate, channels):
 def seam_figures(x, rate, start, length):
     """How the loop jump from start + length back to start sounds.
 
-    Returns (difference of the two sides relative to the music's level in dB,
-    the largest sample step across the splice, the largest step of the music
-    itself around there)."""
+    Returns (the difference between what plays after the jump and what would
+    have played on, relative to the music, in dB; the splice's high-frequency
+    energy against the loudest of the music's own in the second either side,
+    in dB). A coded file is never sample-exact, so the first is near the
+    coder's own noise, not minus infinity; a click shows in the second."""
     a, b = start, start + length
-    w = int(0.5 * rate)
-    before = x[b - w:b + w]      # what would play on without the jump
-    after = x[a - w:a + w]       # what the jump brings
+    w = int(1.0 * rate)
+    before = x[b:b + w]          # what would play on without the jump
+    after = x[a:a + w]           # what the jump brings
     diff = np.sqrt(np.mean((before - after) ** 2)) / max(np.sqrt(np.mean(after ** 2)), 1e-12)
-    spliced = np.concatenate([x[b - w:b], x[a:a + w]])
-    steps = np.abs(np.diff(spliced, axis=0))
-    seam_step = float(np.max(steps[w - 4:w + 4]))
-    usual_step = float(np.max(np.abs(np.diff(x[a:a + w], axis=0))))
-    return db(diff), seam_step, usual_step
+    spliced = np.concatenate([x[b - w:b], x[a:a + w]]).mean(axis=1)
+    hf = np.diff(spliced, 2)     # second difference: clicks stand out, tones do not
+    blk = rate // 500            # 2 ms windows
+    k = len(hf) // blk
+    e = np.sqrt(np.mean(hf[:k * blk].reshape(k, blk) ** 2, axis=1))
+    at = (w - 1) // blk
+    seam = e[at - 1:at + 2].max()
+    others = np.r_[e[:at - 2], e[at + 3:]].max()
+    return db(diff), db(seam / others)
 
 
 def check_music(path, min_s=189.0, loop_from_ms=23, loop_ms=188877):
@@ -123,13 +129,13 @@ def check_music(path, min_s=189.0, loop_from_ms=23, loop_ms=188877):
     start = loop_from_ms * rate // 1000
     length = loop_ms * rate // 1000
     need(start + length + rate // 2 <= len(x), f"{path}: too short for the loop seam check")
-    diff_db, seam_step, usual_step = seam_figures(x, rate, start, length)
-    need(diff_db < -20, f"{path}: loop seam differs by {diff_db:.1f} dB")
-    need(seam_step <= usual_step * 1.05, f"{path}: step {seam_step:.4f} at the seam, music's own {usual_step:.4f}")
+    diff_db, click_db = seam_figures(x, rate, start, length)
+    need(diff_db < -12, f"{path}: the music after the loop end is not the music after its start ({diff_db:.1f} dB)")
+    need(click_db < 0, f"{path}: the loop seam stands out by {click_db:.1f} dB over the music's own transients")
     rms = np.sqrt(np.mean(x ** 2))
     return [f"{os.path.basename(path)}: {secs:.3f} s, {rate} Hz {ch} ch, {float(info['format']['bit_rate']) / 1000:.0f} kbit/s, "
             f"peak {db(peak):.1f} dBFS, RMS {db(rms):.1f} dBFS; seam {loop_from_ms}+{loop_ms} ms: "
-            f"difference {diff_db:.1f} dB, step {seam_step:.4f} (music's own largest {usual_step:.4f})"]
+            f"both sides differ by {diff_db:.1f} dB (coder noise), splice transient {click_db:.1f} dB against the music's own"]
 
 
 # ---- clips ------------------------------------------------------------------
