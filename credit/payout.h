@@ -3,14 +3,26 @@
 #include <cstdint>
 
 const int32_t PAYOUT_PERCENT = 30;
+const int PAYOUT_BAND_COUNT = 7;
+
+// Lower bounds of bands 0..6, in pence.
+extern const int32_t BandThresholds[PAYOUT_BAND_COUNT];
+// Feature levels by band, four positions each.
+extern const int16_t BandLevels[PAYOUT_BAND_COUNT][4];
 
 extern float fPayoutBalance[2];
 extern int16_t wGameLevels[8];
 extern bool bGameLevelsSet;
 
+// The level slots the game reads.
+const int LEVEL_SLOT_LIVES = 1;
+const int LEVEL_SLOT_PASSES = 5;
+
 void AddToPayoutBalance(int nIndex, float fAmount);
 void AddToPayoutBalance(int nIndex, int16_t wAmount);
 float GetPayoutBalance(int nIndex);
+// The band 0..6 a balance falls in (not-a-number falls in band 0).
+int GetPayoutBandOf(float fBalance);
 int GetPayoutBand();
 bool SetUpGameLevels(int32_t lGamesPlayed);
 bool ClearGameLevels();

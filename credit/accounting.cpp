@@ -1,0 +1,140 @@
+#include "credit/accounting.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "credit/credit_link.h"
+#include "credit/payout.h"
+#include "game/game_session.h"
+#include "records/event_log.h"
+#include "records/meters.h"
+
+int16_t wStake = 50;
+
+namespace {
+
+// Reads of 100.00 or more, and the failure value, show and count as 0.
+const uint16_t CREDIT_VALUE_LIMIT = 10000;
+
+const int16_t METER_GAMES_PAID = 0;
+const int16_t METER_PRIZE_TOTAL = 25;
+const int16_t METER_PRIZE_BY_BAND = 26;
+const int16_t METER_GAMES_WON = 33;
+const int16_t METER_BANK_BELOW_500 = 34;
+const int16_t METER_BANK_500_TO_999 = 35;
+const int16_t METER_BANK_1000_UP = 36;
+
+struct PrizeMeter
+{
+    int32_t lPrize;
+    int16_t wMeter;
+};
+
+const PrizeMeter PRIZE_METERS[] = {
+    {100, 11},  {200, 12}, {300, 13}, {400, 14},   {500, 15},   {600, 16},   {700, 17},
+    {800, 18},  {900, 19}, {1000, 20}, {1200, 21}, {1600, 22}, {2000, 23},
+};
+
+uint16_t ValueOfRead(uint16_t wRead)
+{
+    return wRead >= CREDIT_VALUE_LIMIT ? 0 : wRead;
+}
+
+// A payment the service did not confirm is money the player has not been
+// given; it is not retried (that could pay twice), so the operator needs
+// the amount and the request to settle it by hand.
+void LogFailedPayment(int lAmount)
+{
+    char szRequest[64];
+    snprintf(szRequest, sizeof szRequest, "%s", GetLastCreditRequest());
+    szRequest[strcspn(szRequest, "\r\n")] = '\0';
+    LogLine("error - prize payment of %d pence not confirmed by the credit service (request %s)\n", lAmount,
+            szRequest);
+}
+
+void PayToBank(int lAmount)
+{
+    if (!AddBank(lAmount))
+        LogFailedPayment(lAmount);
+}
+
+void PayToCredit(int lAmount)
+{
+    if (!AddCredit(lAmount))
+        LogFailedPayment(lAmount);
+}
+
+}  // namespace
+
+uint16_t GetCreditValue()
+{
+    return ValueOfRead(GetCredit());
+}
+
+uint16_t GetBankValue()
+{
+    return ValueOfRead(GetBank());
+}
+
+bool CanAffordGame()
+{
+    // Credit first, then bank: two statements so the order on the wire is fixed.
+    int32_t lCredit = GetCreditValue();
+    int32_t lBank = GetBankValue();
+    return lCredit + lBank >= wStake;
+}
+
+bool StartGame()
+{
+    GameSession.lPrizeWon = 0;
+    if (!UseCredit(wStake))
+        return false;
+    AddToPayoutBalance(0, static_cast<float>(-(wStake * PAYOUT_PERCENT) / 100.0));
+    IncrementMeter(METER_GAMES_PAID);
+    // The raw read: a failed one (65535) counts with the large banks.
+    uint16_t wBank = GetBank();
+    if (wBank < 500)
+        IncrementMeter(METER_BANK_BELOW_500);
+    else if (wBank < 1000)
+        IncrementMeter(METER_BANK_500_TO_999);
+    else
+        IncrementMeter(METER_BANK_1000_UP);
+    return true;
+}
+
+void PayPrize(int16_t wAmount)
+{
+    // Whole pounds to the bank, pence to credit.
+    int lAmount = wAmount;
+    if (lAmount == 0)
+        return;
+    if (lAmount < 100) {
+        PayToCredit(lAmount);
+        return;
+    }
+    if (lAmount % 100 == 0) {
+        PayToBank(lAmount);
+        return;
+    }
+    PayToBank(lAmount / 100 * 100);
+    PayToCredit(lAmount % 100);
+}
+
+void SettleGame()
+{
+    int32_t lPrize = GameSession.lPrizeWon;
+    if (lPrize == 0)
+        return;
+    int16_t wPrize = static_cast<int16_t>(lPrize);
+    // The band before this prize is counted.
+    AddToMeter(static_cast<int16_t>(GetPayoutBand() + METER_PRIZE_BY_BAND), wPrize);
+    AddToMeter(METER_PRIZE_TOTAL, wPrize);
+    IncrementMeter(METER_GAMES_WON);
+    AddToPayoutBalance(0, static_cast<float>(lPrize));
+    for (const PrizeMeter& entry : PRIZE_METERS) {
+        if (entry.lPrize == lPrize) {
+            IncrementMeter(entry.wMeter);
+            break;
+        }
+    }
+}

@@ -1,0 +1,197 @@
+#include "records/record_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "credit/payout.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace {
+
+uint32_t ReadLittleEndian32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+void WriteLittleEndian32(uint32_t lValue, uint8_t* p)
+{
+    p[0] = static_cast<uint8_t>(lValue);
+    p[1] = static_cast<uint8_t>(lValue >> 8);
+    p[2] = static_cast<uint8_t>(lValue >> 16);
+    p[3] = static_cast<uint8_t>(lValue >> 24);
+}
+
+float FloatFromBits(uint32_t lBits)
+{
+    float f;
+    memcpy(&f, &lBits, sizeof f);
+    return f;
+}
+
+uint32_t BitsFromFloat(float f)
+{
+    uint32_t lBits;
+    memcpy(&lBits, &f, sizeof lBits);
+    return lBits;
+}
+
+bool IsStampSpace(uint8_t c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// "mm/dd/yy": digits, with slashes at 2 and 5.
+bool HasStampForm(const char* szWord, size_t nLength)
+{
+    if (nLength != RECORD_STAMP_SIZE)
+        return false;
+    for (size_t i = 0; i < nLength; ++i) {
+        bool bSlash = i == 2 || i == 5;
+        if (bSlash ? szWord[i] != '/' : (szWord[i] < '0' || szWord[i] > '9'))
+            return false;
+    }
+    return true;
+}
+
+void ClearRecordValues()
+{
+    fPayoutBalance[0] = 0.0f;
+    fPayoutBalance[1] = 0.0f;
+    for (int i = 0; i < METER_COUNT; ++i)
+        lMeters[i] = 0;
+}
+
+// The stamp to write: the old file's, carried forward, or today's.
+void ChooseStamp(char* szStamp)
+{
+    FILE* f = OpenGameFile(RECORD_FILE_PATH, "rb");
+    if (f) {
+        uint8_t tail[RECORD_STAMP_SIZE];
+        size_t nRead = 0;
+        if (fseek(f, 0, SEEK_END) == 0) {
+            long lSize = ftell(f);
+            long lFrom = lSize > static_cast<long>(RECORD_STAMP_SIZE) ? lSize - static_cast<long>(RECORD_STAMP_SIZE) : 0;
+            if (lSize >= 0 && fseek(f, lFrom, SEEK_SET) == 0)
+                nRead = fread(tail, 1, sizeof tail, f);
+        }
+        fclose(f);
+        if (FindRecordStamp(tail, nRead, szStamp))
+            return;
+    }
+    // No file, or one whose end holds no stamp (not written by the game).
+    struct tm today;
+    ReadLocalTime(&today);
+    FormatRecordStamp(today, szStamp);
+}
+
+}  // namespace
+
+void DecodeRecordValues(const uint8_t* pData, size_t nSize, RecordValues* pValues)
+{
+    memset(pValues, 0, sizeof *pValues);
+    for (int i = 0; i < 2; ++i) {
+        size_t nAt = RECORD_BALANCES_OFFSET + 4 * static_cast<size_t>(i);
+        if (nAt + 4 <= nSize)
+            pValues->fPayoutBalance[i] = FloatFromBits(ReadLittleEndian32(pData + nAt));
+    }
+    for (int i = 0; i < METER_COUNT; ++i) {
+        size_t nAt = RECORD_METERS_OFFSET + 4 * static_cast<size_t>(i);
+        if (nAt + 4 <= nSize)
+            pValues->lMeters[i] = static_cast<int32_t>(ReadLittleEndian32(pData + nAt));
+    }
+}
+
+void EncodeRecord(const RecordValues& values, const char* szStamp, uint8_t* pOut)
+{
+    for (int i = 0; i < 2; ++i)
+        WriteLittleEndian32(BitsFromFloat(values.fPayoutBalance[i]), pOut + RECORD_BALANCES_OFFSET + 4 * i);
+    for (int i = 0; i < METER_COUNT; ++i)
+        WriteLittleEndian32(static_cast<uint32_t>(values.lMeters[i]), pOut + RECORD_METERS_OFFSET + 4 * i);
+    memcpy(pOut + RECORD_VERSION_OFFSET, RECORD_VERSION_TEXT, sizeof RECORD_VERSION_TEXT - 1);
+    memcpy(pOut + RECORD_WRITTEN_OFFSET, RECORD_WRITTEN_TEXT, sizeof RECORD_WRITTEN_TEXT - 1);
+    memcpy(pOut + RECORD_STAMP_OFFSET, szStamp, RECORD_STAMP_SIZE);
+}
+
+void FormatRecordStamp(const struct tm& date, char* szStamp)
+{
+    // Two digits each, whatever the calendar fields hold.
+    auto TwoDigits = [](int n) { return static_cast<unsigned>(n % 100 + 100) % 100u; };
+    snprintf(szStamp, RECORD_STAMP_SIZE + 1, "%02u/%02u/%02u", TwoDigits(date.tm_mon + 1), TwoDigits(date.tm_mday),
+             TwoDigits(date.tm_year + 1900));
+}
+
+bool FindRecordStamp(const uint8_t* pTail, size_t nSize, char* szStamp)
+{
+    // One word as a formatted read takes it: skip white space, then take
+    // everything up to the next.
+    size_t i = 0;
+    while (i < nSize && IsStampSpace(pTail[i]))
+        ++i;
+    size_t nStart = i;
+    while (i < nSize && !IsStampSpace(pTail[i]))
+        ++i;
+    const char* szWord = reinterpret_cast<const char*>(pTail + nStart);
+    if (!HasStampForm(szWord, i - nStart))
+        return false;
+    memcpy(szStamp, szWord, RECORD_STAMP_SIZE);
+    szStamp[RECORD_STAMP_SIZE] = '\0';
+    return true;
+}
+
+bool IsWholeRecordFile(const uint8_t* pData, size_t nSize)
+{
+    if (nSize != RECORD_FILE_SIZE)
+        return false;
+    if (memcmp(pData + RECORD_VERSION_OFFSET, RECORD_VERSION_TEXT, sizeof RECORD_VERSION_TEXT - 1) != 0)
+        return false;
+    if (memcmp(pData + RECORD_WRITTEN_OFFSET, RECORD_WRITTEN_TEXT, sizeof RECORD_WRITTEN_TEXT - 1) != 0)
+        return false;
+    return HasStampForm(reinterpret_cast<const char*>(pData + RECORD_STAMP_OFFSET), RECORD_STAMP_SIZE);
+}
+
+void ReadRecordFile()
+{
+    ClearRecordValues();
+    FILE* f = OpenGameFile(RECORD_FILE_PATH, "rb");
+    if (!f)
+        return;
+    long long lSize = GetFileSize(RECORD_FILE_PATH);
+    if (lSize < 0) {
+        fclose(f);
+        return;
+    }
+    if (lSize <= RECORD_DISCARD_SIZE) {
+        fclose(f);
+        MakeFileWritable(RECORD_FILE_PATH);
+        RemoveFile(RECORD_FILE_PATH);
+        return;
+    }
+    uint8_t data[RECORD_VALUES_SIZE];
+    size_t nRead = fread(data, 1, sizeof data, f);
+    fclose(f);
+    RecordValues values;
+    DecodeRecordValues(data, nRead, &values);
+    fPayoutBalance[0] = values.fPayoutBalance[0];
+    fPayoutBalance[1] = values.fPayoutBalance[1];
+    memcpy(lMeters, values.lMeters, sizeof lMeters);
+}
+
+void WriteRecordFile()
+{
+    MakeDirectory(RECORD_FILE_DIR);
+    char szStamp[RECORD_STAMP_SIZE + 1];
+    ChooseStamp(szStamp);
+    MakeFileWritable(RECORD_FILE_PATH);
+    RecordValues values;
+    values.fPayoutBalance[0] = fPayoutBalance[0];
+    values.fPayoutBalance[1] = fPayoutBalance[1];
+    memcpy(values.lMeters, lMeters, sizeof lMeters);
+    uint8_t record[RECORD_FILE_SIZE];
+    EncodeRecord(values, szStamp, record);
+    // Never in place: a write cut short by a power cut would leave a
+    // truncated file, and the next start would throw all meters away. A
+    // failure leaves the old file as it was; the next game tries again.
+    ReplaceFileAtomically(RECORD_FILE_PATH, record, sizeof record);
+}

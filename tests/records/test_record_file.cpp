@@ -1,0 +1,292 @@
+// The record file: its byte layout, the rules for short and missing files,
+// the date stamp, and a rewrite that survives being killed at any moment.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "credit/payout.h"
+#include "records/meters.h"
+#include "records/record_file.h"
+#include "tests/records/record_fixture.h"
+
+namespace {
+
+const char* const FILE_PATH = "data/quillmoor.rec";
+
+std::string TodayStamp()
+{
+    time_t now = time(nullptr);
+    struct tm t;
+    localtime_r(&now, &t);
+    char sz[16];
+    strftime(sz, sizeof sz, "%m/%d/%y", &t);
+    return sz;
+}
+
+std::string StampOf(const std::vector<uint8_t>& data)
+{
+    if (data.size() < 8)
+        return "";
+    return std::string(data.end() - 8, data.end());
+}
+
+void FillMemoryWithJunk()
+{
+    fPayoutBalance[0] = 999.0f;
+    fPayoutBalance[1] = 999.0f;
+    for (int i = 0; i < METER_COUNT; ++i)
+        lMeters[i] = 55555;
+}
+
+void LoadGoldenValuesIntoMemory()
+{
+    fPayoutBalance[0] = GoldenBalance(0);
+    fPayoutBalance[1] = GoldenBalance(1);
+    for (int i = 0; i < METER_COUNT; ++i)
+        lMeters[i] = GoldenMeter(i);
+}
+
+class RecordFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_FALSE(dir.Path().empty()); }
+    void MakeDataDir() { ASSERT_EQ(0, mkdir("data", 0775)); }
+
+    TemporaryWorkingDirectory dir;
+};
+
+TEST_F(RecordFileTest, FirstWriteWithoutDataDirectoryMakesTheWholeLayout)
+{
+    FillMemoryWithJunk();
+    ReadRecordFile();
+    EXPECT_EQ(0.0f, GetPayoutBalance(0));
+    EXPECT_EQ(0.0f, GetPayoutBalance(1));
+    for (int i = 0; i < METER_COUNT; ++i)
+        EXPECT_EQ(0, lMeters[i]) << i;
+    EXPECT_EQ(3, GetPayoutBand());
+
+    std::string before = TodayStamp();
+    fPayoutBalance[0] = -15.0f;
+    lMeters[0] = 1;
+    lMeters[1] = 0x01020304;
+    lMeters[39] = -2;
+    WriteRecordFile();
+    std::string after = TodayStamp();
+
+    std::vector<uint8_t> data = ReadBytes(FILE_PATH);
+    ASSERT_EQ(250u, data.size());
+    const uint8_t balance[8] = {0x00, 0x00, 0x70, 0xC1, 0, 0, 0, 0};  // -15.0f, 0.0f
+    EXPECT_EQ(0, memcmp(data.data(), balance, 8));
+    const uint8_t meters[12] = {1, 0, 0, 0, 0x04, 0x03, 0x02, 0x01};
+    EXPECT_EQ(0, memcmp(data.data() + 8, meters, 12));
+    const uint8_t minusTwo[4] = {0xFE, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(0, memcmp(data.data() + 8 + 4 * 39, minusTwo, 4));
+    std::string text(data.begin() + 168, data.end() - 8);
+    EXPECT_EQ("Brightcast Quillmoor V1.0.0.2  release date 29-01-2007 - Inf File Written ", text);
+    std::string stamp = StampOf(data);
+    EXPECT_TRUE(stamp == before || stamp == after) << stamp;
+}
+
+TEST_F(RecordFileTest, ReadThenWriteGivesTheSameBytes)
+{
+    MakeDataDir();
+    std::vector<uint8_t> golden = MakeGoldenRecord();
+    WriteBytes(FILE_PATH, golden);
+    FillMemoryWithJunk();
+    ReadRecordFile();
+    EXPECT_EQ(GoldenBalance(0), GetPayoutBalance(0));
+    EXPECT_EQ(GoldenBalance(1), GetPayoutBalance(1));
+    EXPECT_EQ(GoldenMeter(0), GetGamesPlayed());
+    WriteRecordFile();
+    EXPECT_EQ(golden, ReadBytes(FILE_PATH));
+}
+
+TEST_F(RecordFileTest, ShortFilesAreReadAsFarAsTheyGoOrDeleted)
+{
+    MakeDataDir();
+    struct Case
+    {
+        size_t nSize;
+        bool bDeleted;
+        int nBalances;  // how many balances the bytes reach in full
+        int nMeters;    // how many meters
+    } cases[] = {
+        {0, true, 0, 0},   {10, true, 0, 0},    {11, false, 2, 0},   {12, false, 2, 1},  {88, false, 2, 20},
+        {167, false, 2, 39}, {168, false, 2, 40}, {250, false, 2, 40}, {400, false, 2, 40},
+    };
+    std::vector<uint8_t> golden = MakeGoldenRecord();
+    golden.resize(400, 'x');
+    for (const Case& c : cases) {
+        std::vector<uint8_t> data(golden.begin(), golden.begin() + static_cast<long>(c.nSize));
+        WriteBytes(FILE_PATH, data);
+        chmod(FILE_PATH, 0444);  // the read-only attribute does not keep a short file
+        FillMemoryWithJunk();
+        ReadRecordFile();
+        EXPECT_EQ(!c.bDeleted, access(FILE_PATH, F_OK) == 0) << c.nSize;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(i < c.nBalances ? GoldenBalance(i) : 0.0f, GetPayoutBalance(i)) << c.nSize << " balance " << i;
+        for (int i = 0; i < METER_COUNT; ++i)
+            EXPECT_EQ(i < c.nMeters ? GoldenMeter(i) : 0, lMeters[i]) << c.nSize << " meter " << i;
+        chmod(FILE_PATH, 0644);
+    }
+}
+
+TEST_F(RecordFileTest, StampIsCarriedForwardOnlyFromAStampItWrote)
+{
+    MakeDataDir();
+    const std::string TODAY = "today";
+    std::vector<uint8_t> golden = MakeGoldenRecord();
+    std::vector<uint8_t> foreign = MakeGoldenRecord("abcdefgh");
+    std::vector<uint8_t> shortStamp = MakeGoldenRecord("1/2/03  ");
+    std::vector<uint8_t> cutShort(golden.begin(), golden.begin() + 88);
+    struct Case
+    {
+        std::vector<uint8_t> old;
+        std::string expected;
+    } cases[] = {
+        {golden, "12/17/10"},                       // written on an earlier day
+        {MakeGoldenRecord("01/02/99"), "01/02/99"},
+        {foreign, TODAY},
+        {shortStamp, TODAY},
+        {cutShort, TODAY},
+        {std::vector<uint8_t>{'1', '2', '/', '1', '7', '/', '1', '0'}, "12/17/10"},  // a word in the last 8 bytes
+    };
+    for (const Case& c : cases) {
+        WriteBytes(FILE_PATH, c.old);
+        LoadGoldenValuesIntoMemory();
+        std::string before = TodayStamp();
+        WriteRecordFile();
+        std::string after = TodayStamp();
+        std::vector<uint8_t> data = ReadBytes(FILE_PATH);
+        ASSERT_EQ(250u, data.size());
+        std::string stamp = StampOf(data);
+        if (c.expected == TODAY)
+            EXPECT_TRUE(stamp == before || stamp == after) << stamp;
+        else
+            EXPECT_EQ(c.expected, stamp);
+        // Once written, the stamp stays on every later write.
+        WriteRecordFile();
+        EXPECT_EQ(stamp, StampOf(ReadBytes(FILE_PATH)));
+    }
+}
+
+TEST_F(RecordFileTest, ReadOnlyFileIsStillRewritten)
+{
+    MakeDataDir();
+    WriteBytes(FILE_PATH, MakeGoldenRecord());
+    ASSERT_EQ(0, chmod(FILE_PATH, 0444));
+    ReadRecordFile();
+    IncrementMeter(33);
+    WriteRecordFile();
+    FillMemoryWithJunk();
+    ReadRecordFile();
+    EXPECT_EQ(GoldenMeter(33) + 1, lMeters[33]);
+    struct stat st;
+    ASSERT_EQ(0, stat(FILE_PATH, &st));
+    EXPECT_NE(0u, st.st_mode & S_IWUSR) << "the rewritten file is writable again";
+}
+
+TEST_F(RecordFileTest, NotANumberBalanceSurvivesTheFile)
+{
+    fPayoutBalance[0] = std::nanf("");
+    fPayoutBalance[1] = 1.0f;
+    WriteRecordFile();
+    FillMemoryWithJunk();
+    ReadRecordFile();
+    EXPECT_TRUE(std::isnan(GetPayoutBalance(0)));
+    EXPECT_EQ(0, GetPayoutBand());
+}
+
+// Generation k of the kill test: every value derived from k, so that a
+// record mixed from two writes shows.
+void SetGeneration(int32_t k)
+{
+    fPayoutBalance[0] = static_cast<float>(k);
+    fPayoutBalance[1] = static_cast<float>(-k);
+    for (int i = 0; i < METER_COUNT; ++i)
+        lMeters[i] = k * 41 + i;
+}
+
+// The generation a file holds, or -1 when it is no whole, consistent record.
+int32_t GenerationOf(const std::vector<uint8_t>& data)
+{
+    if (!IsWholeRecordFile(data.data(), data.size()))
+        return -1;
+    RecordValues v;
+    DecodeRecordValues(data.data(), data.size(), &v);
+    int32_t k = (v.lMeters[0]) / 41;
+    if (v.fPayoutBalance[0] != static_cast<float>(k) || v.fPayoutBalance[1] != static_cast<float>(-k))
+        return -1;
+    for (int i = 0; i < METER_COUNT; ++i)
+        if (v.lMeters[i] != k * 41 + i)
+            return -1;
+    return k;
+}
+
+int CountOtherFilesInData()
+{
+    int n = 0;
+    DIR* d = opendir("data");
+    if (!d)
+        return 0;
+    while (struct dirent* e = readdir(d))
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0 && strcmp(e->d_name, "quillmoor.rec") != 0)
+            ++n;
+    closedir(d);
+    return n;
+}
+
+TEST_F(RecordFileTest, WriterKilledAtAnyMomentLeavesAWholeOldOrNewRecord)
+{
+    const int KILLS = 300;
+    SetGeneration(0);
+    WriteRecordFile();
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> delayUs(0, 6000);
+    int32_t lLast = 0;
+    int nCaughtMidWrite = 0;
+    for (int n = 0; n < KILLS; ++n) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            for (int32_t k = lLast + 1; k < lLast + 100000; ++k) {
+                SetGeneration(k);
+                WriteRecordFile();
+            }
+            _exit(0);
+        }
+        usleep(static_cast<useconds_t>(delayUs(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(pid, waitpid(pid, &status, 0));
+        if (CountOtherFilesInData() > 0)
+            ++nCaughtMidWrite;  // a half-made new record lies beside the old
+
+        std::vector<uint8_t> data = ReadBytes(FILE_PATH);
+        int32_t k = GenerationOf(data);
+        ASSERT_GE(k, lLast) << "kill " << n << ": " << data.size() << " bytes, not a whole old or new record";
+        lLast = k;
+        FillMemoryWithJunk();
+        ReadRecordFile();
+        ASSERT_EQ(static_cast<float>(k), GetPayoutBalance(0)) << "kill " << n;
+        ASSERT_EQ(k * 41, GetGamesPlayed()) << "kill " << n;
+    }
+    EXPECT_GT(nCaughtMidWrite, 0) << "no kill landed inside a write";
+    RecordProperty("kills_inside_a_write", nCaughtMidWrite);
+    RecordProperty("generations_written", lLast);
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// The operator's meter report of one record file, as text or JSON.
+#pragma once
+#include <cstdio>
+
+#include "records/record_file.h"
+
+struct MeterReport
+{
+    const char* szFile;
+    RecordValues values;
+    char szStamp[RECORD_STAMP_SIZE + 1];
+};
+
+void PrintMeterReport(const MeterReport& report, FILE* out);
+void PrintMeterReportJson(const MeterReport& report, FILE* out);

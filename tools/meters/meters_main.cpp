@@ -1,0 +1,102 @@
+// meters [--json] [FILE]: the operator's report of a record file's meters
+// and payout balances. Exit 0 on success, 1 when the file cannot be read or
+// is no whole record file, 2 on a wrong command line.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/files.h"
+#include "records/record_file.h"
+#include "tools/meters/meter_report.h"
+
+namespace {
+
+const char* const DEFAULT_RECORD_FILE = QUIZ_RUNTIME_DIR "/data/quillmoor.rec";
+
+int Usage()
+{
+    fprintf(stderr, "usage: meters [--json] [FILE]   (default %s)\n", DEFAULT_RECORD_FILE);
+    return 2;
+}
+
+// Reads at most one byte more than a record file holds, so that a longer
+// file (or an endless one) is recognised without reading it all.
+bool ReadRecordBytes(const char* szFile, uint8_t* pData, size_t* pSize)
+{
+    FILE* f = OpenGameFile(szFile, "rb");
+    if (!f) {
+        fprintf(stderr, "meters: cannot open %s: %s\n", szFile, strerror(errno));
+        return false;
+    }
+    size_t nRead = fread(pData, 1, RECORD_FILE_SIZE + 1, f);
+    bool bFailed = ferror(f) != 0;
+    int nError = errno;
+    fclose(f);
+    if (bFailed) {
+        fprintf(stderr, "meters: cannot read %s: %s\n", szFile, strerror(nError));
+        return false;
+    }
+    *pSize = nRead;
+    return true;
+}
+
+bool CheckRecordBytes(const char* szFile, const uint8_t* pData, size_t nSize)
+{
+    if (nSize == 0) {
+        fprintf(stderr, "meters: %s is empty, not a record file\n", szFile);
+        return false;
+    }
+    if (nSize < RECORD_FILE_SIZE) {
+        fprintf(stderr, "meters: %s is cut short: %zu bytes where a record file has %zu\n", szFile, nSize,
+                RECORD_FILE_SIZE);
+        return false;
+    }
+    if (nSize > RECORD_FILE_SIZE) {
+        fprintf(stderr, "meters: %s is not a record file: longer than %zu bytes\n", szFile, RECORD_FILE_SIZE);
+        return false;
+    }
+    if (!IsWholeRecordFile(pData, nSize)) {
+        fprintf(stderr, "meters: %s is not a record file: its version text or date stamp is missing\n", szFile);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool bJson = false;
+    const char* szFile = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--json") == 0)
+            bJson = true;
+        else if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+            Usage();
+            return 0;
+        } else if (argv[i][0] == '-' && argv[i][1] != '\0')
+            return Usage();
+        else if (szFile)
+            return Usage();
+        else
+            szFile = argv[i];
+    }
+    if (!szFile)
+        szFile = DEFAULT_RECORD_FILE;
+
+    uint8_t data[RECORD_FILE_SIZE + 1];
+    size_t nSize = 0;
+    if (!ReadRecordBytes(szFile, data, &nSize) || !CheckRecordBytes(szFile, data, nSize))
+        return 1;
+
+    MeterReport report{};
+    report.szFile = szFile;
+    DecodeRecordValues(data, nSize, &report.values);
+    memcpy(report.szStamp, data + RECORD_STAMP_OFFSET, RECORD_STAMP_SIZE);
+    report.szStamp[RECORD_STAMP_SIZE] = '\0';
+    if (bJson)
+        PrintMeterReportJson(report, stdout);
+    else
+        PrintMeterReport(report, stdout);
+    return 0;
+}
