@@ -40,3 +40,6 @@ void CrossFade(int32_t lPercent, const ClipWindow* pWindow, bool bKeyed);
 // could not be read (the machine hands in its orderly stop). Without a
 // handler the failure only releases the display.
 void SetDisplayFailureHandler(void (*fnHandler)(const char* szFile));
+// Releases the display because szFile (null when no file was involved)
+// could not be read, then calls the handler.
+void ReportDisplayFailure(const char* szFile);

@@ -14,6 +14,10 @@ struct FrameRect
     int32_t lBottom;
 };
 
+// Started by InitDisplay: sets the key colour and seeds the random
+// generator with the calendar time (the start-up seeds it again later).
+void InitImageCache();
+
 ImageSurface* GetImage(const char* szPath, int32_t lFrames = 1);
 const FrameRect* GetFrameRect(const char* szPath, int32_t lFrame);
 int32_t GetImageWidth(const char* szPath);

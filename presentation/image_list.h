@@ -1,6 +1,5 @@
 // The global handles of the images LoadAllImages loads, named img and the
-// file's stem, first letter capitalised ("Menu-Button.tga" is imgMenuButton,
-// "winplanback.tga" imgWinplanback). Null when a load failed.
+// file's stem ("Menu-Button.tga" is imgMenuButton). Null when a load failed.
 #pragma once
 #include "presentation/image_cache.h"
 
@@ -28,7 +27,7 @@ extern ImageSurface* imgTryAgainText;
 extern ImageSurface* imgTimeOutText;
 extern ImageSurface* imgQuestionsRemaining;
 extern ImageSurface* imgAnswerbuttons;
-extern ImageSurface* imgWinplanback;
+extern ImageSurface* imgwinplanback;
 extern ImageSurface* imgBorder;
 extern ImageSurface* imgValues;
 extern ImageSurface* imgValuesGrey;

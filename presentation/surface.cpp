@@ -9,26 +9,41 @@ const int32_t MAX_SURFACE_SIDE = 32768;
 
 }  // namespace
 
-Surface* CreateSurface(int32_t lWidth, int32_t lHeight, int nBpp)
+bool AllocateSurfacePixels(Surface* pSurface, int32_t lWidth, int32_t lHeight, int nBpp)
 {
     if (lWidth <= 0 || lHeight <= 0 || lWidth > MAX_SURFACE_SIDE || lHeight > MAX_SURFACE_SIDE)
-        return nullptr;
+        return false;
     if (nBpp != 32 && nBpp != 24 && nBpp != 16)
-        return nullptr;
+        return false;
     int32_t lPitch = (lWidth * BytesPerPixel(nBpp) + 3) & ~3;
     uint8_t* pPixels = static_cast<uint8_t*>(calloc(static_cast<size_t>(lPitch) * static_cast<size_t>(lHeight), 1));
     if (!pPixels)
-        return nullptr;
-    Surface* pSurface = static_cast<Surface*>(malloc(sizeof(Surface)));
-    if (!pSurface) {
-        free(pPixels);
-        return nullptr;
-    }
+        return false;
     pSurface->lWidth = lWidth;
     pSurface->lHeight = lHeight;
     pSurface->nBpp = nBpp;
     pSurface->lPitch = lPitch;
     pSurface->pPixels = pPixels;
+    return true;
+}
+
+void FreeSurfacePixels(Surface* pSurface)
+{
+    if (!pSurface)
+        return;
+    free(pSurface->pPixels);
+    pSurface->pPixels = nullptr;
+}
+
+Surface* CreateSurface(int32_t lWidth, int32_t lHeight, int nBpp)
+{
+    Surface* pSurface = static_cast<Surface*>(malloc(sizeof(Surface)));
+    if (!pSurface)
+        return nullptr;
+    if (!AllocateSurfacePixels(pSurface, lWidth, lHeight, nBpp)) {
+        free(pSurface);
+        return nullptr;
+    }
     return pSurface;
 }
 
@@ -36,6 +51,6 @@ void DestroySurface(Surface* pSurface)
 {
     if (!pSurface)
         return;
-    free(pSurface->pPixels);
+    FreeSurfacePixels(pSurface);
     free(pSurface);
 }

@@ -105,3 +105,7 @@ inline void WritePixelRgb(uint8_t* p, int nBpp, uint8_t bRed, uint8_t bGreen, ui
 // 4 bytes apart; null on a bad size or a memory shortage.
 Surface* CreateSurface(int32_t lWidth, int32_t lHeight, int nBpp);
 void DestroySurface(Surface* pSurface);
+// The same for a surface record held elsewhere: gives it pixel memory, or
+// frees that memory (the record stays, with no pixels).
+bool AllocateSurfacePixels(Surface* pSurface, int32_t lWidth, int32_t lHeight, int nBpp);
+void FreeSurfacePixels(Surface* pSurface);

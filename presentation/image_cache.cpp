@@ -1,0 +1,151 @@
+// The image cache: loads images once, remembers their sizes and frame
+// counts, and answers by file name.
+#include "presentation/image_cache.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/bmp_decoder.h"
+#include "platform/files.h"
+#include "presentation/image_surface.h"
+#include "presentation/presentation_seam.h"
+#include "presentation/tga_reader.h"
+
+namespace {
+
+struct ImageEntry
+{
+    // A copy of the caller's path: the entry must not depend on how long
+    // the caller's text lives.
+    std::string szName;
+    int32_t lWidth;
+    int32_t lHeight;
+    int32_t lFrames;
+};
+
+class ImageCache
+{
+public:
+    // The transparent colour of every image, magenta, is built into the
+    // keyed drawing copy each image gets when it loads.
+    void Start() { srand(static_cast<unsigned>(time(nullptr))); }
+
+    ImageSurface* Load(const char* szPath, int32_t lFrames)
+    {
+        if (!szPath)
+            return nullptr;
+        bool bTga = strstr(szPath, ".tga") || strstr(szPath, ".TGA");
+        ImageSurface* pImage = bTga ? LoadTga(szPath) : LoadOther(szPath);
+        if (!pImage)
+            return nullptr;
+        if (!FinishImageSurface(pImage)) {
+            DestroyImageSurface(pImage);
+            return nullptr;
+        }
+        entries.push_back({szPath, pImage->surface.lWidth, pImage->surface.lHeight, lFrames});
+        return pImage;
+    }
+
+    const FrameRect* FindFrame(const char* szPath, int32_t lFrame)
+    {
+        if (lFrame < 0)
+            return nullptr;
+        for (const ImageEntry& entry : entries) {
+            if (Matches(szPath, entry) && entry.lFrames > lFrame) {
+                int32_t h = entry.lHeight / entry.lFrames;
+                frameRect = {0, lFrame * h, entry.lWidth, lFrame * h + h};
+                return &frameRect;
+            }
+        }
+        return nullptr;
+    }
+
+    const ImageEntry* Find(const char* szPath) const
+    {
+        for (const ImageEntry& entry : entries) {
+            if (Matches(szPath, entry))
+                return &entry;
+        }
+        return nullptr;
+    }
+
+    void Forget() { entries.clear(); }
+
+private:
+    // The request's first n characters equal the entry's name, n being the
+    // name's length, letter case aside.
+    static bool Matches(const char* szPath, const ImageEntry& entry)
+    {
+        return szPath && strncasecmp(szPath, entry.szName.c_str(), entry.szName.size()) == 0;
+    }
+
+    static ImageSurface* LoadTga(const char* szPath)
+    {
+        std::vector<uint8_t> data;
+        if (!ReadWholeFile(szPath, &data))
+            return nullptr;
+        int32_t lWidth, lHeight;
+        if (!ReadTgaSize(data.data(), data.size(), &lWidth, &lHeight))
+            return nullptr;
+        if (!TgaSizeIsPlausible(data.data(), data.size(), lWidth, lHeight))
+            return nullptr;
+        ImageSurface* pImage = CreateImageSurface(lWidth, lHeight);
+        if (!pImage)
+            return nullptr;
+        if (!DecodeTgaPixels(data.data(), data.size(), pImage->surface.pPixels, pImage->surface.lPitch)) {
+            DestroyImageSurface(pImage);
+            return nullptr;
+        }
+        return pImage;
+    }
+
+    static ImageSurface* LoadOther(const char* szPath)
+    {
+        std::vector<uint8_t> data;
+        if (!ReadWholeFile(szPath, &data))
+            return nullptr;
+        int32_t lWidth, lHeight;
+        std::vector<uint8_t> pixels;
+        if (!DecodeBmpPicture(data.data(), data.size(), &lWidth, &lHeight, &pixels))
+            return nullptr;
+        ImageSurface* pImage = CreateImageSurface(lWidth, lHeight);
+        if (!pImage)
+            return nullptr;
+        size_t nRow = static_cast<size_t>(lWidth) * 4;
+        for (int32_t y = 0; y < lHeight; ++y)
+            memcpy(SurfaceRow(&pImage->surface, y), pixels.data() + nRow * static_cast<size_t>(y), nRow);
+        return pImage;
+    }
+
+    std::vector<ImageEntry> entries;
+    FrameRect frameRect = {0, 0, 0, 0};
+};
+
+ImageCache imageCache;
+
+}  // namespace
+
+void InitImageCache() { imageCache.Start(); }
+
+ImageSurface* GetImage(const char* szPath, int32_t lFrames) { return imageCache.Load(szPath, lFrames); }
+
+const FrameRect* GetFrameRect(const char* szPath, int32_t lFrame) { return imageCache.FindFrame(szPath, lFrame); }
+
+int32_t GetImageWidth(const char* szPath)
+{
+    const ImageEntry* pEntry = imageCache.Find(szPath);
+    return pEntry ? pEntry->lWidth : -1;
+}
+
+int32_t GetImageHeight(const char* szPath)
+{
+    const ImageEntry* pEntry = imageCache.Find(szPath);
+    return pEntry ? pEntry->lHeight : -1;
+}
+
+void ForgetImageEntries() { imageCache.Forget(); }

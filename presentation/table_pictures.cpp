@@ -1,0 +1,218 @@
+// The table of whole-screen backgrounds and boxes, their loading and the
+// blits onto the back buffer and the work surfaces.
+#include "presentation/table_pictures.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/files.h"
+#include "presentation/surface.h"
+#include "presentation/surface_copy.h"
+#include "presentation/table_picture_files.h"
+
+SurfaceInfo infoMenuBackground{};
+SurfaceInfo infoPlayBackground{};
+SurfaceInfo infoCreditBlank{};
+SurfaceInfo infoBankBlank{};
+SurfaceInfo infoRulesPage{};
+SurfaceInfo infoInsertPicture{};
+SurfaceInfo infoCreditNumbers{};
+SurfaceInfo infoTransparency{};
+SurfaceInfo infoFont1{};
+SurfaceInfo infoFont2{};
+SurfaceInfo infoPointsBoxFont{};
+SurfaceInfo infoWinPlanFont{};
+SurfaceInfo infoBankFont{};
+SurfaceInfo infoTimerPicture{};
+
+namespace {
+
+struct TablePicture
+{
+    int32_t lId;
+    const char* szPath;
+    int nFormat;
+};
+
+const TablePicture SURFACE_TABLE[] = {
+    {1, "Graphic_resource\\Loading\\LoadingScreen.BMP", TABLE_FORMAT_BMP},
+    {2, "Graphic_resource\\Menu\\Insert.BMP", TABLE_FORMAT_BMP},
+    {3, "Graphic_resource\\transparency.PCX", TABLE_FORMAT_PCX},
+    {4, "Graphic_resource\\Menu\\CreditNos.BMP", TABLE_FORMAT_BMP},
+    {5, "Graphic_resource\\Menu\\InfoScreen.BMP", TABLE_FORMAT_BMP},
+    {6, "Graphic_resource\\Menu\\CreditBlank.BMP", TABLE_FORMAT_BMP},
+    {7, "Graphic_resource\\Menu\\BankBlank.BMP", TABLE_FORMAT_BMP},
+    {8, "Graphic_resource\\Font1.BMP", TABLE_FORMAT_BMP},
+    {9, "Graphic_resource\\Font2.BMP", TABLE_FORMAT_BMP},
+    {10, "Graphic_resource\\Menu\\BankFont.BMP", TABLE_FORMAT_BMP},
+    {11, "Graphic_resource\\Question\\courierfontblueans.PCX", TABLE_FORMAT_PCX},
+    {12, "Graphic_resource\\Main\\pointsboxfont.BMP", TABLE_FORMAT_BMP},
+    {13, "Graphic_resource\\Main\\winplanfont.BMP", TABLE_FORMAT_BMP},
+    {14, "Graphic_resource\\Menu\\BankFont.BMP", TABLE_FORMAT_BMP},
+    {15, "Graphic_resource\\Main\\Main.BMP", TABLE_FORMAT_BMP},
+    {16, "Graphic_resource\\Main\\WinBackGround.BMP", TABLE_FORMAT_BMP},
+    {17, "Graphic_resource\\Main\\prizevalues.BMP", TABLE_FORMAT_BMP},
+    {18, "Graphic_resource\\Menu\\OptionBackgroundBLank.BMP", TABLE_FORMAT_BMP},
+    {19, "Graphic_resource\\Main\\Timer.BMP", TABLE_FORMAT_BMP},
+    {20, "Graphic_resource\\Loading\\LoadingAnim.BMP", TABLE_FORMAT_BMP},
+    {0, nullptr, 0},
+};
+
+const int32_t TABLE_ENTRIES = static_cast<int32_t>(sizeof SURFACE_TABLE / sizeof SURFACE_TABLE[0]) - 1;
+
+// The table surface of each entry; null until loaded.
+Surface* pTableSurfaces[TABLE_ENTRIES] = {};
+
+const int32_t SCREEN_WIDTH = 800;
+
+int32_t FindEntry(int32_t lId)
+{
+    for (int32_t i = 0; SURFACE_TABLE[i].lId != 0; ++i) {
+        if (SURFACE_TABLE[i].lId == lId)
+            return i;
+    }
+    return -1;
+}
+
+void FillInfo(SurfaceInfo* pInfo, int32_t lWidth, int32_t lHeight, int32_t lIndex, uint16_t wFrames)
+{
+    pInfo->lWidth = lWidth;
+    // A frame count of 0 leaves the record unusable (the blits skip it).
+    pInfo->lFrameHeight = wFrames ? lHeight / wFrames : 0;
+    pInfo->lIndex = lIndex;
+    pInfo->lFrames = wFrames;
+}
+
+// Reads and converts an entry's file; null when it cannot be read.
+Surface* ReadTableFile(const TablePicture& entry)
+{
+    std::vector<uint8_t> data;
+    if (!ReadWholeFile(entry.szPath, &data))
+        return nullptr;
+    int32_t lWidth, lHeight;
+    if (!ReadTablePictureSize(entry.nFormat, data.data(), data.size(), &lWidth, &lHeight))
+        return nullptr;
+    if (data.size() < MinimumTablePictureBytes(entry.nFormat, lWidth, lHeight))
+        return nullptr;
+    Surface* pSurface = CreateSurface(lWidth, lHeight, nDisplayBpp);
+    if (!pSurface)
+        return nullptr;
+    if (!DecodeTablePicture(entry.nFormat, data.data(), data.size(), pSurface)) {
+        DestroySurface(pSurface);
+        return nullptr;
+    }
+    return pSurface;
+}
+
+void BlitTo(Surface* pTarget, const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y,
+            const ClipWindow* pClip, bool bKeyed)
+{
+    if (!pInfo || pInfo->lFrames == 0)
+        return;
+    if (pInfo->lIndex < 0 || pInfo->lIndex >= TABLE_ENTRIES)
+        return;
+    if (!pTableSurfaces[pInfo->lIndex]) {
+        SurfaceInfo loaded{};
+        LoadSurface(&loaded, SURFACE_TABLE[pInfo->lIndex].lId, static_cast<uint16_t>(pInfo->lFrames));
+        if (!pTableSurfaces[pInfo->lIndex])
+            return;
+    }
+    const Surface* pSource = pTableSurfaces[pInfo->lIndex];
+    if (!pTarget)
+        return;
+    ClipWindow window = pClip ? *pClip : ClipWindow{0, 800, 0, 600};
+    // 64-bit: frame numbers and positions come from the callers unchecked.
+    int64_t sl = 0, sr = pInfo->lWidth;
+    int64_t st = static_cast<int64_t>(pInfo->lFrameHeight) * lFrame, sb = st + pInfo->lFrameHeight;
+    int64_t tx = x, ty = y;
+    if (tx < window.lLeft) {
+        sl += window.lLeft - tx;
+        tx = window.lLeft;
+    }
+    if (ty < window.lTop) {
+        st += window.lTop - ty;
+        ty = window.lTop;
+    }
+    if (tx + (sr - sl) >= window.lRight)
+        sr = sl + (window.lRight - tx);
+    if (ty + (sb - st) >= window.lBottom)
+        sb = st + (window.lBottom - ty);
+    if (sl >= sr || st >= sb)
+        return;
+    // The copy itself is cut to both surfaces as well.
+    auto Narrow = [](int64_t v) {
+        return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
+    };
+    if (bKeyed)
+        CopySurfaceRectKeyed(pSource, Narrow(sl), Narrow(st), Narrow(sr), Narrow(sb), pTarget, Narrow(tx),
+                             Narrow(ty), dwColourKey);
+    else
+        CopySurfaceRect(pSource, Narrow(sl), Narrow(st), Narrow(sr), Narrow(sb), pTarget, Narrow(tx), Narrow(ty));
+}
+
+}  // namespace
+
+void RegisterSurface(SurfaceInfo* pInfo, int32_t lId, uint16_t wFrames)
+{
+    int32_t lIndex = FindEntry(lId);
+    if (lIndex < 0) {
+        ReportDisplayFailure(nullptr);
+        return;
+    }
+    const TablePicture& entry = SURFACE_TABLE[lIndex];
+    FILE* f = OpenGameFile(entry.szPath, "rb");
+    if (!f) {
+        ReportDisplayFailure(entry.szPath);
+        return;
+    }
+    uint8_t header[PCX_HEADER_BYTES];
+    size_t nWant = entry.nFormat == TABLE_FORMAT_PCX ? PCX_HEADER_BYTES : BMP_HEADER_BYTES;
+    size_t nGot = fread(header, 1, nWant, f);
+    fclose(f);
+    int32_t lWidth, lHeight;
+    if (!ReadTablePictureSize(entry.nFormat, header, nGot, &lWidth, &lHeight)) {
+        ReportDisplayFailure(entry.szPath);
+        return;
+    }
+    FillInfo(pInfo, lWidth, lHeight, lIndex, wFrames);
+}
+
+void LoadSurface(SurfaceInfo* pInfo, int32_t lId, uint16_t wFrames)
+{
+    int32_t lIndex = FindEntry(lId);
+    if (lIndex < 0) {
+        ReportDisplayFailure(nullptr);
+        return;
+    }
+    if (!pTableSurfaces[lIndex]) {
+        pTableSurfaces[lIndex] = ReadTableFile(SURFACE_TABLE[lIndex]);
+        if (!pTableSurfaces[lIndex]) {
+            ReportDisplayFailure(SURFACE_TABLE[lIndex].szPath);
+            return;
+        }
+    }
+    const Surface* pSurface = pTableSurfaces[lIndex];
+    FillInfo(pInfo, pSurface->lWidth, pSurface->lHeight, lIndex, wFrames);
+}
+
+void ReleaseSurfaces()
+{
+    for (int32_t i = 0; SURFACE_TABLE[i].lId != 0; ++i) {
+        DestroySurface(pTableSurfaces[i]);
+        pTableSurfaces[i] = nullptr;
+    }
+}
+
+void BlitSurface(const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y, const ClipWindow* pClip, bool bKeyed)
+{
+    BlitTo(GetBackBuffer(), pInfo, lFrame, x, y, pClip, bKeyed);
+}
+
+void BlitSurfaceToSave(int nSlot, const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y,
+                       const ClipWindow* pClip, bool bKeyed)
+{
+    ClipWindow window = pClip ? *pClip : ClipWindow{0, 800, 0, 600};
+    if (window.lRight > SCREEN_WIDTH)
+        window.lRight = SCREEN_WIDTH;
+    BlitTo(GetWorkSurface(nSlot), pInfo, lFrame, x, y, &window, bKeyed);
+}
