@@ -1,0 +1,139 @@
+// The main menu in-process at virtual time with scripted touches.
+#include <algorithm>
+
+#include "credit/payout.h"
+#include "menus/main_menu.h"
+#include "menus/menu_buttons.h"
+#include "platform/test_seam.h"
+#include "records/meters.h"
+#include "shell/buttons.h"
+#include "tests/menus/menu_fixture.h"
+
+namespace {
+
+const int START_X = 700, START_Y = 500;
+const int RULES_X = 100, RULES_Y = 400;
+const int MAIN_MENU_X = 60, MAIN_MENU_Y = 500;
+
+int Count(const std::vector<std::string>& requests, const std::string& name)
+{
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(),
+                                          [&](const std::string& r) { return r.rfind(name, 0) == 0; }));
+}
+
+class MainMenuTest : public MenuFixture
+{
+};
+
+TEST_F(MainMenuTest, StartPaysForAGameWhenCreditAndBankReachTheStake)
+{
+    server.UseModel(40, 10);
+    ScriptTouchAt(Now() + 500, START_X, START_Y);
+    EXPECT_TRUE(MainMenu());
+    std::vector<std::string> requests = TakeRequests();
+    EXPECT_EQ(1, Count(requests, "CUSE,50"));
+    EXPECT_EQ(0, server.Credit());
+    EXPECT_EQ(0, server.Bank());
+}
+
+TEST_F(MainMenuTest, StartIsRefusedWhileTheMoneyIsShort)
+{
+    server.UseModel(20, 20);
+    uint32_t t0 = Now();
+    ScriptTouchAt(t0 + 500, START_X, START_Y);
+    ScriptTouchAt(t0 + 3000, MAIN_MENU_X, MAIN_MENU_Y);
+    EXPECT_FALSE(MainMenu());
+    EXPECT_EQ(0, Count(TakeRequests(), "CUSE"));
+    EXPECT_LT(Now() - t0, 10000u) << "the Main Menu touch after the refusal counted";
+}
+
+TEST_F(MainMenuTest, RefusedStakeLeavesTheMenuUpAndChargesNothing)
+{
+    server.UseModel(100, 0);
+    server.RefuseStakes(true);
+    int32_t lGames = lMeters[0];
+    float fBalance = GetPayoutBalance(0);
+    ScriptTouchAt(Now() + 500, START_X, START_Y);
+    EXPECT_FALSE(MainMenu()) << "the menu went on and idled out";
+    EXPECT_EQ(1, Count(TakeRequests(), "CUSE,50"));
+    EXPECT_EQ(lGames, lMeters[0]);
+    EXPECT_EQ(fBalance, GetPayoutBalance(0));
+    EXPECT_EQ(100, server.Credit());
+}
+
+TEST_F(MainMenuTest, IdleEndIsNotExtendedByCoins)
+{
+    uint32_t t0 = Now();
+    // Coins arrive at 10 s and 25 s into the wait.
+    SetTouchSource([&, t0](int*, int*) {
+        uint32_t t = PeekVirtualClock() - t0;
+        if (t >= 10000 && server.Credit() == 0)
+            server.SetCredit(50);
+        if (t >= 25000 && server.Credit() == 50)
+            server.SetCredit(100);
+        return false;
+    });
+    EXPECT_FALSE(MainMenu());
+    uint32_t lTaken = Now() - t0;
+    EXPECT_GE(lTaken, 30000u);
+    EXPECT_LT(lTaken, 30000u + 2500u) << "30 s, then the Main Menu press and 800 ms";
+}
+
+TEST_F(MainMenuTest, WireTrafficOfEachPass)
+{
+    server.UseModel(0, 0);
+    uint32_t t0 = Now();
+    bool bChanged = false;
+    SetTouchSource([&, t0](int*, int*) {
+        if (!bChanged && PeekVirtualClock() - t0 >= 5000) {
+            server.SetCredit(30);
+            bChanged = true;
+        }
+        return false;
+    });
+    EXPECT_FALSE(MainMenu());
+    std::vector<std::string> r = TakeRequests();
+    // Before the wait: the buttons by the gate, then bank and credit.
+    std::vector<std::string> expectedStart = {"CGET", "BGET", "BGET", "CGET"};
+    ASSERT_GE(r.size(), 11u);
+    EXPECT_EQ(expectedStart, std::vector<std::string>(r.begin(), r.begin() + 4));
+    // Every pass: credit and bank boxes, the gate, the credit check; a pass
+    // that sees a new credit reads it again and redraws its box.
+    const std::vector<std::string> pass = {"CGET", "BGET", "CGET", "BGET", "CGET"};
+    size_t i = 4;
+    int nPasses = 0, nRedraws = 0;
+    while (i < r.size()) {
+        ASSERT_LE(i + pass.size(), r.size());
+        EXPECT_EQ(pass, std::vector<std::string>(r.begin() + i, r.begin() + i + pass.size())) << "at " << i;
+        i += pass.size();
+        ++nPasses;
+        if (i + 2 <= r.size() && r[i] == "CGET" && r[i + 1] == "CGET") {
+            i += 2;
+            ++nRedraws;
+        }
+    }
+    EXPECT_EQ(2, nRedraws) << "once on the first pass, once when the credit changed";
+    EXPECT_GT(nPasses, 1000) << "about one pass per 15 ms frame for 30 s";
+}
+
+TEST_F(MainMenuTest, RulesAreLeftByATouchOrAfterTwentySeconds)
+{
+    uint32_t t0 = Now();
+    ScriptTouchAt(t0 + 500, RULES_X, RULES_Y);
+    ScriptTouchAt(t0 + 2000, 400, 300);
+    EXPECT_FALSE(MainMenu());
+    uint32_t lWithTouch = Now() - t0;
+
+    uint32_t t1 = Now();
+    ScriptTouchAt(t1 + 500, RULES_X, RULES_Y);
+    EXPECT_FALSE(MainMenu());
+    uint32_t lUntouched = Now() - t1;
+
+    // Both end with the menu's own 30 s idle end.
+    EXPECT_GT(lWithTouch, 32000u);
+    EXPECT_LT(lWithTouch, 36000u);
+    EXPECT_GT(lUntouched - lWithTouch, 18500u) << "the untouched rules page stays for 20 s";
+    EXPECT_LT(lUntouched - lWithTouch, 19600u);
+}
+
+}  // namespace
