@@ -38,16 +38,27 @@ int AcceptClient(int nListen)
     return fd;
 }
 
+namespace {
+
+// A Unix-domain stream socket and its address; -1 when the path is too long.
+int MakeLocalSocket(const char* szPath, sockaddr_un* pAddr)
+{
+    *pAddr = sockaddr_un{};
+    if (strlen(szPath) >= sizeof pAddr->sun_path)
+        return -1;
+    pAddr->sun_family = AF_UNIX;
+    strcpy(pAddr->sun_path, szPath);
+    return socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
+
+}  // namespace
+
 int ListenLocalControl(const char* szPath)
 {
-    sockaddr_un addr{};
-    if (strlen(szPath) >= sizeof addr.sun_path)
-        return -1;
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr;
+    int fd = MakeLocalSocket(szPath, &addr);
     if (fd < 0)
         return -1;
-    addr.sun_family = AF_UNIX;
-    strcpy(addr.sun_path, szPath);
     struct stat st;
     if (lstat(szPath, &st) == 0 && S_ISSOCK(st.st_mode))
         unlink(szPath);
@@ -78,14 +89,10 @@ int AcceptSameUser(int nListen)
 
 int ConnectLocalControl(const char* szPath)
 {
-    sockaddr_un addr{};
-    if (strlen(szPath) >= sizeof addr.sun_path)
-        return -1;
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr;
+    int fd = MakeLocalSocket(szPath, &addr);
     if (fd < 0)
         return -1;
-    addr.sun_family = AF_UNIX;
-    strcpy(addr.sun_path, szPath);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         close(fd);
         return -1;

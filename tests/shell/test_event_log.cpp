@@ -1,5 +1,7 @@
 // The event log: directories, stamped lines, truncation, closed behaviour.
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_directory.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,20 +17,7 @@ namespace {
 class EventLogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/event-log-XXXXXX";
-        dir = mkdtemp(tmpl);
-        ASSERT_TRUE(getcwd(old, sizeof old));
-        ASSERT_EQ(0, chdir(dir.c_str()));
-    }
-    void TearDown() override
-    {
-        CloseLog();
-        ASSERT_EQ(0, chdir(old));
-        std::string cmd = "chmod -R u+w " + dir + " && rm -rf " + dir;
-        ASSERT_EQ(0, system(cmd.c_str()));
-    }
+    void TearDown() override { CloseLog(); }
     std::string ReadLog()
     {
         std::ifstream in("~system/logs/Ledgewyn.txt");
@@ -37,8 +26,7 @@ protected:
         return s.str();
     }
 
-    std::string dir;
-    char old[4096];
+    TempDirectory dir;
 };
 
 const char* const STAMP = R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d -)";
@@ -52,12 +40,16 @@ TEST_F(EventLogTest, MakesItsDirectoriesAndAcceptsExistingOnes)
     EXPECT_EQ(0, CreateLogDirs()) << "existing directories are no failure";
 }
 
-TEST_F(EventLogTest, FailsWhenADirectoryCannotBeMade)
+TEST_F(EventLogTest, FailsWhenADirectoryCannotBeMadeButTriesAll)
 {
-    ASSERT_EQ(0, chmod(".", 0555));
-    if (access(".", W_OK) == 0)
-        GTEST_SKIP() << "running as a user that ignores permissions";
+    // A plain file where the logs folder belongs: that one cannot be made.
+    ASSERT_EQ(0, mkdir("~system", 0755));
+    FILE* f = fopen("~system/logs", "w");
+    ASSERT_TRUE(f);
+    fclose(f);
     EXPECT_EQ(-1, CreateLogDirs());
+    struct stat st;
+    EXPECT_EQ(0, stat("~system/upload", &st)) << "the later folders are still made";
 }
 
 TEST_F(EventLogTest, WritesStampedLinesAndReplacesTheLastRun)

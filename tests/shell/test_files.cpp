@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_directory.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,10 +19,6 @@ class FilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/files-XXXXXX";
-        dir = mkdtemp(tmpl);
-        ASSERT_TRUE(getcwd(old, sizeof old));
-        ASSERT_EQ(0, chdir(dir.c_str()));
         ASSERT_EQ(0, mkdir("Graphic_resource", 0755));
         ASSERT_EQ(0, mkdir("Graphic_resource/Main", 0755));
         FILE* f = fopen("Graphic_resource/Main/Timer.tga", "wb");
@@ -30,14 +28,8 @@ protected:
         fputs("y", f);
         fclose(f);
     }
-    void TearDown() override
-    {
-        ASSERT_EQ(0, chdir(old));
-        std::string cmd = "rm -rf " + dir;
-        ASSERT_EQ(0, system(cmd.c_str()));
-    }
-    std::string dir;
-    char old[4096];
+
+    TempDirectory dir;
 };
 
 TEST_F(FilesTest, MapsWindowsSpellings)
