@@ -72,6 +72,7 @@ bool InitDisplay()
         return false;
     }
     bDisplayRunning = true;
+    bFramePaced = false;
     pFrontSurface = CreateSurface(SCREEN_WIDTH, SCREEN_HEIGHT, nDisplayBpp);
     pBackBuffer = CreateSurface(SCREEN_WIDTH, SCREEN_HEIGHT, nDisplayBpp);
     bool bOk = pFrontSurface && pBackBuffer;
