@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -147,6 +148,24 @@ int MakeDirectory(const char* szPath)
 bool FileExists(const char* szPath)
 {
     return szPath && PathExists(MapPath(szPath));
+}
+
+bool ListDirectory(const char* szPath, std::vector<std::string>* pNames)
+{
+    if (!szPath)
+        return false;
+    std::string path = MapPath(szPath);
+    DIR* d = opendir(path.empty() ? "." : path.c_str());
+    if (!d)
+        return false;
+    pNames->clear();
+    while (struct dirent* e = readdir(d)) {
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+            pNames->push_back(e->d_name);
+    }
+    closedir(d);
+    std::sort(pNames->begin(), pNames->end());
+    return true;
 }
 
 bool RemoveFile(const char* szPath)

@@ -26,6 +26,9 @@ long long GetFileSize(const char* szPath);
 int MakeDirectory(const char* szPath);
 
 bool FileExists(const char* szPath);
+// The names of the entries of a directory (without "." and ".."), sorted;
+// false when it cannot be read.
+bool ListDirectory(const char* szPath, std::vector<std::string>* pNames);
 bool RemoveFile(const char* szPath);
 
 // Gives the owner write permission (the platform's "clear read-only").

@@ -16,3 +16,8 @@ void FetchQuestion(uint8_t bDifficulty, uint8_t bCategory);
 void ExtractQuestion(uint8_t bCategory, uint8_t bDifficulty);
 const char* GetQuestionText();
 const char* GetAnswerText(uint8_t bPosition);
+
+// What the screens that pose a question call: fetches until the question
+// differs from szPreviousQuestion (at most 20 attempts, then the last one is
+// posed anyway) and copies it into szPreviousQuestion.
+void FetchFreshQuestion(uint8_t bDifficulty, uint8_t bCategory);

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "questions/kbq_library.h"
+#include "tests/questions/question_fixture.h"
+#include "tools/questions/question_tool.h"
+
+namespace {
+
+struct ToolRun {
+    int nCode;
+    std::string szOut;
+    std::string szErr;
+};
+
+std::string ReadBack(FILE* f)
+{
+    std::string sz;
+    rewind(f);
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        sz.append(buf, n);
+    fclose(f);
+    return sz;
+}
+
+ToolRun RunTool(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "questions");
+    FILE* fileOut = tmpfile();
+    FILE* fileErr = tmpfile();
+    int nCode = RunQuestionTool(static_cast<int>(args.size()), args.data(), fileOut, fileErr);
+    return {nCode, ReadBack(fileOut), ReadBack(fileErr)};
+}
+
+class QuestionToolTest : public ScratchFolderTest {
+protected:
+    void SetUp() override
+    {
+        ScratchFolderTest::SetUp();
+        SeedQuestionDealing(3);
+    }
+};
+
+const char* const SPORT_SOURCE =
+    "\xEF\xBB\xBF# Sport, difficulty 0\r\n"
+    "\r\n"
+    "How many players in a rugby union side?\tFifteen\tThirteen\tEleven\r\n"
+    "   \r\n"
+    "What did a Wimbledon ticket cost in \xC3\xA9t\xC3\xA9 \xE2\x80\x9C" "1977\xE2\x80\x9D?\t\xC2\xA3" "5\t\xE2\x82\xAC" "5\t50p\n";
+
+}  // namespace
+
+TEST_F(QuestionToolTest, SourceCompilesToFilesTheLibraryDealsAndDumpPrintsBack)
+{
+    WriteText("src/0/sport.txt", SPORT_SOURCE);
+    WriteText("src/4/popMusic.txt", "Who sang it?\tRight\tWrong one\tWrong two\tWrong three\n");
+    WriteText("src/CMakeLists.txt", "not a question file\n");
+
+    ToolRun lint = RunTool({"lint", "src"});
+    EXPECT_EQ(lint.nCode, 0) << lint.szErr;
+    EXPECT_NE(lint.szOut.find("3 questions in 2 files, no problems"), std::string::npos) << lint.szOut;
+
+    ToolRun build = RunTool({"build", "src", "out/Questions"});
+    ASSERT_EQ(build.nCode, 0) << build.szErr;
+    EXPECT_NE(build.szOut.find("38 files"), std::string::npos) << build.szOut;  // those without a source
+
+    char szQ[200], szA[4][100];
+    std::set<std::string> seen;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(KBExtractQuestion("out/Questions/0/sport.kbq", szQ, szA[0], szA[1], szA[2]), 0);
+        seen.insert(szQ);
+        if (szA[0][0] == '\xA3') {
+            EXPECT_STREQ(szQ, "What did a Wimbledon ticket cost in \xE9t\xE9 \x93" "1977\x94?");
+            EXPECT_STREQ(szA[0], "\xA3" "5");
+            EXPECT_STREQ(szA[1], "\x80" "5");
+        } else {
+            EXPECT_STREQ(szA[0], "Fifteen");
+        }
+    }
+    EXPECT_EQ(seen.size(), 2u);
+    ASSERT_EQ(KBExtract4Question("out/Questions/4/popMusic.kbq", szQ, szA[0], szA[1], szA[2], szA[3]), 0);
+    EXPECT_STREQ(szA[3], "Wrong three");
+
+    ToolRun dump = RunTool({"dump", "out/Questions/0/sport.kbq"});
+    ASSERT_EQ(dump.nCode, 0) << dump.szErr;
+    EXPECT_EQ(dump.szOut,
+              "# out/Questions/0/sport.kbq: 2 questions, 3 answers each, correct answer first\n"
+              "How many players in a rugby union side?\tFifteen\tThirteen\tEleven\n"
+              "What did a Wimbledon ticket cost in \xC3\xA9t\xC3\xA9 \xE2\x80\x9C" "1977\xE2\x80\x9D?\t\xC2\xA3"
+              "5\t\xE2\x82\xAC" "5\t50p\n");
+    // What dump prints is a source again.
+    WriteText("again/0/sport.txt", dump.szOut);
+    EXPECT_EQ(RunTool({"lint", "again"}).nCode, 0);
+}
+
+TEST_F(QuestionToolTest, LintNamesEveryProblemByFileAndLine)
+{
+    const std::string Q199(199, 'q');
+    const std::string E99 = [] { std::string s; for (int i = 0; i < 99; ++i) s += "\xC3\xA9"; return s; }();
+    struct Case {
+        const char* szName;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::vector<std::string> expected;  // none: lint is clean
+    };
+    const std::vector<Case> cases = {
+        {"lengths count Windows-1252 bytes",
+         {{"0/sport.txt", Q199 + "\t" + E99 + "\tb\tc\n"}}, {}},
+        {"question too long",
+         {{"0/sport.txt", Q199 + "?\ta\tb\tc\n"}},
+         {"0/sport.txt:1: question is 200 bytes in Windows-1252, at most 199"}},
+        {"answer too long",
+         {{"1/sport.txt", "Q?\ta\t" + E99 + "e\tc\n"}},
+         {"1/sport.txt:1: wrong answer 1 is 100 bytes in Windows-1252, at most 99"}},
+        {"answer counts",
+         {{"0/showbiz.txt", "Q1?\ta\tb\tc\td\nQ2?\ta\tb\nQ3?\n"}, {"3/showbiz.txt", "Q4?\ta\tb\tc\n"}},
+         {"0/showbiz.txt:1: 3 wrong answers; difficulty 0 questions have 2",
+          "0/showbiz.txt:2: 1 wrong answer; difficulty 0 questions have 2", "0/showbiz.txt:3: no answers",
+          "3/showbiz.txt:1: 2 wrong answers; difficulty 3 questions have 3"}},
+        {"empty fields",
+         {{"2/sport.txt", "Q?\t\tb\tc\nR?\ta\tb\t\n"}},
+         {"2/sport.txt:1: correct answer is empty", "2/sport.txt:2: wrong answer 2 is empty"}},
+        {"stray white space",
+         {{"0/sport.txt", " Q?\ta \tb  b\tc\xC2\xA0\n"}},
+         {"0/sport.txt:1: question starts with a space", "0/sport.txt:1: correct answer ends with a space",
+          "0/sport.txt:1: wrong answer 1 has two spaces in a row", "0/sport.txt:1: wrong answer 2 ends with a space"}},
+        {"characters",
+         {{"0/sport.txt", "Go \xE2\x86\x92 there?\ta\tb\tc\nQ?\ta\x07\tb\tc\nR?\ta\tb\xFF\tc\n"}},
+         {"0/sport.txt:1: question holds U+2192 (\xE2\x86\x92), which Windows-1252 cannot hold",
+          "0/sport.txt:2: correct answer holds the control character U+0007",
+          "0/sport.txt:3: wrong answer 1 is not valid UTF-8"}},
+        {"answer repeated within a question",
+         {{"4/sport.txt", "Capital?\tParis\tLyon\tparis.\tLyon\n"}},
+         {"4/sport.txt:1: wrong answer 2 repeats the correct answer",
+          "4/sport.txt:1: wrong answer 3 repeats wrong answer 1"}},
+        {"question repeated within and across files",
+         {{"0/sport.txt", "Who won?\ta\tb\tc\nwho WON\ta\tb\tc\n"}, {"2/showbiz.txt", "Who won ?\td\te\tf\n"}},
+         {"0/sport.txt:2: the same question as at 0/sport.txt:1",
+          "2/showbiz.txt:1: the same question as at 0/sport.txt:1"}},
+        {"files that do not belong",
+         {{"0/sport.txt", "# nothing yet\n"}, {"0/Sport.txt", "Q?\ta\tb\tc\n"}, {"1/notes.md", "fine\n"}},
+         {"0/Sport.txt: not one of the eight category files", "0/sport.txt: no questions"}},
+    };
+    for (const Case& c : cases) {
+        std::string szDir = "lint" + std::to_string(&c - cases.data());
+        for (const auto& [szName, szText] : c.files)
+            WriteText(szDir + "/" + szName, szText);
+        ToolRun run = RunTool({"lint", szDir.c_str()});
+        EXPECT_EQ(run.nCode, c.expected.empty() ? 0 : 1) << c.szName << "\n" << run.szErr;
+        size_t nLines = 0;
+        for (char ch : run.szErr)
+            nLines += ch == '\n';
+        EXPECT_EQ(nLines, c.expected.empty() ? 0 : c.expected.size() + 1) << c.szName << "\n" << run.szErr;
+        for (const std::string& sz : c.expected)
+            EXPECT_NE(run.szErr.find(szDir + "/" + sz), std::string::npos) << c.szName << ": " << sz << "\n"
+                                                                              << run.szErr;
+    }
+}
+
+TEST_F(QuestionToolTest, ABadSourceFailsTheBuildAndLeavesTheOldFiles)
+{
+    WriteText("src/0/sport.txt", "Q?\ta\tb\tc\n");
+    ASSERT_EQ(RunTool({"build", "src", "out"}).nCode, 0);
+    std::string szOld = ReadText("out/0/sport.kbq");
+    WriteText("src/0/sport.txt", "Q?\ta\tb\tc\nR \xE2\x86\x92 S?\ta\tb\tc\n");
+    WriteText("src/1/sport.txt", "Q?\ta\tb\tc\n");
+    ToolRun run = RunTool({"build", "src", "out"});
+    EXPECT_EQ(run.nCode, 1);
+    EXPECT_NE(run.szErr.find("src/0/sport.txt:2: question holds U+2192"), std::string::npos) << run.szErr;
+    EXPECT_EQ(ReadText("out/0/sport.kbq"), szOld);
+    EXPECT_FALSE(std::filesystem::exists("out/1/sport.kbq"));
+}
+
+TEST_F(QuestionToolTest, CommandLineAndDumpErrors)
+{
+    WriteText("junk.kbq", "KBQF but not really a question file");
+    ToolRun dump = RunTool({"dump", "junk.kbq"});
+    EXPECT_EQ(dump.nCode, 1);
+    EXPECT_NE(dump.szErr.find("junk.kbq: unknown format version"), std::string::npos) << dump.szErr;
+    EXPECT_EQ(RunTool({"dump", "none.kbq"}).nCode, 1);
+    EXPECT_EQ(RunTool({"lint", "no-such-folder"}).nCode, 1);
+    EXPECT_EQ(RunTool({}).nCode, 2);
+    EXPECT_EQ(RunTool({"build", "src"}).nCode, 2);
+    ToolRun help = RunTool({"--help"});
+    EXPECT_EQ(help.nCode, 0);
+    EXPECT_NE(help.szOut.find("question<TAB>correct answer<TAB>wrong answer<TAB>wrong answer"), std::string::npos);
+}
