@@ -160,12 +160,12 @@ def check_clip(path):
     frames = int(v["nb_read_frames"])
     secs = frames / 30
     need(3.0 <= secs <= 5.0, f"{path}: {frames} frames, {secs:.2f} s")
-    audio_secs = float(a[0]["duration"])
-    need(abs(audio_secs - secs) < 0.2, f"{path}: sound {audio_secs:.2f} s against pictures {secs:.2f} s")
     # every frame must decode
     r = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "null", "-"], capture_output=True, text=True)
     need(r.returncode == 0 and not r.stderr.strip(), f"{path}: decoding errors: {r.stderr.strip()[:200]}")
     snd = decode_pcm(path, int(a[0]["sample_rate"]), int(a[0]["channels"]))
+    audio_secs = len(snd) / int(a[0]["sample_rate"])
+    need(abs(audio_secs - secs) < 0.1, f"{path}: sound {audio_secs:.2f} s against pictures {secs:.2f} s")
     peak = float(np.max(np.abs(snd)))
     need(-16 <= db(peak) <= -2.9, f"{path}: sound track peak {db(peak):.1f} dBFS")
     size = os.path.getsize(path)
