@@ -68,8 +68,12 @@ void SplitSourceText(const std::string& szText, std::vector<SourceLine>* pLines)
     }
 }
 
-bool ReadSourceTree(const std::string& szDir, std::vector<SourceFile>* pFiles, std::vector<std::string>* pProblems)
+bool ReadSourceTree(const std::string& szGivenDir, std::vector<SourceFile>* pFiles,
+                    std::vector<std::string>* pProblems)
 {
+    std::string szDir = szGivenDir;
+    while (szDir.size() > 1 && szDir.back() == '/')
+        szDir.pop_back();
     std::vector<std::string> top;
     if (!ListDirectory(szDir.c_str(), &top)) {
         pProblems->push_back(szDir + ": cannot read the folder");
