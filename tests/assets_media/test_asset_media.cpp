@@ -1,0 +1,232 @@
+// The generated sounds, music and fonts of the runtime tree, read with the
+// machine's own readers: every effect a screen plays parses and is playable,
+// the background song is long enough and its loop stretch joins up, and the
+// money font is found by its family name.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/audio_mixer.h"
+#include "platform/files.h"
+#include "platform/font_renderer.h"
+#include "platform/mp3_decoder.h"
+#include "sound/wave_file.h"
+
+namespace {
+
+std::string RuntimePath(const char* szRelative)
+{
+    return std::string(QUIZ_RUNTIME_DIR) + "/" + szRelative;
+}
+
+double Db(double lfValue)
+{
+    return 20.0 * std::log10(std::max(lfValue, 1e-12));
+}
+
+struct EffectCase
+{
+    const char* szFile;
+    double lfMinSeconds;
+    double lfMaxSeconds;
+};
+
+// Every sound that a screen plays, with the length that suits its moment.
+const EffectCase EFFECTS[] = {
+    {"sounds/Press.wav", 0.05, 0.3},      {"sounds/Correct2.wav", 0.4, 1.5},   {"sounds/Correct3.wav", 0.4, 1.5},
+    {"sounds/Correct4.wav", 0.4, 1.5},    {"sounds/InCorrect2.wav", 0.4, 1.5}, {"sounds/InCorrect3.wav", 0.3, 1.5},
+    {"sounds/InCorrect4.wav", 0.4, 1.5},  {"sounds/LeftUn.wav", 0.8, 3.0},     {"sounds/GlassDown.wav", 0.3, 1.2},
+    {"sounds/Strain.wav", 1.0, 2.5},      {"sounds/Heave.wav", 0.3, 1.2},      {"sounds/Fall.wav", 0.4, 1.2},
+    {"sounds/Fall2.wav", 0.4, 1.2},       {"sounds/Fall3.wav", 0.4, 1.2},      {"sounds/Thump.wav", 0.3, 1.0},
+    {"sounds/Bike.wav", 0.6, 1.5},
+};
+
+class EffectFile : public ::testing::TestWithParam<EffectCase>
+{
+};
+
+TEST_P(EffectFile, ParsesAsPlayablePcmAtASensibleLevel)
+{
+    const EffectCase& c = GetParam();
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(ReadWholeFile(RuntimePath(c.szFile).c_str(), &data)) << c.szFile;
+    WaveFile wave;
+    ASSERT_TRUE(ParseWaveFile(data.data(), data.size(), &wave)) << c.szFile;
+    EXPECT_EQ(wave.format.wFormatTag, WAVE_FORMAT_PCM);
+    EXPECT_EQ(wave.format.nChannels, 1);
+    EXPECT_EQ(wave.format.nSamplesPerSec, 44100u);
+    EXPECT_EQ(wave.format.wBitsPerSample, 16);
+    EXPECT_EQ(wave.format.nBlockAlign, 2);
+    EXPECT_EQ(wave.format.nAvgBytesPerSec, 88200u);
+    PcmFormat pcm;
+    ASSERT_TRUE(DescribeWaveSamples(wave.format, &pcm));
+    EXPECT_EQ(pcm.nEncoding, SAMPLE_SIGNED_16);
+
+    // The whole "data" chunk is in the file, in whole frames.
+    ASSERT_EQ(wave.nSampleBytes % 2, 0u);
+    const size_t nFrames = wave.nSampleBytes / 2;
+    const double lfSeconds = nFrames / 44100.0;
+    EXPECT_GE(lfSeconds, c.lfMinSeconds) << c.szFile;
+    EXPECT_LE(lfSeconds, c.lfMaxSeconds) << c.szFile;
+
+    int nPeak = 0;
+    double lfSum = 0;
+    for (size_t i = 0; i < nFrames; ++i)
+    {
+        const int v = static_cast<int16_t>(wave.pSamples[2 * i] | (wave.pSamples[2 * i + 1] << 8));
+        nPeak = std::max(nPeak, std::abs(v));
+        lfSum += v;
+    }
+    // Played at its recorded level: loud enough to hear over a bar, never clipped.
+    EXPECT_LE(Db(nPeak / 32768.0), -2.9) << c.szFile;
+    EXPECT_GE(Db(nPeak / 32768.0), -16.0) << c.szFile;
+    EXPECT_LT(std::fabs(lfSum / nFrames / 32768.0), 0.002) << c.szFile << ": DC offset";
+    // Starts and ends on silence, so a restart does not click.
+    const int nFirst = static_cast<int16_t>(wave.pSamples[0] | (wave.pSamples[1] << 8));
+    const int nLast = static_cast<int16_t>(wave.pSamples[2 * nFrames - 2] | (wave.pSamples[2 * nFrames - 1] << 8));
+    EXPECT_LT(std::abs(nFirst), 328) << c.szFile;
+    EXPECT_LT(std::abs(nLast), 328) << c.szFile;
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, EffectFile, ::testing::ValuesIn(EFFECTS),
+                         [](const ::testing::TestParamInfo<EffectCase>& info) {
+                             std::string s = info.param.szFile + 7;   // after "sounds/"
+                             return s.substr(0, s.size() - 4);
+                         });
+
+// ---- the background song ---------------------------------------------------------
+
+const int LOOP_FROM_MS = 23;
+const int LOOP_LENGTH_MS = 188877;
+
+class BackgroundSong : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The game's own spelling of the path.
+        ASSERT_TRUE(ReadWholeFile((RuntimePath("sounds//Background.mp3")).c_str(), &data));
+        pDecoder = OpenMp3Memory(data.data(), data.size());
+        ASSERT_NE(pDecoder, nullptr);
+        nRate = GetMp3Frequency(pDecoder);
+        nChannels = GetMp3Channels(pDecoder);
+    }
+    void TearDown() override
+    {
+        if (pDecoder)
+            CloseMp3(pDecoder);
+    }
+    // Mono mix of nFrames decoded from lFrame on.
+    std::vector<double> Decode(int64_t lFrame, long nFrames)
+    {
+        std::vector<double> out;
+        EXPECT_TRUE(SeekMp3Frame(pDecoder, lFrame));
+        std::vector<int16_t> block(4096 * nChannels);
+        while (static_cast<long>(out.size()) < nFrames)
+        {
+            long n = DecodeMp3(pDecoder, block.data(), std::min<long>(4096, nFrames - out.size()));
+            if (n <= 0)
+                break;
+            for (long i = 0; i < n; ++i)
+            {
+                double v = 0;
+                for (int c = 0; c < nChannels; ++c)
+                    v += block[i * nChannels + c] / 32768.0;
+                out.push_back(v / nChannels);
+            }
+        }
+        EXPECT_EQ(static_cast<long>(out.size()), nFrames);
+        return out;
+    }
+    std::vector<uint8_t> data;
+    Mp3Decoder* pDecoder = nullptr;
+    int nRate = 0;
+    int nChannels = 0;
+};
+
+TEST_F(BackgroundSong, IsLongerThanItsLoopStretch)
+{
+    EXPECT_TRUE(nRate == 32000 || nRate == 44100 || nRate == 48000) << nRate;
+    EXPECT_GE(GetMp3LengthFrames(pDecoder), static_cast<int64_t>(189) * nRate);
+}
+
+TEST_F(BackgroundSong, LoopEndCarriesOnAsTheLoopStart)
+{
+    const int64_t lStart = static_cast<int64_t>(LOOP_FROM_MS) * nRate / 1000;
+    const int64_t lEnd = lStart + static_cast<int64_t>(LOOP_LENGTH_MS) * nRate / 1000;
+    const long nWindow = nRate / 2;
+
+    // What the jump brings and what would have played on are the same music,
+    // apart from the coder's noise.
+    std::vector<double> after = Decode(lStart, nWindow);
+    std::vector<double> onwards = Decode(lEnd, nWindow);
+    ASSERT_EQ(after.size(), onwards.size());
+    double lfDiff = 0, lfLevel = 0;
+    for (size_t i = 0; i < after.size(); ++i)
+    {
+        lfDiff += (after[i] - onwards[i]) * (after[i] - onwards[i]);
+        lfLevel += after[i] * after[i];
+    }
+    ASSERT_GT(lfLevel, 0);
+    EXPECT_LT(10 * std::log10(lfDiff / lfLevel), -12.0);
+
+    // The join itself: the step across it is no bigger than the music's own
+    // steps either side of it.
+    std::vector<double> before = Decode(lEnd - nWindow, nWindow);
+    std::vector<double> joined(before);
+    joined.insert(joined.end(), after.begin(), after.end());
+    double lfOwn = 0;
+    for (size_t i = 1; i < joined.size(); ++i)
+        if (i < joined.size() / 2 - 2 || i > joined.size() / 2 + 2)
+            lfOwn = std::max(lfOwn, std::fabs(joined[i] - joined[i - 1]));
+    const size_t j = joined.size() / 2;
+    EXPECT_LE(std::fabs(joined[j] - joined[j - 1]), lfOwn);
+}
+
+// ---- fonts ----------------------------------------------------------------------------
+
+struct FontCase
+{
+    const char* szFile;
+    const char* szFamily;
+};
+
+class FontFile : public ::testing::TestWithParam<FontCase>
+{
+};
+
+TEST_P(FontFile, IsFoundByItsFamilyAndDrawsMoney)
+{
+    const FontCase& c = GetParam();
+    const std::string path = RuntimePath(c.szFile);
+    ASSERT_TRUE(FileExists(path.c_str())) << path;
+    ASSERT_TRUE(RegisterApplicationFont(path.c_str())) << path;
+    FontFace* pFace = OpenFontFace(c.szFamily, 32);
+    ASSERT_NE(pFace, nullptr);
+    EXPECT_EQ(GetFontFaceFamily(pFace), c.szFamily);
+    const std::string file = GetFontFaceFile(pFace);
+    EXPECT_EQ(file.substr(file.size() - std::string(c.szFile).size()), c.szFile);
+    EXPECT_GT(GetFontLineHeight(pFace), 20);
+    for (uint32_t ch : {U'0', U'5', U'9', U'.', U'\u00a3', U'C', U'r', U'e', U'd', U'i', U't'})
+    {
+        GlyphImage glyph;
+        EXPECT_TRUE(RenderGlyph(pFace, ch, &glyph)) << static_cast<int>(ch);
+        EXPECT_GT(glyph.nAdvance, 0);
+        if (ch != U'.')
+            EXPECT_GT(glyph.nHeight, 8) << static_cast<int>(ch);
+    }
+    CloseFontFace(pFace);
+    UnregisterApplicationFont(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, FontFile,
+                         ::testing::Values(FontCase{"turkeys.ttf", "Turkey Sandwich"},
+                                           FontCase{"MAIAN.TTF", "Maltkiln Sans"}),
+                         [](const ::testing::TestParamInfo<FontCase>& info) {
+                             return std::string(info.param.szFile[0] == 't' ? "Turkeys" : "Maian");
+                         });
+
+}  // namespace
