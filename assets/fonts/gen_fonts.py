@@ -94,7 +94,7 @@ def main(argv):
     out = argv[1]
     os.makedirs(out, exist_ok=True)
     for spec in FONTS:
-        font = TTFont(spec["source"])
+        font = TTFont(spec["source"], recalcTimestamp=False)
         if "CFF " in font:
             cff_to_glyf(font)
         rename(font, spec["family"], spec["postscript"], spec["origin"])

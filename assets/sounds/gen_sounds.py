@@ -89,7 +89,7 @@ def speak(text, voice="en-gb-x-gbclan", speed=160, pitch=55, amp=120):
         out = os.path.join(d, "out.wav")
         subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(pitch), "-a", str(amp),
                         "-w", raw, text], check=True)
-        subprocess.run(["sox", raw, "-r", str(RATE), "-b", "16", out, "gain", "-3", "silence", "1", "0.01", "0.5%",
+        subprocess.run(["sox", "-R", "-D", raw, "-r", str(RATE), "-b", "16", out, "gain", "-3", "silence", "1", "0.01", "0.5%",
                         "reverse", "silence", "1", "0.01", "0.5%", "reverse"], check=True)
         x, _ = s.read_wav(out)
     return x[:, 0]
