@@ -208,7 +208,8 @@ def wrong_slide():
 
 def left_one():
     # The cheeky voice at the bar when an answer costs a man.
-    x = speak("Oh dear! Man overboard!", voice="en-gb-x-gbclan", speed=165, pitch=62)
+    # short enough to be over before the team heaves and shouts
+    x = speak("Man overboard!", voice="en-gb-x-gbclan", speed=165, pitch=62)
     # a touch of room so it sounds like a pub, not a telephone
     room = np.zeros(len(x) + int(0.25 * RATE))
     room[:len(x)] += x
@@ -357,7 +358,7 @@ EFFECTS = {
     "InCorrect2.wav": (wrong_trombone, 0.4, 1.5),
     "InCorrect3.wav": (wrong_buzzer, 0.3, 1.5),
     "InCorrect4.wav": (wrong_slide, 0.4, 1.5),
-    "LeftUn.wav": (left_one, 0.8, 3.0),
+    "LeftUn.wav": (left_one, 0.5, 1.5),
     "GlassDown.wav": (glass_down, 0.3, 1.2),
     "Strain.wav": (strain, 1.0, 2.5),
     "Heave.wav": (heave, 0.3, 1.2),

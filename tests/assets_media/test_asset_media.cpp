@@ -38,7 +38,7 @@ struct EffectCase
 const EffectCase EFFECTS[] = {
     {"sounds/Press.wav", 0.05, 0.3},      {"sounds/Correct2.wav", 0.4, 1.5},   {"sounds/Correct3.wav", 0.4, 1.5},
     {"sounds/Correct4.wav", 0.4, 1.5},    {"sounds/InCorrect2.wav", 0.4, 1.5}, {"sounds/InCorrect3.wav", 0.3, 1.5},
-    {"sounds/InCorrect4.wav", 0.4, 1.5},  {"sounds/LeftUn.wav", 0.8, 3.0},     {"sounds/GlassDown.wav", 0.3, 1.2},
+    {"sounds/InCorrect4.wav", 0.4, 1.5},  {"sounds/LeftUn.wav", 0.5, 1.5},     {"sounds/GlassDown.wav", 0.3, 1.2},
     {"sounds/Strain.wav", 1.0, 2.5},      {"sounds/Heave.wav", 0.3, 1.2},      {"sounds/Fall.wav", 0.4, 1.2},
     {"sounds/Fall2.wav", 0.4, 1.2},       {"sounds/Fall3.wav", 0.4, 1.2},      {"sounds/Thump.wav", 0.3, 1.0},
     {"sounds/Bike.wav", 0.6, 1.5},
