@@ -176,6 +176,11 @@ bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, 
         if (bTransformed) {
             pixman_image_set_transform(pSource, &transform);
             pixman_image_set_filter(pSource, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            // Unturned, the area drawn is the destination rectangle itself:
+            // its edge pixels take the frame's edge colours rather than
+            // fading into the transparent outside.
+            if (place.fAngle == 0.0)
+                pixman_image_set_repeat(pSource, PIXMAN_REPEAT_PAD);
             // Source and target share one coordinate space through the transform.
             pixman_image_composite32(PIXMAN_OP_OVER, pSource, pMask, pTarget, lLeft, lTop, 0, 0, lLeft, lTop,
                                      lAreaWidth, lAreaHeight);
