@@ -1,0 +1,190 @@
+#include "platform/font_renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/files.h"
+#include "platform/font_test_seam.h"
+
+struct FontFace
+{
+    TTF_Font* pFont;
+    std::string szFile;
+    std::string szFamily;
+};
+
+namespace {
+
+std::vector<std::string> registered;
+std::string szRefusedFamily;
+
+bool StartFontLibraries()
+{
+    static bool bStarted = false;
+    static bool bOk = false;
+    if (!bStarted) {
+        bStarted = true;
+        bOk = FcInit() && (TTF_WasInit() || TTF_Init() == 0);
+    }
+    return bOk;
+}
+
+// The file's full path, so that a registration outlives a change of the
+// working directory; empty when there is no such file.
+std::string AbsoluteFontPath(const char* szPath)
+{
+    std::string path = MapPath(szPath);
+    char* szReal = realpath(path.c_str(), nullptr);
+    if (!szReal)
+        return std::string();
+    std::string real = szReal;
+    free(szReal);
+    return real;
+}
+
+}  // namespace
+
+bool RegisterApplicationFont(const char* szPath)
+{
+    if (!szPath || !StartFontLibraries())
+        return false;
+    std::string path = AbsoluteFontPath(szPath);
+    if (path.empty())
+        return false;
+    if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str())))
+        return false;
+    registered.push_back(path);
+    return true;
+}
+
+void UnregisterApplicationFont(const char* szPath)
+{
+    if (!szPath)
+        return;
+    std::string path = AbsoluteFontPath(szPath);
+    auto it = std::find(registered.begin(), registered.end(), path);
+    if (it == registered.end())
+        return;
+    registered.erase(it);
+    // Fontconfig only forgets all application fonts at once: put back the
+    // others.
+    FcConfig* pConfig = FcConfigGetCurrent();
+    FcConfigAppFontClear(pConfig);
+    for (const std::string& other : registered)
+        FcConfigAppFontAddFile(pConfig, reinterpret_cast<const FcChar8*>(other.c_str()));
+}
+
+FontFace* OpenFontFace(const char* szFamily, int nPixels)
+{
+    if (!szFamily || nPixels <= 0 || !StartFontLibraries())
+        return nullptr;
+    if (!szRefusedFamily.empty() && szRefusedFamily == szFamily)
+        return nullptr;
+    FcConfig* pConfig = FcConfigGetCurrent();
+    FcPattern* pPattern = FcPatternCreate();
+    if (!pPattern)
+        return nullptr;
+    FcPatternAddString(pPattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(szFamily));
+    FcPatternAddInteger(pPattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pPattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddInteger(pPattern, FC_WIDTH, FC_WIDTH_NORMAL);
+    FcPatternAddBool(pPattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(pConfig, pPattern, FcMatchPattern);
+    FcDefaultSubstitute(pPattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* pMatch = FcFontMatch(pConfig, pPattern, &result);
+    FcPatternDestroy(pPattern);
+    if (!pMatch)
+        return nullptr;
+    FcChar8* szFile = nullptr;
+    FcChar8* szMatchedFamily = nullptr;
+    int nIndex = 0;
+    FontFace* pFace = nullptr;
+    if (FcPatternGetString(pMatch, FC_FILE, 0, &szFile) == FcResultMatch) {
+        FcPatternGetInteger(pMatch, FC_INDEX, 0, &nIndex);
+        FcPatternGetString(pMatch, FC_FAMILY, 0, &szMatchedFamily);
+        // At SDL_ttf's 72 dots per inch a point is a pixel: the size asked
+        // for is the em height.
+        TTF_Font* pFont = TTF_OpenFontIndex(reinterpret_cast<const char*>(szFile), nPixels, nIndex);
+        if (pFont) {
+            TTF_SetFontHinting(pFont, TTF_HINTING_NORMAL);
+            TTF_SetFontKerning(pFont, 0);
+            pFace = new FontFace{pFont, reinterpret_cast<const char*>(szFile),
+                                 szMatchedFamily ? reinterpret_cast<const char*>(szMatchedFamily) : ""};
+        }
+    }
+    FcPatternDestroy(pMatch);
+    return pFace;
+}
+
+void CloseFontFace(FontFace* pFace)
+{
+    if (!pFace)
+        return;
+    TTF_CloseFont(pFace->pFont);
+    delete pFace;
+}
+
+std::string GetFontFaceFile(const FontFace* pFace) { return pFace->szFile; }
+std::string GetFontFaceFamily(const FontFace* pFace) { return pFace->szFamily; }
+
+int GetFontAscent(const FontFace* pFace) { return TTF_FontAscent(pFace->pFont); }
+int GetFontLineHeight(const FontFace* pFace) { return TTF_FontHeight(pFace->pFont); }
+
+bool RenderGlyph(FontFace* pFace, uint32_t lCodePoint, GlyphImage* pGlyph)
+{
+    *pGlyph = GlyphImage{0, 0, 0, 0, 0, {}};
+    int nMinX = 0, nMaxX = 0, nMinY = 0, nMaxY = 0, nAdvance = 0;
+    if (TTF_GlyphMetrics32(pFace->pFont, lCodePoint, &nMinX, &nMaxX, &nMinY, &nMaxY, &nAdvance) != 0)
+        return false;
+    pGlyph->nAdvance = nAdvance;
+    bool bProvided = TTF_GlyphIsProvided32(pFace->pFont, lCodePoint) != 0;
+    SDL_Color white = {255, 255, 255, 255};
+    SDL_Surface* pRendered = TTF_RenderGlyph32_Blended(pFace->pFont, lCodePoint, white);
+    if (!pRendered)
+        return bProvided;   // a blank such as the space has no picture
+    SDL_Surface* pArgb = SDL_ConvertSurfaceFormat(pRendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(pRendered);
+    if (!pArgb)
+        return bProvided;
+    // The tight box of the covered pixels, placed by the glyph's metrics:
+    // its left edge at the left bearing, its top at the ascent less the top
+    // bearing.
+    int nW = pArgb->w, nH = pArgb->h;
+    int x0 = nW, x1 = -1, y0 = nH, y1 = -1;
+    SDL_LockSurface(pArgb);
+    auto Alpha = [&](int x, int y) {
+        const uint32_t* pRow =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pArgb->pixels) + y * pArgb->pitch);
+        return static_cast<uint8_t>(pRow[x] >> 24);
+    };
+    for (int y = 0; y < nH; ++y) {
+        for (int x = 0; x < nW; ++x) {
+            if (Alpha(x, y)) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    if (x1 >= 0) {
+        pGlyph->nWidth = x1 - x0 + 1;
+        pGlyph->nHeight = y1 - y0 + 1;
+        pGlyph->nLeft = nMinX;
+        pGlyph->nTop = TTF_FontAscent(pFace->pFont) - nMaxY;
+        pGlyph->coverage.resize(static_cast<size_t>(pGlyph->nWidth) * pGlyph->nHeight);
+        for (int y = 0; y < pGlyph->nHeight; ++y)
+            for (int x = 0; x < pGlyph->nWidth; ++x)
+                pGlyph->coverage[static_cast<size_t>(y) * pGlyph->nWidth + x] = Alpha(x0 + x, y0 + y);
+    }
+    SDL_UnlockSurface(pArgb);
+    SDL_FreeSurface(pArgb);
+    return bProvided;
+}
+
+void RefuseFontFamilyForTests(const char* szFamily) { szRefusedFamily = szFamily ? szFamily : ""; }
