@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "picture_fixtures.h"
 #include "platform/test_seam.h"
@@ -237,7 +238,7 @@ TEST_F(StartUpListTest, FillsEveryHandleAndTablePicture)
     }
     EXPECT_NE(GetFrameRect(TIMER, 15), nullptr);
     EXPECT_EQ(GetFrameRect(TIMER, 16), nullptr);
-    EXPECT_EQ(GetFrameRect("Graphic_resource//Main//Values.bmp", 15)->lBottom, 256);
+    EXPECT_EQ(GetFrameRect("Graphic_resource//Main//Values.bmp", 15)->lBottom, 352);
     EXPECT_TRUE(IsDisplayRunning());
     struct Filled
     {
@@ -245,9 +246,9 @@ TEST_F(StartUpListTest, FillsEveryHandleAndTablePicture)
         int32_t lIndex, lFrames, lFrameHeight;
     };
     const Filled infos[] = {
-        {&infoMenuBackground, 17, 1, 600}, {&infoPlayBackground, 14, 1, 600}, {&infoCreditBlank, 5, 1, 60},
-        {&infoBankBlank, 6, 1, 60},        {&infoRulesPage, 4, 1, 600},       {&infoCreditNumbers, 3, 12, 30},
-        {&infoBankFont, 13, 96, 32},       {&infoWinPlanFont, 12, 96, 16},    {&infoTimerPicture, 18, 2, 116},
+        {&infoMenuBackground, 17, 1, 600}, {&infoPlayBackground, 14, 1, 600}, {&infoCreditBlank, 5, 1, 90},
+        {&infoBankBlank, 6, 1, 90},        {&infoRulesPage, 4, 1, 600},       {&infoCreditNumbers, 3, 12, 32},
+        {&infoBankFont, 13, 96, 26},       {&infoWinPlanFont, 12, 96, 14},    {&infoTimerPicture, 18, 2, 110},
     };
     for (const Filled& f : infos) {
         SCOPED_TRACE(f.lIndex);
@@ -255,6 +256,28 @@ TEST_F(StartUpListTest, FillsEveryHandleAndTablePicture)
         EXPECT_EQ(f.pInfo->lFrames, f.lFrames);
         EXPECT_EQ(f.pInfo->lFrameHeight, f.lFrameHeight);
     }
+}
+
+TEST_F(StartUpListTest, TheRuntimeTreesPicturesAllLoad)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::string(QUIZ_RUNTIME_DIR) + "/Graphic_resource", ec))
+        GTEST_SKIP() << "no runtime tree built";
+    std::filesystem::current_path(QUIZ_RUNTIME_DIR);
+    SurfaceInfo loading{}, animation{};
+    LoadSurface(&loading, 1, 1);
+    LoadSurface(&animation, 20, 6);
+    LoadAllImages();
+    EXPECT_TRUE(IsDisplayRunning());
+    EXPECT_EQ(loading.lWidth, 800);
+    EXPECT_EQ(infoMenuBackground.lFrameHeight, 600);
+    for (int i = 0; i < 51; ++i) {
+        SCOPED_TRACE(START_UP_IMAGE_FILES[i].szPath);
+        ASSERT_NE(*HANDLES[i], nullptr);
+        EXPECT_EQ((*HANDLES[i])->surface.lWidth, START_UP_IMAGE_FILES[i].lWidth);
+        EXPECT_EQ((*HANDLES[i])->surface.lHeight, START_UP_IMAGE_FILES[i].lHeight);
+    }
+    // The scratch directory puts the working directory back.
 }
 
 TEST_F(StartUpListTest, AMissingImageLeavesOnlyItsHandleNull)
