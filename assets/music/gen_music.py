@@ -109,39 +109,28 @@ TURN = bars_of([
 TURN_CHORDS = [["G"], ["E7"], ["A7"], ["D7"]]
 
 BRIDGE_CHORDS = [[c] for c in "Em Em Am Am D7 D7 G G Em Em Am Am C C D7 D7".split()]
-RHYTHMS = [[1, .5, .5, 2], [.5, .5, .5, .5, 1, 1], [1.5, .5, 1, 1], [2, 2], [1, 1, 1, 1]]
-BRIDGE_RHYTHM = [0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 4, 1, 2, 3]
+BRIDGE = bars_of([
+    "B5 G5:.5 A5:.5 B5:2",
+    "E6:.5 D6:.5 B5:.5 G5:.5 E5 G5",
+    "A5:1.5 B5:.5 C6 A5",
+    "E5:2 r E5:.5 G5:.5",
+    "F#5 A5:.5 F#5:.5 D5 F#5",
+    "A5:.5 B5:.5 C6:.5 B5:.5 A5 F#5",
+    "G5:1.5 A5:.5 B5 D6",
+    "D6:2 r D6:.5 C6:.5",
+    "B5 E6:.5 D6:.5 B5:2",
+    "G5:.5 A5:.5 B5:.5 G5:.5 E5 B5",
+    "C6:1.5 B5:.5 A5 E6",
+    "C6:2 r A5:.5 B5:.5",
+    "C6 E6 G5 C6",
+    "E6:.5 D6:.5 C6:.5 B5:.5 C6 G5",
+    "A5 D6 F#5 A5",
+    "A5:2 r F#5:.5 A5:.5",
+])
 
 
 def scale_notes(lo, hi):
     return [m for m in range(lo, hi + 1) if m % 12 in SCALE]
-
-
-def bridge_tune():
-    """The whistle's bridge: chord tones on the beats, steps between, a rise and fall per four bars."""
-    g = s.rng(77)
-    notes = scale_notes(s.note_midi("D5"), s.note_midi("E6"))
-    bars = []
-    cur = s.note_midi("B5")
-    for i, chords in enumerate(BRIDGE_CHORDS):
-        tones = [pc(n) for n in CHORDS[chords[0]]]
-        phase = (i % 4) / 4
-        target = s.note_midi("E5") + 9 * np.sin(np.pi * (phase + 0.15))
-        bar = []
-        pos = 0.0
-        for d in RHYTHMS[BRIDGE_RHYTHM[i]]:
-            if pos == int(pos):
-                cands = [m for m in notes if m % 12 in tones]
-                cur = min(cands, key=lambda m: abs(m - target) + 0.6 * abs(m - cur) + 0.3 * g.random())
-            else:
-                k = notes.index(cur) if cur in notes else 0
-                step = 1 if target > cur else -1
-                cur = notes[max(0, min(len(notes) - 1, k + step))]
-            bar.append((cur, d))
-            pos += d
-        bars.append(bar)
-    bars[-1] = parse("A5:2 r F#5:.5 A5:.5")
-    return bars
 
 
 def third_below(m):
@@ -175,14 +164,13 @@ def build_form():
     b2 = bars_of(B_BODY + [B_TO_A])
     b3 = bars_of(B_BODY + [B_STOP])
     harm = lambda bars: [[(third_below(m), d) for m, d in bar] for bar in bars]  # noqa: E731
-    bridge = bridge_tune()
 
     add({"piano_rh": INTRO}, INTRO_CHORDS, "intro")
     add({"accordion": A_TUNE}, A_CHORDS, "verse")
     add({"accordion": b1}, B_CHORDS, "chorus")
     add({"accordion": b2, "accordion2": harm(b2)}, B_CHORDS, "chorus")
     add({"piano_rh": A_TUNE, "pad": [[]] * 16}, A_CHORDS, "verse2")
-    add({"whistle": bridge, "pad": [[]] * 16}, BRIDGE_CHORDS, "bridge")
+    add({"whistle": BRIDGE, "pad": [[]] * 16}, BRIDGE_CHORDS, "bridge")
     add({"accordion": b1, "accordion2": harm(b1)}, B_CHORDS, "chorus_full")
     add({"accordion": b3, "accordion2": harm(b3), "whistle_hi": b3}, B_CHORDS, "chorus_full")
     add({"accordion": A_TUNE[8:15] + bars_of(["G4:2 r:2"]), "whistle": A_TUNE[8:15] + bars_of(["G4:2 r:2"])},
@@ -266,6 +254,9 @@ def tuba(midi, dur, vel):
     return x * env * vel * 0.5
 
 
+DRUM_LEVEL = 0.6   # the kit keeps time under the tune, it does not lead
+
+
 def drum_kit():
     n = lambda d: int(d * RATE)  # noqa: E731
     k = {}
@@ -288,7 +279,7 @@ def drum_kit():
     k["crash"] = 0.3 * s.spectral_filter(s.noise(len(t), 6), RATE, low=3500, high=14000) * np.exp(-t / 0.55) * np.clip(t / 0.003, 0, 1)
     t = np.arange(n(0.1)) / RATE
     k["rim"] = 0.4 * (np.sin(2 * np.pi * 1750 * t) + 0.6 * np.sin(2 * np.pi * 820 * t)) * np.exp(-t / 0.015)
-    return {name: s.fade_edges(x, RATE, 0.0005, 0.01) for name, x in k.items()}
+    return {name: DRUM_LEVEL * s.fade_edges(x, RATE, 0.0005, 0.01) for name, x in k.items()}
 
 
 # ---- arranging -----------------------------------------------------------------------
@@ -335,7 +326,7 @@ def bass_note(chord, fifth=False):
 
 def arrange(form, mix):
     kit = drum_kit()
-    lead = {"accordion": (accordion, 0.25, 0.9, 0.2), "accordion2": (accordion, 0.35, 0.55, 0.2),
+    lead = {"accordion": (accordion, 0.25, 1.15, 0.2), "accordion2": (accordion, 0.35, 0.55, 0.2),
             "piano_rh": (piano, -0.15, 1.0, 0.25), "whistle": (whistle, 0.3, 0.8, 0.3),
             "whistle_hi": (whistle, 0.4, 0.45, 0.3)}
     g = s.rng(99)

@@ -90,24 +90,25 @@ def seam_figures(x, rate, start, length):
     """How the loop jump from start + length back to start sounds.
 
     Returns (the difference between what plays after the jump and what would
-    have played on, relative to the music, in dB; the splice's high-frequency
-    energy against the loudest of the music's own in the second either side,
+    have played on, relative to the music, in dB; the high-frequency energy
+    of the 6 ms round the splice against the same moment without the jump,
     in dB). A coded file is never sample-exact, so the first is near the
-    coder's own noise, not minus infinity; a click shows in the second."""
+    coder's own noise, not minus infinity; a click would raise the second."""
     a, b = start, start + length
     w = int(1.0 * rate)
     before = x[b:b + w]          # what would play on without the jump
     after = x[a:a + w]           # what the jump brings
     diff = np.sqrt(np.mean((before - after) ** 2)) / max(np.sqrt(np.mean(after ** 2)), 1e-12)
-    spliced = np.concatenate([x[b - w:b], x[a:a + w]]).mean(axis=1)
-    hf = np.diff(spliced, 2)     # second difference: clicks stand out, tones do not
-    blk = rate // 500            # 2 ms windows
-    k = len(hf) // blk
-    e = np.sqrt(np.mean(hf[:k * blk].reshape(k, blk) ** 2, axis=1))
-    at = (w - 1) // blk
-    seam = e[at - 1:at + 2].max()
-    others = np.r_[e[:at - 2], e[at + 3:]].max()
-    return db(diff), db(seam / others)
+
+    def hf_round_middle(y):
+        hf = np.diff(y.mean(axis=1), 2)   # second difference: clicks stand out, tones do not
+        m = len(y) // 2
+        k = int(0.003 * rate)
+        return np.sqrt(np.mean(hf[m - k:m + k] ** 2))
+
+    spliced = np.concatenate([x[b - w:b], x[a:a + w]])
+    natural = x[b - w:b + w]
+    return db(diff), db(hf_round_middle(spliced) / max(hf_round_middle(natural), 1e-12))
 
 
 def check_music(path, min_s=189.0, loop_from_ms=23, loop_ms=188877):
@@ -131,11 +132,11 @@ def check_music(path, min_s=189.0, loop_from_ms=23, loop_ms=188877):
     need(start + length + rate // 2 <= len(x), f"{path}: too short for the loop seam check")
     diff_db, click_db = seam_figures(x, rate, start, length)
     need(diff_db < -12, f"{path}: the music after the loop end is not the music after its start ({diff_db:.1f} dB)")
-    need(click_db < 0, f"{path}: the loop seam stands out by {click_db:.1f} dB over the music's own transients")
+    need(click_db < 3, f"{path}: the loop seam adds {click_db:.1f} dB of click to the music there")
     rms = np.sqrt(np.mean(x ** 2))
     return [f"{os.path.basename(path)}: {secs:.3f} s, {rate} Hz {ch} ch, {float(info['format']['bit_rate']) / 1000:.0f} kbit/s, "
             f"peak {db(peak):.1f} dBFS, RMS {db(rms):.1f} dBFS; seam {loop_from_ms}+{loop_ms} ms: "
-            f"both sides differ by {diff_db:.1f} dB (coder noise), splice transient {click_db:.1f} dB against the music's own"]
+            f"both sides differ by {diff_db:.1f} dB (coder noise), splice {click_db:+.1f} dB of high-frequency energy against no jump"]
 
 
 # ---- clips ------------------------------------------------------------------
