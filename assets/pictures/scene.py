@@ -355,9 +355,10 @@ def falling_man(team):
     else:
         c.ellipse((hx - 10, hy - 17, hx + 10, hy - 7), t['hat'] + (255,), INK, 0.9)
         c.circle(hx, hy - 18, 3.2, t['hat_trim'] + (255,), INK, 0.9)
-    # whoosh lines above him
-    for k, dx in enumerate((-12, 0, 12)):
-        c.line([(cx + dx, 4 + 2 * k % 3), (cx + dx, 10 + 2 * k % 3)], 1.6, (255, 255, 255, 220), INK, 0.5)
+    # sweat flying off
+    for dx, dy in ((-15, -36), (17, -38)):
+        c.poly([(hx + dx, hy + dy + 6), (hx + dx - 2.5, hy + dy + 10), (hx + dx, hy + dy + 12), (hx + dx + 2.5, hy + dy + 10)],
+               fill=(150, 210, 255, 255), outline=(40, 80, 140, 255), ow=0.6)
     return c.done()
 
 
