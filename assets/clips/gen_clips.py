@@ -488,7 +488,11 @@ CLIPS = {
 
 def encode(path, frames, sound):
     sound = sound - sound.mean(axis=0)
-    sound *= 10 ** (-3.0 / 20) / np.max(np.abs(sound))
+    # as loud as the effects where it can be: a gentle soft clip of the
+    # fanfare's and the snap's peaks, then loudness -16 dBFS, peaks at most -3
+    sound = np.tanh(1.8 * sound / np.max(np.abs(sound))) / np.tanh(1.8)
+    loud = s.active_rms(sound.mean(axis=1), RATE)
+    sound *= min(10 ** (-16.0 / 20) / loud, 10 ** (-3.0 / 20) / np.max(np.abs(sound)))
     sound[:int(0.003 * RATE)] *= np.linspace(0, 1, int(0.003 * RATE))[:, None]
     sound[-int(0.02 * RATE):] *= np.linspace(1, 0, int(0.02 * RATE))[:, None]
     with tempfile.TemporaryDirectory() as d:
