@@ -2,12 +2,48 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// Larger than any picture of the machine.
+const int64_t MAX_SIDE = 32768;
+// Even run-length pixels take some bytes: a picture claiming far more
+// pixels than its file could hold is refused before the decoder makes a
+// surface of that size.
+const int64_t MAX_PIXELS_PER_BYTE = 256;
+
+bool SizeIsPlausible(const uint8_t* pData, size_t nSize)
+{
+    if (nSize < 26 || pData[0] != 'B' || pData[1] != 'M')
+        return false;
+    auto word = [pData](size_t n) { return static_cast<int64_t>(pData[n] | (pData[n + 1] << 8)); };
+    auto dword = [pData](size_t n) {
+        return static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(pData[n]) | (static_cast<uint32_t>(pData[n + 1]) << 8) |
+                                                         (static_cast<uint32_t>(pData[n + 2]) << 16) |
+                                                         (static_cast<uint32_t>(pData[n + 3]) << 24)));
+    };
+    int64_t lHeaderSize = dword(14);
+    int64_t w, h;
+    if (lHeaderSize == 12) {
+        w = word(18);
+        h = word(20);
+    } else {
+        w = dword(18);
+        h = std::llabs(dword(22));
+    }
+    if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE)
+        return false;
+    return w * h <= MAX_PIXELS_PER_BYTE * static_cast<int64_t>(nSize);
+}
+
+}  // namespace
 
 bool DecodeBmpPicture(const uint8_t* pData, size_t nSize, int32_t* pWidth, int32_t* pHeight,
                       std::vector<uint8_t>* pBgra)
 {
-    if (!pData || nSize == 0 || nSize > static_cast<size_t>(INT32_MAX))
+    if (!pData || nSize == 0 || nSize > static_cast<size_t>(INT32_MAX) || !SizeIsPlausible(pData, nSize))
         return false;
     SDL_RWops* pStream = SDL_RWFromConstMem(pData, static_cast<int>(nSize));
     if (!pStream)
