@@ -381,7 +381,7 @@ def arrange(form, mix):
             for beat in (1, 3):
                 mix.add(kit["rim"], t0 + beat * BEAT, -0.2, 0.6, 0.2)
             for e in range(8):
-                mix.add(kit["tamb"], t0 + e * BEAT / 2, -0.4, 0.4 if e % 2 else 0.55, 0.1)
+                mix.add(kit["tamb"], t0 + e * BEAT / 2, -0.4, 0.28 if e % 2 else 0.4, 0.1)
             continue
         full = style in ("chorus", "chorus_full")
         for beat in (0, 2):
