@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "platform/audio_mixer.h"
+#include "platform/test_seam.h"
+#include "presentation/clips.h"
+#include "presentation/display.h"
+#include "presentation/surface.h"
+#include "presentation/surface_copy.h"
+#include "sound/effects.h"
+#include "tests/sound/sound_fixture.h"
+
+namespace {
+
+const char* const CLIP_WITH_SOUND = QUIZ_CLIP_DIR "/sound.avi";
+const char* const CLIP_SILENT = QUIZ_CLIP_DIR "/silent.avi";
+const char* const CLIP_MP3_SOUND = QUIZ_CLIP_DIR "/mp3sound.avi";
+const int32_t LAST_FRAME = 44;
+
+// The frame whose grey (luma 5 x n, shown as (5n - 16) x 255 / 219) is at
+// (x, y) of the back buffer; -1 when the pixel is no grey of the clip.
+int ShownFrame(int32_t x = 20, int32_t y = 20)
+{
+    uint8_t r, g, b;
+    ReadPixelRgb(SurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp, &r, &g, &b);
+    if (std::abs(r - g) > 8 || std::abs(b - g) > 8)
+        return -1;
+    return static_cast<int>(std::lround((g * 219.0 / 255.0 + 16.0) / 5.0));
+}
+
+bool IsMagenta(int32_t x, int32_t y)
+{
+    return ReadRawPixel(SurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp) == dwColourKey;
+}
+
+class Clips : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnterScratchDirectory();
+        OpenTestSound();
+    }
+    void SetUp() override
+    {
+        RefuseDisplayDepthsAbove(32);
+        ASSERT_TRUE(InitDisplay());
+        FillSurfaceRect(GetBackBuffer(), 0, 0, 800, 600, dwColourKey);
+        // The clock moves only when the test moves it.
+        UseVirtualClock(50000, 0);
+    }
+    void TearDown() override
+    {
+        ClipClose();
+        UseRealClock();
+        RefuseDisplayDepthsAbove(32);
+    }
+    // Restarts the clip with the clock at its start.
+    static void Restart(int32_t x = 0, int32_t y = 0)
+    {
+        UseVirtualClock(50000, 0);
+        ClipUpdate(-1, x, y);
+    }
+    // Moves the clock to lMs after the restart and updates.
+    static void UpdateAt(uint32_t lMs)
+    {
+        AdvanceVirtualClock(50000 + lMs - PeekVirtualClock());
+        ClipUpdate(1, 0, 0);
+    }
+};
+
+TEST_F(Clips, FramesFollowTheClockAtMostOncePerFramePeriod)
+{
+    ASSERT_EQ(ClipOpen(CLIP_WITH_SOUND, 30, GetSoundDevice()), 0);
+    EXPECT_EQ(ClipState(), 0);
+    ClipUpdate(-1, 0, 0);
+    EXPECT_LE(ShownFrame(), 3);   // frames 0 to 3 are all black
+    UpdateAt(1000);
+    EXPECT_EQ(ShownFrame(), 30);
+    // Smaller than the screen: the rest stays as it was.
+    EXPECT_TRUE(IsMagenta(64, 20));
+    EXPECT_TRUE(IsMagenta(20, 48));
+    EXPECT_FALSE(IsMagenta(63, 47));
+    // 1/30 s has not passed since the last choice: still frame 30.
+    UpdateAt(1030);
+    EXPECT_EQ(ShownFrame(), 30);
+    UpdateAt(1040);
+    EXPECT_EQ(ShownFrame(), 31);
+    // A slow frame skips those that fell behind.
+    UpdateAt(1300);
+    EXPECT_EQ(ShownFrame(), 39);
+    EXPECT_EQ(ClipState(), 0);
+}
+
+TEST_F(Clips, TheLastUpdateShowsTheLastFrameAndEndsTheClip)
+{
+    for (uint32_t lJumpTo : {1510u, 1600u}) {   // one frame past the end, and further
+        ASSERT_EQ(ClipOpen(CLIP_WITH_SOUND, 30, GetSoundDevice()), 0);
+        Restart();
+        UpdateAt(1470);
+        EXPECT_EQ(ShownFrame(), LAST_FRAME);
+        EXPECT_EQ(ClipState(), 0);
+        FillSurfaceRect(GetBackBuffer(), 0, 0, 800, 600, dwColourKey);
+        UpdateAt(lJumpTo);
+        EXPECT_EQ(ClipState(), 1) << lJumpTo;
+        EXPECT_EQ(ShownFrame(), LAST_FRAME) << lJumpTo;
+        // Once ended it stays ended, showing the last frame, until restarted.
+        UpdateAt(lJumpTo + 100);
+        EXPECT_EQ(ClipState(), 1);
+        ClipUpdate(-1, 0, 0);
+        EXPECT_EQ(ClipState(), 0);
+        EXPECT_LE(ShownFrame(), 3);
+        ClipClose();
+        EXPECT_EQ(ClipState(), 2);
+    }
+}
+
+TEST_F(Clips, AClipRunsThroughTheSceneLoopAndItsSoundStartsWithTheFirstFrame)
+{
+    UseVirtualClock(50000, 1);
+    MixCapture capture;
+    capture.Start();
+    ASSERT_EQ(ClipOpen(CLIP_WITH_SOUND, 30, GetSoundDevice()), 0);
+    ClipUpdate(-1, 0, 0);
+    int nFrames = 0;
+    while (ClipState() == 0 && nFrames < 100000) {
+        ClipUpdate(1, 0, 0);
+        FlipFrame();
+        ++nFrames;
+    }
+    EXPECT_EQ(ClipState(), 1);
+    EXPECT_GT(nFrames, 40);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    capture.Stop();
+    std::vector<int16_t> samples = capture.Samples();
+    int nPeak = 0;
+    for (int16_t s : samples)
+        nPeak = std::max(nPeak, std::abs(static_cast<int>(s)));
+    EXPECT_GT(nPeak, 2000) << "the sine of the sound track (an eighth of full scale)";
+    ClipClose();
+    EXPECT_FALSE(IsSoundChannelPlaying(CLIP_SOUND_CHANNEL));
+}
+
+TEST_F(Clips, SilentAndMp3SoundedClipsPlayTheirPicturesWithoutSound)
+{
+    for (const char* szClip : {CLIP_SILENT, CLIP_MP3_SOUND}) {
+        MixCapture capture;
+        capture.Start();
+        ASSERT_EQ(ClipOpen(szClip, 30, GetSoundDevice()), 0) << szClip;
+        Restart();
+        UpdateAt(1000);
+        // The muxer holds the pictures back by the MP3 encoder's lead-in
+        // (empty frames at the start), so that clip shows a few frames less.
+        EXPECT_NEAR(ShownFrame(), 30, szClip == CLIP_SILENT ? 0 : 5) << szClip;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        capture.Stop();
+        for (int16_t s : capture.Samples())
+            ASSERT_EQ(s, 0) << szClip;
+        ClipClose();
+    }
+}
+
+TEST_F(Clips, FramesConvertToEveryDisplayDepth)
+{
+    for (int nBpp : {24, 16}) {
+        RefuseDisplayDepthsAbove(nBpp);
+        ASSERT_TRUE(InitDisplay());
+        FillSurfaceRect(GetBackBuffer(), 0, 0, 800, 600, dwColourKey);
+        ASSERT_EQ(ClipOpen(CLIP_SILENT, 30, nullptr), 0);
+        Restart(100, 50);
+        AdvanceVirtualClock(1000);
+        ClipUpdate(1, 100, 50);
+        int nFrame = ShownFrame(120, 70);
+        EXPECT_EQ(nFrame, 30) << nBpp;
+        EXPECT_TRUE(IsMagenta(99, 70));
+        EXPECT_TRUE(IsMagenta(164, 70));
+        ClipClose();
+    }
+}
+
+TEST_F(Clips, AMissingClipDrawsNothingAndItsLoopDoesNotRun)
+{
+    EXPECT_EQ(ClipOpen("Graphic_resource/avis/nothing.avi", 30, GetSoundDevice()), -1);
+    ClipUpdate(-1, 0, 0);
+    EXPECT_EQ(ClipState(), 1);
+    EXPECT_TRUE(IsMagenta(20, 20));
+    ClipClose();
+    EXPECT_EQ(ClipState(), 2);
+}
+
+}  // namespace
