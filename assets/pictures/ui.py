@@ -513,9 +513,33 @@ def page_base():
     return art.flatten(c.done(), wall)
 
 
+def dartboard(c, cx, cy, r):
+    m = c.shape_mask('circle', cx, cy, r + 4)
+    c.shadow(m, 4, 6, 4, 130)
+    c.circle(cx, cy, r + 4, (30, 24, 20, 255), INK, 1.5)
+    for k in range(20):
+        a0, a1 = math.radians(k * 18 - 99), math.radians(k * 18 - 81)
+        for r0, r1, dark, light in ((r * 0.95, r * 0.86, (200, 30, 30, 255), (30, 140, 60, 255)),
+                                    (r * 0.86, r * 0.56, (24, 20, 18, 255), (240, 226, 190, 255)),
+                                    (r * 0.56, r * 0.48, (200, 30, 30, 255), (30, 140, 60, 255)),
+                                    (r * 0.48, r * 0.12, (24, 20, 18, 255), (240, 226, 190, 255))):
+            col = dark if k % 2 == 0 else light
+            pts = [(cx + r0 * math.cos(a0), cy + r0 * math.sin(a0)), (cx + r0 * math.cos(a1), cy + r0 * math.sin(a1)),
+                   (cx + r1 * math.cos(a1), cy + r1 * math.sin(a1)), (cx + r1 * math.cos(a0), cy + r1 * math.sin(a0))]
+            c.poly(pts, fill=col)
+    c.circle(cx, cy, r * 0.12, (30, 140, 60, 255), INK, 0.8)
+    c.circle(cx, cy, r * 0.05, (200, 30, 30, 255))
+    # a dart in the treble twenty
+    tx, ty = cx + 4, cy - r * 0.52
+    c.line([(tx, ty), (tx + 26, ty - 20)], 2.2, (200, 200, 210, 255), INK, 0.8)
+    c.poly([(tx + 24, ty - 18), (tx + 36, ty - 30), (tx + 38, ty - 20), (tx + 30, ty - 14)], fill=(255, 210, 40, 255),
+           outline=INK, ow=0.8)
+
+
 def menu_background(still, base):
     c = Canvas(W, H, 2)
     title_sign(c)
+    dartboard(c, 688, 292, 62)
     picture_frame(c, (232, 196, 568, 404), still)
     say(c, (400, 466), 'PULL THEM OFF THE CLIFF!', 28, (255, 226, 110, 255), stroke=2.6)
     say(c, (400, 506), 'Answer right to win the tug of war', 20, CREAM, 'cond', stroke=1.6)
