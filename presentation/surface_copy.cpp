@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct CopyArea
@@ -66,7 +70,19 @@ void CopyKeyedRows(const Surface* pSource, Surface* pTarget, const CopyArea& are
         uint8_t* q = SurfacePixelAddress(pTarget, area.lTargetX, area.lTargetY + row);
         if constexpr (BPP == 32) {
             // Whole words, the fourth byte left out of the comparison.
-            for (int32_t i = 0; i < area.lWidth; ++i) {
+            int32_t i = 0;
+#if defined(__SSE2__)
+            const __m128i vLow = _mm_set1_epi32(0xFFFFFF);
+            const __m128i vKey = _mm_set1_epi32(static_cast<int32_t>(dwKey));
+            for (; i + 4 <= area.lWidth; i += 4) {
+                __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * 4));
+                __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i * 4));
+                __m128i isKey = _mm_cmpeq_epi32(_mm_and_si128(s, vLow), vKey);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(q + i * 4),
+                                 _mm_or_si128(_mm_and_si128(isKey, d), _mm_andnot_si128(isKey, s)));
+            }
+#endif
+            for (; i < area.lWidth; ++i) {
                 uint32_t w;
                 memcpy(&w, p + i * 4, 4);
                 if ((w & 0xFFFFFFu) != dwKey)

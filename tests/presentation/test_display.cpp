@@ -291,18 +291,25 @@ TEST_F(DisplayTest, CrossFadeEndsAndOutOfRangePercents)
 
 TEST_F(DisplayTest, CrossFadeOnlyInsideItsWindow)
 {
+    // An odd width, so that rows end part-way through a run of pixels.
     FillSurface(GetWorkSurface(0), 0x102030);
+    WriteRawPixel(SurfacePixelAddress(GetWorkSurface(0), 202, 55), 32, 0xFF00FF);
     FillSurface(GetWorkSurface(1), 0x405060);
     SnapshotSave(0, nullptr);
     SnapshotSave(1, nullptr);
-    FillSurface(GetBackBuffer(), 0x999999);
-    const ClipWindow window = {100, 200, 50, 60};
-    CrossFade(0, &window, false);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 100, 50), 0x405060u);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 199, 59), 0x405060u);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 200, 59), 0x999999u);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 100, 60), 0x999999u);
-    EXPECT_EQ(PixelAt(GetWorkSurface(0), 99, 50), 0x102030u);
+    for (bool bKeyed : {false, true}) {
+        SCOPED_TRACE(bKeyed);
+        FillSurface(GetBackBuffer(), 0x999999);
+        const ClipWindow window = {101, 203, 50, 60};
+        CrossFade(0, &window, bKeyed);
+        EXPECT_EQ(PixelAt(GetBackBuffer(), 101, 50), 0x405060u);
+        EXPECT_EQ(PixelAt(GetBackBuffer(), 202, 59), 0x405060u);
+        EXPECT_EQ(PixelAt(GetBackBuffer(), 202, 55), bKeyed ? 0x999999u : 0x405060u);
+        EXPECT_EQ(PixelAt(GetBackBuffer(), 203, 59), 0x999999u);
+        EXPECT_EQ(PixelAt(GetBackBuffer(), 100, 55), 0x999999u);
+        EXPECT_EQ(PixelAt(GetBackBuffer(), 101, 60), 0x999999u);
+        EXPECT_EQ(PixelAt(GetWorkSurface(0), 100, 50), 0x102030u);
+    }
 }
 
 TEST_F(DisplayTest, CrossFadeRoundsTowardsZeroForEveryPair)
