@@ -292,7 +292,9 @@ def man(team, pose):
     c.ellipse((back_foot[0] - 6, back_foot[1] - 5, back_foot[0] + 9, back_foot[1] + 3.6), BOOT, INK, 1.2)
     # back arm
     elbow_b = ((shoulder[0] + hands[0][0]) / 2 - 2, (shoulder[1] + hands[0][1]) / 2 + 3)
-    c.line([shoulder, elbow_b, hands[0]], 6.5, t['shirt_d'] + (255,), INK, 1.3)
+    # rolled-up sleeves: shirt to the elbow, bare forearm to the fist
+    c.line([elbow_b, hands[0]], 5.5, SKIN_D, INK, 1.3)
+    c.line([shoulder, elbow_b], 7, t['shirt_d'] + (255,), INK, 1.3)
     # torso
     belly = ((hip[0] + shoulder[0]) / 2 + 5, (hip[1] + shoulder[1]) / 2 + 1)
     c.line([hip, belly, shoulder], 19, t['shirt'] + (255,), INK, 1.5)
@@ -307,7 +309,8 @@ def man(team, pose):
     head(c, hc[0], hc[1], 11.5, team, pose, -lean * 0.5)
     # front arm and fists on the rope
     elbow_f = ((shoulder[0] + hands[1][0]) / 2 + 1, (shoulder[1] + hands[1][1]) / 2 + 2)
-    c.line([shoulder, elbow_f, hands[1]], 7, t['shirt'] + (255,), INK, 1.3)
+    c.line([elbow_f, hands[1]], 6, SKIN, INK, 1.3)
+    c.line([shoulder, elbow_f], 7.5, art.mix(t['shirt'] + (255,), (255, 255, 255, 255), 0.12), INK, 1.3)
     for hx, hy in hands:
         c.circle(hx, hy, 4.3, SKIN, INK, 1.2)
     if pose in (1, 2):
@@ -375,7 +378,8 @@ def rope_bits_sheet():
     frames = []
     for f in range(2):
         c = Canvas(85, 12, 4)
-        rope_strip(c, -3, 88, 6, phase=1.7 * f)
+        # drawn at y + 78: centred on row 7 it lines up with the rope in the men's fists (row 85)
+        rope_strip(c, -3, 88, 7, phase=1.7 * f)
         frames.append(c.done())
     return art.stack(frames)
 
