@@ -467,17 +467,9 @@ def strip():
     c.fill_mask(c.shape_mask('rrect', (9, 5, STRIP_W - 9, 24), 8), (255, 255, 255, 22))
     # the track: a chalk line under the markers' feet and tick marks between steps
     c.line([(24, 44), (STRIP_W - 30, 44)], 1.2, (220, 236, 220, 120))
-    # start flag at the left end, a cup at the right end
+    # a start flag at the left end; the right end is the last prize step's
     c.line([(16, 54), (16, 14)], 1.6, (240, 232, 210, 255), INK, 0.6)
     c.poly([(17, 14), (26, 18), (17, 22)], fill=(230, 40, 40, 255), outline=INK, ow=0.6)
-    cx = STRIP_W - 19
-    c.poly([(cx - 8, 16), (cx + 8, 16), (cx + 6, 30), (cx + 2, 34), (cx - 2, 34), (cx - 6, 30)],
-           fill=(240, 190, 50, 255), outline=INK, ow=0.9)
-    c.rrect((cx - 2, 34, cx + 2, 42), 1, fill=(240, 190, 50, 255), outline=INK, ow=0.7)
-    c.rrect((cx - 7, 42, cx + 7, 47), 1.5, fill=(150, 90, 30, 255), outline=INK, ow=0.8)
-    c.ellipse((cx - 12, 18, cx - 6, 27), None, None)
-    c.line([(cx - 8, 19), (cx - 12, 21), (cx - 8, 27)], 1.3, (240, 190, 50, 255))
-    c.line([(cx + 8, 19), (cx + 12, 21), (cx + 8, 27)], 1.3, (240, 190, 50, 255))
     rgba = c.done()
     rgba[..., 3] = np.where(rgba[..., 3] >= 128, 255, 0)   # a crisp edge: the fall mask keys on it
     return rgba
