@@ -232,17 +232,18 @@ def keyed(rgba, back=None, threshold=128):
     """An opaque RGB picture with magenta where the alpha is low; partly
     covered edge pixels are blended over `back` (what the picture will be
     drawn on, when known) so the outline stays smooth."""
-    if back is None:
-        back = rgba[..., :3]
-        a = rgba[..., 3:4].astype(np.float32) / 255
-        rgb = rgba[..., :3]
-    else:
-        rgb = flatten(rgba, back)
-    out = rgb.copy()
+    rgb = rgba[..., :3] if back is None else flatten(rgba, back)
+    out = avoid_key(rgb)
     out[rgba[..., 3] < threshold] = MAGENTA
-    # no opaque pixel may be exactly the key colour
-    hit = (out == MAGENTA).all(-1) & (rgba[..., 3] >= threshold)
-    out[hit] = (254, 0, 254)
+    return out
+
+
+def avoid_key(rgb):
+    """No opaque pixel may read as the key colour, also once a 16-bit display
+    has dropped its low bits (red and blue 248 and up, green below 4)."""
+    out = rgb.copy()
+    near = (out[..., 0] >= 248) & (out[..., 1] < 4) & (out[..., 2] >= 248)
+    out[near] = (240, 16, 240)
     return out
 
 

@@ -110,16 +110,18 @@ def build():
     still = contest_still(bg, parts)
     base = ui.page_base()
     menu = ui.menu_background(still, base)
+    # drawn opaque, and cross-faded keyed: no pixel may read as the key
+    menu = art.avoid_key(menu)
     out[G + 'Menu/OptionBackgroundBLank.BMP'] = menu
-    out[G + 'Menu/InfoScreen.BMP'] = ui.rules_page(base)
-    out[G + 'Loading/LoadingScreen.BMP'] = ui.loading_screen(still, base)
+    out[G + 'Menu/InfoScreen.BMP'] = art.avoid_key(ui.rules_page(base))
+    out[G + 'Loading/LoadingScreen.BMP'] = art.avoid_key(ui.loading_screen(still, base))
     out[G + 'Loading/LoadingAnim.BMP'] = ui.loading_anim()
     credit = ui.credit_box('CREDIT')
     bank = ui.credit_box('BANK')
     out[G + 'Menu/Credit.tga'] = credit
     out[G + 'Menu/Bank.tga'] = bank
     # the credit box is copied opaque at (640, 0): its corners are the menu's own
-    out[G + 'Menu/CreditBlank.BMP'] = art.flatten(credit, menu[0:90, 640:800])
+    out[G + 'Menu/CreditBlank.BMP'] = art.avoid_key(art.flatten(credit, menu[0:90, 640:800]))
     # the bank box is keyed at (0, 0): smooth edges over the menu, magenta outside
     out[G + 'Menu/BankBlank.BMP'] = art.keyed(bank, menu[0:90, 0:160], threshold=1)
     for name, kind in (('Menu-Button', 'menu'), ('Rules-Button', 'rules'), ('Play-Button', 'play'),
@@ -240,8 +242,9 @@ def rules(root, p):
         out.append('Cliffs.tga: opaque pixels differ from the background under them')
     for name in ('Main/FinalWinFrame.bmp', 'Main/Main.BMP', 'Menu/OptionBackgroundBLank.BMP', 'Menu/InfoScreen.BMP',
                  'Menu/CreditBlank.BMP', 'Loading/LoadingScreen.BMP'):
-        if (p[G + name] == art.MAGENTA).all(-1).any():
-            out.append(name + ': holds the key colour but is drawn opaque')
+        px = p[G + name]
+        if ((px[..., 0] >= 248) & (px[..., 1] < 4) & (px[..., 2] >= 248)).any():
+            out.append(name + ': holds the key colour (at some depth) but is drawn opaque')
     for name in ('Questions/Outcomes.bmp', 'Menu/BankBlank.BMP'):
         if not (p[G + name] == art.MAGENTA).all(-1).any():
             out.append(name + ': keyed but has no magenta')

@@ -168,7 +168,8 @@ def background_layers():
     below = (y >= 214)
     base = np.where(below[..., None], ch, base)
     cl = cliff_layer()
-    rgb = art.flatten(cl, base.astype(np.uint8))
+    # restored keyed (under the clouds): it must hold no key colour
+    rgb = art.avoid_key(art.flatten(cl, base.astype(np.uint8)))
     _scene_cache['bg'] = (rgb, cl)
     return rgb, cl
 
@@ -478,8 +479,7 @@ def strip():
 def fall_mask(bg, strip_rgba):
     """The background's own pixels below the strip, magenta where the strip
     stands (so a dropping marker shows over the strip and vanishes below)."""
-    out = bg[FALLMASK_Y:FALLMASK_Y + FALLMASK_H].copy()
-    out[(out == art.MAGENTA).all(-1)] = (254, 0, 254)
+    out = art.avoid_key(bg[FALLMASK_Y:FALLMASK_Y + FALLMASK_H])
     a = np.zeros((FALLMASK_H, W), bool)
     sy0 = FALLMASK_Y - STRIP_Y            # strip row at the mask's top
     rows = strip_rgba[sy0:, :, 3] > 0

@@ -652,9 +652,7 @@ def win_frame(bg, cheer):
     c.fill_mask(g, (255, 244, 200, 60))
     say(c, (400, 366), 'Paid to your bank and credit', 20, CREAM, 'cond', stroke=1.8)
     dim = (bg.astype(np.float32) * 0.8 + np.array([30, 10, 0], np.float32)).clip(0, 255).astype(np.uint8)
-    out = art.flatten(c.done(), dim)
-    out[(out == art.MAGENTA).all(-1)] = (254, 0, 254)
-    return out
+    return art.avoid_key(art.flatten(c.done(), dim))
 
 
 def border():

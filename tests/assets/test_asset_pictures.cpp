@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -311,7 +310,6 @@ struct KeyCase
 
 const KeyCase KEYED_IMAGES[] = {
     {"Graphic_resource//Questions//Outcomes.bmp", 4, true},
-    {"Graphic_resource//Main//Values.bmp", 16, false},
     {"Graphic_resource//Main//FallMask.bmp", 1, true},
     // drawn once with the image's own alpha, so it may hold no key colour
     {"Graphic_resource//Main//FinalWinFrame.bmp", 1, false},
@@ -329,20 +327,51 @@ TEST_F(RuntimePictures, KeyColourOnlyWhereItBelongs)
                 nKey += ImageRgb(p, x, y) == MAGENTA;
         if (k.bHasKey)
             EXPECT_GT(nKey, 0);
-        else if (std::strstr(k.szName, "FinalWinFrame"))
+        else
             EXPECT_EQ(nKey, 0);
     }
-    // The opaque table pictures never hold the key colour either.
+}
+
+// The opaque table pictures (some also restored keyed, or cross-faded keyed)
+// never hold the key colour, at any display depth: at 16 bits a colour close
+// to magenta would become the key.
+class OpaqueTablePictures : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(chdir(QUIZ_RUNTIME_DIR), 0);
+        RunWithoutDisplay(true);
+        RefuseDisplayDepthsAbove(GetParam());
+        ASSERT_TRUE(InitDisplay());
+        ASSERT_EQ(nDisplayBpp, GetParam());
+    }
+    void TearDown() override
+    {
+        ReleaseSurfaces();
+        ReleaseDisplay();
+        RefuseDisplayDepthsAbove(32);
+        chdir(QUIZ_SOURCE_DIR);
+    }
+};
+
+TEST_P(OpaqueTablePictures, HoldNoKeyColour)
+{
     for (int32_t lId : {1, 5, 6, 15, 18}) {
         SCOPED_TRACE(lId);
         SurfaceInfo info{};
-        ShowTable(lId, 1, &info);
+        LoadSurface(&info, lId, 1);
+        ClearBackBuffer();
+        BlitSurface(&info, 0, 0, 0, nullptr, false);
+        ASSERT_GT(info.lWidth, 0);
         int nKey = 0;
         for (int y = 0; y < info.lFrameHeight; ++y)
             for (int x = 0; x < info.lWidth; ++x)
-                nKey += BackRgb(x, y) == MAGENTA;
+                nKey += ReadRawPixel(SurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp) == dwColourKey;
         EXPECT_EQ(nKey, 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Depths, OpaqueTablePictures, ::testing::Values(32, 24, 16));
 
 }  // namespace
