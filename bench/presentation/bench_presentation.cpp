@@ -280,7 +280,7 @@ ImageSurface** const HANDLES[] = {
     &imgWinValues, &imgFinalWinFrame,
 };
 
-// The whole start-up list: 51 images, 7 table pictures registered and 6
+// The whole start-up list: 51 images, 8 table pictures registered and 6
 // read whole.
 void BM_LoadAllImages(benchmark::State& state)
 {
