@@ -200,6 +200,7 @@ void WriteRowPixelsOther(const int32_t* pA, const int32_t* pB, int32_t lPixels, 
 
 }  // namespace
 
+// The work surfaces are plain memory: nothing to lock, nothing to restore.
 void SnapshotSave(int nSlot, const ClipWindow* pWindow)
 {
     if (nSlot != 0 && nSlot != 1)

@@ -139,7 +139,8 @@ void BlitTo(Surface* pTarget, const SurfaceInfo* pInfo, int32_t lFrame, int32_t 
         sb = st + (window.lBottom - ty);
     if (sl >= sr || st >= sb)
         return;
-    // The copy itself is cut to both surfaces as well.
+    // The copy itself is cut to both surfaces as well. Surfaces in memory
+    // are never lost or busy, so a copy needs no restore and no retry.
     auto Narrow = [](int64_t v) {
         return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
     };
