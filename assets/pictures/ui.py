@@ -210,7 +210,11 @@ def answer_buttons():
 # ------------------------------------------------------------------ countdown dial
 
 DIAL_W, DIAL_H = 116, 110
-DIAL_HARD_ROWS = 77       # drawn at y 1: rows above screen y 78 are never restored
+# Drawn at y 1. Rows above screen y 78 are never restored under it, and in
+# the time-out flash only the question box (from y 88) is redrawn under it:
+# down to there the dial covers a pixel wholly or not at all, so drawing it
+# again and again changes nothing.
+DIAL_HARD_ROWS = 87
 
 
 def dial(n, total=15):
