@@ -208,7 +208,33 @@ def check(root, pictures, manifest):
     if missing:
         problems.append('drawn but not in the manifest: ' + ', '.join(sorted(missing)))
     problems += rules(root, pictures)
+    problems += sheet_agrees(manifest)
     return problems
+
+
+def sheet_agrees(manifest):
+    """The asset sheet's picture tables give the same size, frames and
+    format as the manifest."""
+    import re
+    with open(os.path.join(HERE, '..', 'ASSET_SHEET.md')) as f:
+        text = f.read().split('## Sounds, music, clips and fonts')[0]
+    rows = {}
+    for line in text.splitlines():
+        m = re.match(r'\| ([^|]+?) \| ([^|]+) \| (\d+) x (\d+) \| (\d+)(?: of (\d+))? \|', line)
+        if m:
+            rows[m.group(1).split(' (')[0].split('/')[-1]] = (
+                int(m.group(3)), int(m.group(4)), int(m.group(5)), m.group(2).strip())
+    out = []
+    kinds = {'tga': 'TGA raw', 'tga-rle': 'TGA RLE', 'bmp': 'BMP', 'pcx': 'PCX'}
+    for e in manifest:
+        b = os.path.basename(e['file'])
+        if b not in rows:
+            out.append('ASSET_SHEET.md has no row for ' + b)
+            continue
+        w, h, frames, fmt = rows[b]
+        if (w, h, frames) != (e['width'], e['height'], e['frames']) or not fmt.startswith(kinds[e['format']]):
+            out.append('ASSET_SHEET.md says %s is %s %d x %d in %d frames' % (b, fmt, w, h, frames))
+    return out
 
 
 def rules(root, p):
