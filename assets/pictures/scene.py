@@ -82,17 +82,22 @@ def chasm():
 
 
 def rock_texture(seed, light_side):
+    """Sandstone in bold cartoon strata: flat bands of three tones with a
+    darker line where they meet, a little mottling inside."""
     y = np.arange(H, dtype=np.float32)[:, None]
     x = np.arange(W, dtype=np.float32)[None, :]
-    n1 = art.smooth_noise(H, W, seed, 18)
-    n2 = art.smooth_noise(H, W, seed + 1, 5)
-    strata = np.sin((y + 14 * n1) / 9.0) * 0.5 + 0.5
-    base = np.array([196, 120, 62], np.float32)
-    dark = np.array([132, 70, 38], np.float32)
-    light = np.array([228, 160, 92], np.float32)
-    col = dark + (base - dark) * strata[..., None]
-    col = col + (light - col) * (np.clip(n2 - 0.55, 0, 1) * 1.6)[..., None]
-    # deeper is darker
+    n1 = art.smooth_noise(H, W, seed, 40)
+    n2 = art.smooth_noise(H, W, seed + 1, 6)
+    v = (y + 22 * n1 + 4 * np.sin(x / 37.0)) / 26.0
+    band = np.floor(v)
+    frac = v - band
+    tones = np.array([[204, 128, 66], [178, 104, 54], [222, 150, 84], [190, 116, 60]], np.float32)
+    col = tones[(band.astype(np.int64) % 4)]
+    # the lower edge of each band in shadow, a thin dark seam on top
+    col = col * (1.0 - 0.16 * np.clip((frac - 0.7) / 0.3, 0, 1))[..., None]
+    seam = (frac < 0.06)
+    col = np.where(seam[..., None], col * 0.62, col)
+    col = col * (0.93 + 0.12 * n2)[..., None]
     depth = np.clip((y - 213) / 387.0, 0, 1)
     col *= (1.0 - 0.35 * depth)[..., None]
     return np.clip(col, 0, 255)
