@@ -71,6 +71,9 @@ bool OpenMainWindow()
     // Touches arrive as finger events; SDL must not also fake mouse clicks.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A signal from the host ends the process as usual; SDL would otherwise
+    // turn it into a quit request, which the machine ignores.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         fprintf(stderr, "window: %s\n", SDL_GetError());
         return false;

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,7 +42,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& dir, const 
 // Reads a PPM screenshot; false when it could not be taken.
 bool TakeScreenshot(const char* szDisplay, const std::string& path, int* pW, int* pH, std::vector<unsigned char>* pRgb)
 {
-    std::string cmd = std::string("import -display ") + szDisplay + " -window root " + path + " 2>/dev/null";
+    std::string cmd = std::string("import -display ") + szDisplay + " -window root -depth 8 " + path + " 2>/dev/null";
     if (system(cmd.c_str()) != 0)
         return false;
     FILE* f = fopen(path.c_str(), "rb");
@@ -78,9 +79,24 @@ TEST(MenuScreenshot, CreditAndBankAmountsShowInTheirBoxes)
     RuntimeSandbox sandbox(false);
     ASSERT_TRUE(sandbox.HasRuntimeTree());
 
-    const char* szDisplay = ":87";
-    pid_t xvfb = Spawn({"Xvfb", szDisplay, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, "", nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Xvfb picks a free display itself and tells us which.
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    pid_t xvfb = fork();
+    if (xvfb == 0) {
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char szNumber[16] = {0};
+    ssize_t n = read(fds[0], szNumber, sizeof szNumber - 1);
+    close(fds[0]);
+    ASSERT_GT(n, 0) << "Xvfb did not start";
+    std::string display = ":" + std::string(szNumber, strcspn(szNumber, "\n"));
+    const char* szDisplay = display.c_str();
 
     int w = 0, h = 0;
     std::vector<unsigned char> blank, shown;
@@ -92,7 +108,7 @@ TEST(MenuScreenshot, CreditAndBankAmountsShowInTheirBoxes)
     server.SetBank(370);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     bool bShown = TakeScreenshot(szDisplay, sandbox.Path() + "/menu.ppm", &w, &h, &shown);
-    kill(game, SIGTERM);
+    kill(game, SIGKILL);
     waitpid(game, nullptr, 0);
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);

@@ -14,7 +14,7 @@ ScriptedCreditServer::ScriptedCreditServer() : ScriptedCreditServer(0) {}
 
 ScriptedCreditServer::ScriptedCreditServer(uint16_t wListenPort)
 {
-    nListen = socket(AF_INET, SOCK_STREAM, 0);
+    nListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int one = 1;
     setsockopt(nListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
@@ -163,7 +163,7 @@ void ScriptedCreditServer::Serve()
         if (poll(&pfd, 1, 20) <= 0)
             continue;
         if (client < 0) {
-            int c = accept(nListen, nullptr, nullptr);
+            int c = accept4(nListen, nullptr, nullptr, SOCK_CLOEXEC);
             std::lock_guard<std::mutex> lock(mutex);
             nClient = c;
             pending.clear();
