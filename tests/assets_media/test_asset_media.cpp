@@ -1,8 +1,10 @@
-// The generated sounds, music and fonts of the runtime tree, read with the
-// machine's own readers: every effect a screen plays parses and is playable,
-// the background song is long enough and its loop stretch joins up, and the
-// money font is found by its family name.
+// The generated sounds, music, clips and fonts of the runtime tree, read
+// with the machine's own readers: every effect a screen plays parses and is
+// playable, the background song is long enough and its loop stretch joins
+// up, the end clips decode frame by frame with their sound track and play
+// through the scene loop, and the money font is found by its family name.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -13,7 +15,15 @@
 #include "platform/files.h"
 #include "platform/font_renderer.h"
 #include "platform/mp3_decoder.h"
+#include "platform/test_seam.h"
+#include "platform/video_reader.h"
+#include "presentation/clips.h"
+#include "presentation/display.h"
+#include "presentation/surface.h"
+#include "presentation/surface_copy.h"
+#include "sound/effects.h"
 #include "sound/wave_file.h"
+#include "tests/sound/sound_fixture.h"
 
 namespace {
 
@@ -184,6 +194,120 @@ TEST_F(BackgroundSong, LoopEndCarriesOnAsTheLoopStart)
             lfOwn = std::max(lfOwn, std::fabs(joined[i] - joined[i - 1]));
     const size_t j = joined.size() / 2;
     EXPECT_LE(std::fabs(joined[j] - joined[j - 1]), lfOwn);
+}
+
+// ---- the end clips ------------------------------------------------------------------
+
+const char* const CLIPS[] = {"Graphic_resource/avis/congratulations.avi", "Graphic_resource/avis/gameover.avi"};
+const int CLIP_FRAMES = 120;   // 4 seconds at 30 a second
+
+class ClipFile : public ::testing::TestWithParam<const char*>
+{
+};
+
+// Mean absolute difference of two 32-bit frames, sampled on a grid.
+double FrameDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    double lfSum = 0;
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); i += 4 * 37)
+    {
+        for (int c = 0; c < 3; ++c)
+            lfSum += std::abs(a[i + c] - b[i + c]);
+        n += 3;
+    }
+    return n ? lfSum / n : 0;
+}
+
+TEST_P(ClipFile, DecodesEveryFrameAtThirtyASecond)
+{
+    const std::string path = RuntimePath(GetParam());
+    VideoReader* pReader = OpenVideoReader(path.c_str());
+    ASSERT_NE(pReader, nullptr) << path;
+    EXPECT_EQ(GetVideoFrameAtTime(pReader, 0), 0);
+    EXPECT_EQ(GetVideoFrameAtTime(pReader, 1000), 30);
+    EXPECT_EQ(GetVideoFrameAtTime(pReader, 2500), 75);
+
+    std::vector<std::vector<uint8_t>> seconds;
+    for (int64_t i = 0; i < CLIP_FRAMES; ++i)
+    {
+        const VideoFrame* pFrame = ReadVideoFrame(pReader, i, 32);
+        ASSERT_NE(pFrame, nullptr) << path << " frame " << i;
+        ASSERT_EQ(pFrame->nWidth, 800);
+        ASSERT_EQ(pFrame->nHeight, 600);
+        if (i % 30 == 0)
+        {
+            std::vector<uint8_t> copy;
+            for (int y = 0; y < pFrame->nHeight; ++y)
+                copy.insert(copy.end(), pFrame->pPixels + y * pFrame->nPitch,
+                            pFrame->pPixels + y * pFrame->nPitch + 4 * pFrame->nWidth);
+            seconds.push_back(copy);
+        }
+    }
+    EXPECT_EQ(ReadVideoFrame(pReader, CLIP_FRAMES, 32), nullptr) << "more frames than 4 seconds";
+    EXPECT_EQ(GetLastVideoFrame(pReader), CLIP_FRAMES - 1);
+    // The pictures move through the first three seconds (the last may hold);
+    // a held picture decodes the same again to well within this.
+    for (size_t k = 1; k < seconds.size(); ++k)
+        EXPECT_GT(FrameDifference(seconds[k - 1], seconds[k]), 0.5) << path << " second " << k;
+    CloseVideoReader(pReader);
+}
+
+TEST_P(ClipFile, CarriesAPcmSoundTrackAsLongAsThePictures)
+{
+    const std::string path = RuntimePath(GetParam());
+    const SoundDevice device = {44100, 0x8010 /* 16-bit signed, little-endian */, 2};
+    std::vector<uint8_t> samples;
+    ASSERT_TRUE(ReadPcmSoundTrack(path.c_str(), &device, &samples)) << path;
+    const double lfSeconds = samples.size() / 4.0 / 44100.0;
+    EXPECT_NEAR(lfSeconds, CLIP_FRAMES / 30.0, 0.05) << path;
+    int nPeak = 0;
+    for (size_t i = 0; i + 1 < samples.size(); i += 2)
+        nPeak = std::max(nPeak, std::abs(static_cast<int>(static_cast<int16_t>(samples[i] | (samples[i + 1] << 8)))));
+    EXPECT_LE(Db(nPeak / 32768.0), -2.9) << path;
+    EXPECT_GE(Db(nPeak / 32768.0), -16.0) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, ClipFile, ::testing::ValuesIn(CLIPS),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).find("gameover") != std::string::npos
+                                        ? std::string("GameOver")
+                                        : std::string("Congratulations");
+                         });
+
+// The end scenes' loop over the real clips, by their game paths, in the
+// runtime tree, with the clock moved by hand.
+TEST(EndClipScene, EachClipPlaysItsFourSecondsAndLeavesItsLastFrame)
+{
+    ASSERT_EQ(chdir(QUIZ_RUNTIME_DIR), 0);
+    OpenTestSound();
+    RefuseDisplayDepthsAbove(32);
+    ASSERT_TRUE(InitDisplay());
+    for (const char* szClip : CLIPS)
+    {
+        FillSurfaceRect(GetBackBuffer(), 0, 0, 800, 600, dwColourKey);
+        ASSERT_EQ(ClipOpen(szClip, 30, GetSoundDevice()), 0) << szClip;
+        UseVirtualClock(70000, 0);
+        ClipUpdate(-1, 0, 0);
+        uint32_t lElapsed = 0;
+        while (ClipState() == 0 && lElapsed < 10000)
+        {
+            AdvanceVirtualClock(15);
+            lElapsed += 15;
+            ClipUpdate(1, 0, 0);
+        }
+        EXPECT_EQ(ClipState(), 1) << szClip;
+        EXPECT_GE(lElapsed, 3990u) << szClip;
+        EXPECT_LE(lElapsed, 4100u) << szClip;
+        // The whole screen is the clip's picture.
+        for (int32_t y : {0, 300, 599})
+            for (int32_t x : {0, 400, 799})
+                EXPECT_NE(ReadRawPixel(SurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp), dwColourKey)
+                    << szClip << " at " << x << "," << y;
+        ClipClose();
+        EXPECT_EQ(ClipState(), 2);
+    }
+    UseRealClock();
 }
 
 // ---- fonts ----------------------------------------------------------------------------
