@@ -93,18 +93,18 @@ def rename(font, family, postscript, origin):
 def main(argv):
     out = argv[1]
     os.makedirs(out, exist_ok=True)
-    for spec in FONTS:
-        font = TTFont(spec["source"], recalcTimestamp=False)
+    for face in FONTS:
+        font = TTFont(face["source"], recalcTimestamp=False)
         if "CFF " in font:
             cff_to_glyf(font)
-        rename(font, spec["family"], spec["postscript"], spec["origin"])
+        rename(font, face["family"], face["postscript"], face["origin"])
         # a fixed modification date keeps the file the same from build to build
         font["head"].modified = font["head"].created
-        font.save(os.path.join(out, spec["out"]), reorderTables=True)
-        with open(spec["source_licence"], encoding="utf-8") as f:
+        font.save(os.path.join(out, face["out"]), reorderTables=True)
+        with open(face["source_licence"], encoding="utf-8") as f:
             text = f.read()
-        with open(os.path.join(out, spec["licence"]), "w", encoding="utf-8") as f:
-            f.write(f"{spec['out']} (family \"{spec['family']}\") is a modified version of {spec['origin']},\n"
+        with open(os.path.join(out, face["licence"]), "w", encoding="utf-8") as f:
+            f.write(f"{face['out']} (family \"{face['family']}\") is a modified version of {face['origin']},\n"
                     f"renamed as its licence requires. Its licence and copyright, as Debian ships them:\n\n")
             f.write(text)
 

@@ -142,10 +142,10 @@ def third_below(m):
     return m - 3
 
 
-def chord_bars(spec):
+def chord_bars(per_bar):
     """[[chord, ...] per bar] to [(beat_in_bar, beats, chord)]."""
     out = []
-    for chords in spec:
+    for chords in per_bar:
         span = 4 / len(chords)
         out.append([(j * span, span, c) for j, c in enumerate(chords)])
     return out

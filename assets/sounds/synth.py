@@ -76,7 +76,7 @@ def additive(freq, rate, n, partials, phase=None):
 def spectral_filter(x, rate, low=None, high=None, slope=2):
     """Zero-phase band limit in the frequency domain (smooth Butterworth-like skirts)."""
     n = len(x)
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(n, 1.0 / rate)
     g = np.ones_like(f)
     if high is not None:
@@ -84,7 +84,7 @@ def spectral_filter(x, rate, low=None, high=None, slope=2):
     if low is not None:
         with np.errstate(divide="ignore"):
             g /= np.sqrt(1 + (low / np.maximum(f, 1e-6)) ** (2 * slope))
-    return np.fft.irfft(spec * g, n)
+    return np.fft.irfft(spectrum * g, n)
 
 
 def resonator_bank(x, rate, modes):
