@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/picture_fit.h"
 #include "platform/seam_state.h"
 
 namespace {
@@ -17,22 +18,6 @@ bool bOpen = false;
 const int PICTURE_WIDTH = 800;
 const int PICTURE_HEIGHT = 600;
 
-// Where the 800 x 600 picture lands in the window: scaled to fit, aspect kept.
-SDL_Rect FitPicture(int nWindowW, int nWindowH)
-{
-    SDL_Rect rect;
-    if (nWindowW * PICTURE_HEIGHT <= nWindowH * PICTURE_WIDTH) {
-        rect.w = nWindowW;
-        rect.h = nWindowW * PICTURE_HEIGHT / PICTURE_WIDTH;
-    } else {
-        rect.h = nWindowH;
-        rect.w = nWindowH * PICTURE_WIDTH / PICTURE_HEIGHT;
-    }
-    rect.x = (nWindowW - rect.w) / 2;
-    rect.y = (nWindowH - rect.h) / 2;
-    return rect;
-}
-
 // Window pixel position to picture coordinates.
 void MapToPicture(int nWinX, int nWinY, int* pX, int* pY)
 {
@@ -44,18 +29,9 @@ void MapToPicture(int nWinX, int nWinY, int* pX, int* pY)
         SDL_GetWindowSize(pWindow, &ww, &wh);
     // Mouse positions are in window units; the output may be larger on
     // high-density screens.
-    long long px = ww > 0 ? static_cast<long long>(nWinX) * w / ww : nWinX;
-    long long py = wh > 0 ? static_cast<long long>(nWinY) * h / wh : nWinY;
-    SDL_Rect fit = FitPicture(w, h);
-    if (fit.w <= 0 || fit.h <= 0) {
-        *pX = nWinX;
-        *pY = nWinY;
-        return;
-    }
-    long long dx = px - fit.x, dy = py - fit.y;
-    // Floor division so that positions left of the picture stay negative.
-    *pX = static_cast<int>((dx * PICTURE_WIDTH - (dx < 0 ? fit.w - 1 : 0)) / fit.w);
-    *pY = static_cast<int>((dy * PICTURE_HEIGHT - (dy < 0 ? fit.h - 1 : 0)) / fit.h);
+    int px = ww > 0 ? static_cast<int>(static_cast<long long>(nWinX) * w / ww) : nWinX;
+    int py = wh > 0 ? static_cast<int>(static_cast<long long>(nWinY) * h / wh) : nWinY;
+    MapScreenToPicture(FitPicture(w, h), px, py, pX, pY);
 }
 
 }  // namespace
@@ -78,8 +54,16 @@ bool OpenMainWindow()
         fprintf(stderr, "window: %s\n", SDL_GetError());
         return false;
     }
-    pWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, PICTURE_WIDTH,
-                               PICTURE_HEIGHT, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+    // The window is made as large as the screen from the start: without a
+    // window manager (a kiosk X server) a full-screen request alone may
+    // leave it at its first size.
+    int nScreenW = PICTURE_WIDTH, nScreenH = PICTURE_HEIGHT;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+        nScreenW = mode.w;
+        nScreenH = mode.h;
+    }
+    pWindow = SDL_CreateWindow("", 0, 0, nScreenW, nScreenH, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     if (!pWindow) {
         fprintf(stderr, "window: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -190,9 +174,10 @@ void ShowFramePixels(const void* pPixels, int nPitch, int nBpp)
     SDL_UpdateTexture(pTexture, nullptr, pPixels, nPitch);
     int w = PICTURE_WIDTH, h = PICTURE_HEIGHT;
     SDL_GetRendererOutputSize(pRenderer, &w, &h);
-    SDL_Rect fit = FitPicture(w, h);
+    PictureFit fit = FitPicture(w, h);
+    SDL_Rect rect = {fit.nX, fit.nY, fit.nWidth, fit.nHeight};
     SDL_RenderClear(pRenderer);
-    SDL_RenderCopy(pRenderer, pTexture, nullptr, &fit);
+    SDL_RenderCopy(pRenderer, pTexture, nullptr, &rect);
     SDL_RenderPresent(pRenderer);
 }
 
