@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the real machine under Xvfb with its own credit service and takes
-# screenshots of what a player sees: the loading screen, the menu (Insert
-# Coins, then Play once coins are in), the rules page, and the first screens
-# of a game. Also lays the pictures out as the game screens draw them
-# (assets/pictures/compose_screens.py), for the screens the machine cannot
-# be steered to from outside.
+# screenshots of what a player sees (real_*.png): the loading screen, the
+# menu (Insert Coins, then Play once coins are in), the rules page, and the
+# first screens of a game. For the game screens that cannot be steered to
+# from outside, build/bin/picture-screens lays the pictures out with the
+# machine's own drawing code (machine_*.png: question screen, heave, lean,
+# falls, dust, banner, win), and assets/pictures/compose_screens.py does the
+# same in Python (composed/).
 #
 # usage: assets/screenshots.sh [OUT_DIR]    (default build/screens)
 # Needs ./machine build first. The machine's credit port is fixed (6667), so
@@ -21,6 +23,17 @@ mkdir -p "$OUT"
 [ -x "$RUN/quizzer" ] && [ -x "$BIN/credit-service" ] || { echo "screenshots: run ./machine build first" >&2; exit 2; }
 
 "$PY" "$ROOT/assets/pictures/compose_screens.py" "$RUN" "$OUT/composed"
+# the game screens drawn by the machine's own drawing code, without a display
+if [ -x "$BIN/picture-screens" ]; then
+  "$BIN/picture-screens" "$RUN" "$OUT"
+  "$PY" - "$OUT" <<'PY'
+import glob, os, sys
+from PIL import Image
+for f in glob.glob(sys.argv[1] + '/machine_*.bmp'):
+    Image.open(f).save(f[:-4] + '.png')
+    os.remove(f)
+PY
+fi
 
 port_busy() { (exec 3<>/dev/tcp/127.0.0.1/6667) 2>/dev/null; }
 for _ in $(seq 120); do port_busy || break; sleep 1; done

@@ -636,15 +636,22 @@ def win_frame(bg, cheer):
         a = rng.uniform(0, 180)
         p = [art.rot(q, a, (x, y)) for q in ((x - 4, y - 2), (x + 4, y - 2), (x + 4, y + 2), (x - 4, y + 2))]
         c.poly(p, fill=cols[k % 5], outline=INK, ow=0.5)
-    for i, (x, y) in enumerate(((10, 150), (90, 140), (170, 156))):
-        im = Image.fromarray(cheer).resize((int(90 * 1.3) * c.ss, int(90 * 1.3) * c.ss), Image.LANCZOS)
+    # the team jumping for joy on their cliff top (the ground is at y 203-213)
+    for x, y in ((2, 98), (70, 90), (138, 100)):
+        im = Image.fromarray(cheer).resize((108 * c.ss, 108 * c.ss), Image.LANCZOS)
         c.img.alpha_composite(im, (x * c.ss, y * c.ss))
+    # the team's flag planted on the emptied far cliff
+    c.line([(700, 204), (700, 92)], 4, (230, 220, 200, 255), INK, 1.4)
+    c.circle(700, 90, 5, BRASS, INK, 1.2)
+    c.poly([(702, 98), (770, 110), (748, 126), (774, 142), (702, 140)], fill=(44, 116, 228, 255), outline=INK, ow=1.6)
+    star(c, 728, 119, 10, (255, 236, 120, 255))
     # banner
-    m = c.shape_mask('rrect', (170, 26, 630, 150), 24)
+    m = c.shape_mask('rrect', (262, 24, 598, 146), 24)
     c.shadow(m, 5, 8, 6, 150)
-    panel(c, (170, 26, 630, 150), 24, REDS, rim_w=6)
-    say(c, (400, 78), 'WINNER!', 68, (255, 236, 120, 255), stroke=5)
-    say(c, (400, 128), 'You pulled your way to a prize', 22, CREAM, 'cond', stroke=1.8)
+    panel(c, (262, 24, 598, 146), 24, REDS, rim_w=6)
+    say(c, (430, 76), 'WINNER!', fit(c, 'WINNER!', 'bold', 64, 290), (255, 236, 120, 255), stroke=5)
+    say(c, (430, 124), 'You pulled your way to a prize', fit(c, 'You pulled your way to a prize', 'cond', 22, 300),
+        CREAM, 'cond', stroke=1.8)
     # the plinth the prize coin lands on at (343, 412)
     c.ellipse((300, 386, 500, 416), (255, 250, 200, 90))
     c.poly([(330, 526), (470, 526), (490, 590), (310, 590)], fill=(120, 62, 30, 255), outline=INK, ow=1.6)

@@ -233,6 +233,68 @@ TEST_F(RuntimePictures, CountdownDialRedrawsCleanlyAboveTheRestoredArea)
     }
 }
 
+// The same drawn by the machine: the dial over the win plan, again and again
+// and second after second, leaves above the question box (y 88) exactly what
+// one draw of the last frame leaves.
+TEST_F(RuntimePictures, CountdownDialDrawnAgainAndAgainLeavesOneDraw)
+{
+    const char* szTimer = "Graphic_resource//Main//Timer.tga";
+    const char* szStrip = "Graphic_resource//Main//winplanback.tga";
+    ImageSurface* pTimer = Load(szTimer, 16);
+    ImageSurface* pStrip = Load(szStrip);
+    ASSERT_TRUE(pTimer && pStrip);
+    SurfaceInfo info{};
+    auto once = [&](int nFrame) {
+        ShowTable(15, 1, &info);
+        DrawSprite(pStrip, nullptr, 8, 8, 1.0f, 1.0f, 0.0f, true, 1.0f);
+        DrawSprite(pTimer, GetFrameRect(szTimer, nFrame), 342, 1, 1.0f, 1.0f, 0.0f, true, 1.0f);
+    };
+    auto area = [] {
+        std::vector<uint32_t> px;
+        for (int y = 0; y < 88; ++y)
+            for (int x = 330; x < 470; ++x)
+                px.push_back(BackRgb(x, y));
+        return px;
+    };
+    for (int nLast : {0, 9, 14}) {
+        SCOPED_TRACE(nLast);
+        once(nLast);
+        std::vector<uint32_t> single = area();
+        once(15);
+        for (int f = 15; f >= nLast; --f)
+            for (int k = 0; k < 5; ++k)
+                DrawSprite(pTimer, GetFrameRect(szTimer, f), 342, 1, 1.0f, 1.0f, 0.0f, true, 1.0f);
+        EXPECT_EQ(area(), single);
+    }
+}
+
+// The time-out flash: question box and time-out text in turn, eleven times,
+// with nothing restored around them, ends as one draw of the time-out text.
+TEST_F(RuntimePictures, TimeOutFlashLeavesOneDraw)
+{
+    const char* szBox = "Graphic_resource//Questions//QBox.tga";
+    const char* szOut = "Graphic_resource//Questions//TimeOutText.tga";
+    ImageSurface* pBox = Load(szBox);
+    ImageSurface* pOut = Load(szOut);
+    ASSERT_TRUE(pBox && pOut);
+    SurfaceInfo info{};
+    auto area = [] {
+        std::vector<uint32_t> px;
+        for (int y = 80; y < 260; ++y)
+            for (int x = 140; x < 660; ++x)
+                px.push_back(BackRgb(x, y));
+        return px;
+    };
+    ShowTable(15, 1, &info);
+    DrawSprite(pOut, nullptr, 150, 88, 1.0f, 1.0f, 0.0f, true, 1.0f);
+    std::vector<uint32_t> single = area();
+    ShowTable(15, 1, &info);
+    for (int k = 1; k <= 11; ++k)
+        DrawSprite(k % 2 ? pBox : pOut, nullptr, 150, 88, 1.0f, 1.0f, 0.0f, true, 1.0f);
+    DrawSprite(pOut, nullptr, 150, 88, 1.0f, 1.0f, 0.0f, true, 1.0f);
+    EXPECT_EQ(area(), single);
+}
+
 // Pictures drawn over themselves while the background under them is not
 // restored (the time-out flash, the pass count) keep alpha 0 or 255, and the
 // time-out text covers exactly the question box.
