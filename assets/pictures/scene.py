@@ -4,7 +4,7 @@ the fall mask all come from the one scene built here."""
 import math
 
 import numpy as np
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageFilter
 
 import art
 from art import Canvas, INK
@@ -81,7 +81,7 @@ def chasm():
     return np.clip(img, 0, 255)
 
 
-def rock_texture(seed, light_side):
+def rock_texture(seed):
     """Sandstone in bold cartoon strata: flat bands of three tones with a
     darker line where they meet, a little mottling inside."""
     y = np.arange(H, dtype=np.float32)[:, None]
@@ -112,7 +112,7 @@ def cliff_layer():
     mr = c.shape_mask('poly', right)
     both = Image.fromarray(np.maximum(np.asarray(ml), np.asarray(mr)))
     mask = np.asarray(both.reduce(ss), np.float32) / 255.0
-    tex = rock_texture(11, 0)
+    tex = rock_texture(11)
     # shade towards the chasm edge (the faces turn away from the light)
     x = np.arange(W, dtype=np.float32)[None, :]
     shade_l = np.clip((x - 170) / 85.0, 0, 1)
@@ -400,7 +400,6 @@ def cloud(w, h, seed, puffs):
         r = (h * 0.28) * (1.0 - 0.9 * abs(t - 0.5)) + rng.uniform(2, 7)
         cy = h - 10 - r * rng.uniform(0.55, 0.9)
         shapes.append((cx, cy, r))
-    base = [(10, h - 14, w - 10, h - 3)]
     m, dm = c.mask()
     s = c.ss
     for cx, cy, r in shapes:
@@ -462,7 +461,6 @@ PRIZE_STEPS = (2, 5, 9, 14, 19, 24, 29)
 def strip():
     """winplanback: a wooden board with a green baize track the markers stand on."""
     c = Canvas(STRIP_W, STRIP_H, 4)
-    m = c.shape_mask('rrect', (1, 1, STRIP_W - 1, STRIP_H - 1), 13)
     c.rrect((1, 1, STRIP_W - 1, STRIP_H - 1), 13, fill=INK)
     c.fill_mask(c.shape_mask('rrect', (3, 3, STRIP_W - 3, STRIP_H - 3), 11),
                 c.vgrad([(0, (190, 116, 58, 255)), (0.5, (140, 74, 34, 255)), (1, (96, 46, 22, 255))]))

@@ -4,7 +4,7 @@ brass rims, navy or baize panels and cream lettering with ink outlines."""
 import math
 
 import numpy as np
-from PIL import Image, ImageFilter
+from PIL import Image, ImageDraw, ImageFilter
 
 import art
 from art import Canvas, INK, CREAM, BRASS, BRASS_D, BRASS_L
@@ -81,7 +81,7 @@ ANSWER_W, ANSWER_H = 438, 82
 ANSWER_SHAPE = (3, 3, 435, 79)
 
 
-def answer_box(letter=None, stops=NAVY, disc=True):
+def answer_box(letter=None, stops=NAVY):
     c = Canvas(ANSWER_W, ANSWER_H, 4)
     panel(c, ANSWER_SHAPE, 30, stops, rim_w=3.2)
     if letter is not None:
@@ -307,7 +307,7 @@ def round_button(size, label, stops, lit=False, pressed=False, sub=None, icon=No
         icon(c, cx, cy + dy)
     lines = label.split('\n')
     px = size * (0.2 if len(lines) == 1 else 0.16)
-    for i, ln in enumerate(lines):
+    for ln in lines:
         px = min(px, fit(c, ln, 'bold', px, fr * 1.75))
     yc = cy + dy + (size * 0.1 if sub else 0) - (0 if icon is None else -size * 0.14)
     if len(lines) == 1:
@@ -474,7 +474,6 @@ def wainscot(c):
     c.rrect((-10, 422, 810, 610), 0, fill=(58, 28, 14, 255))
     c.fill_mask(c.shape_mask('rrect', (-10, 428, 810, 610), 0), c.vgrad([(0, (86, 42, 20, 255)), (1, (40, 18, 8, 255))], 428, 600))
     for x in range(-20, 820, 134):
-        c.rrect((x + 10, 446, x + 124, 612), 6, fill=None, outline=None)
         c.rrect((x + 10, 446, x + 124, 640), 8, fill=(70, 34, 16, 255), outline=(30, 12, 6, 255), ow=1.5)
     c.rrect((-10, 416, 810, 430), 3, fill=BRASS, outline=INK, ow=1.5)
     c.line([(-10, 420), (810, 420)], 1.4, BRASS_L)
@@ -487,7 +486,7 @@ def title_sign(c, box=(150, 24, 650, 178), small='THE TUG-OF-WAR PUB QUIZ'):
             c.ellipse((x - 3, k - 1, x + 3, k + 7), None, (200, 190, 170, 255), 1.4)
     m = c.shape_mask('rrect', box, 22)
     c.shadow(m, 6, 8, 6, 140)
-    inner = panel(c, box, 22, BAIZE, rim_w=6)
+    panel(c, box, 22, BAIZE, rim_w=6)
     cx = (x0 + x1) / 2
     say(c, (cx, y0 + 50), 'TAPROOM', 60, (255, 226, 110, 255), stroke=5)
     say(c, (cx, y0 + 102), 'QUIZZER', 48, CREAM, stroke=4.5)
@@ -674,7 +673,6 @@ def border():
     a = np.asarray(c.img).copy()
     a[..., 3] = (a[..., 3].astype(np.uint16) * (255 - np.asarray(m, np.uint16)) // 255).astype(np.uint8)
     c.img = Image.fromarray(a, 'RGBA')
-    from PIL import ImageDraw
     c.d = ImageDraw.Draw(c.img)
     for x, y in ((6, 6), (W - 6, 6), (6, H - 6), (W - 6, H - 6)):
         c.circle(x, y, 3, BRASS_L, INK, 1)
@@ -691,7 +689,6 @@ def glyph_sheet(cw, ch, fname, px, colour, back=art.MAGENTA, outline=None):
         chs = chr(code) if code < 127 else '\u2588'
         if code > 32:
             size = min(px, fit(c, chs, fname, px, cw - 1))
-            kw = {}
             if outline:
                 c.text((cw / 2, ch / 2), chs, fname, size, colour, anchor='mm', stroke=1, stroke_fill=outline)
             else:
