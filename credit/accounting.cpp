@@ -16,14 +16,6 @@ namespace {
 // Reads of 100.00 or more, and the failure value, show and count as 0.
 const uint16_t CREDIT_VALUE_LIMIT = 10000;
 
-const int16_t METER_GAMES_PAID = 0;
-const int16_t METER_PRIZE_TOTAL = 25;
-const int16_t METER_PRIZE_BY_BAND = 26;
-const int16_t METER_GAMES_WON = 33;
-const int16_t METER_BANK_BELOW_500 = 34;
-const int16_t METER_BANK_500_TO_999 = 35;
-const int16_t METER_BANK_1000_UP = 36;
-
 struct PrizeMeter
 {
     int32_t lPrize;
@@ -35,7 +27,7 @@ const PrizeMeter PRIZE_METERS[] = {
     {800, 18},  {900, 19}, {1000, 20}, {1200, 21}, {1600, 22}, {2000, 23},
 };
 
-uint16_t ValueOfRead(uint16_t wRead)
+uint16_t LimitCreditRead(uint16_t wRead)
 {
     return wRead >= CREDIT_VALUE_LIMIT ? 0 : wRead;
 }
@@ -68,12 +60,12 @@ void PayToCredit(int lAmount)
 
 uint16_t GetCreditValue()
 {
-    return ValueOfRead(GetCredit());
+    return LimitCreditRead(GetCredit());
 }
 
 uint16_t GetBankValue()
 {
-    return ValueOfRead(GetBank());
+    return LimitCreditRead(GetBank());
 }
 
 bool CanAffordGame()

@@ -72,8 +72,8 @@ bool SetUpGameLevels(int32_t lGamesPlayed)
     if (nBand > 0 && lGamesPlayed >= 1 && Chance(GENEROUS_STEP_PERCENT))
         --nBand;
     Random(4);
-    uint32_t r = Random(4);
-    int16_t wLevel = BandLevels[nBand][(r + 1) % 4];
+    uint32_t dwDraw = Random(4);
+    int16_t wLevel = BandLevels[nBand][(dwDraw + 1) % 4];
     wGameLevels[LEVEL_SLOT_LIVES] = wLevel;
     wGameLevels[LEVEL_SLOT_PASSES] = wLevel;
     return true;

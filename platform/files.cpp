@@ -135,8 +135,16 @@ int MakeDirectory(const char* szPath)
     if (!szPath)
         return -1;
     std::string path = MapPath(szPath);
-    if (mkdir(path.c_str(), 0775) == 0)
+    if (mkdir(path.c_str(), 0775) == 0) {
+        // The new entry is written in the parent folder: flush that, so a
+        // power cut right after the first game cannot lose the folder with
+        // the record file in it. A failed flush still leaves the folder.
+        std::string entry = path;
+        while (entry.size() > 1 && entry.back() == '/')
+            entry.pop_back();
+        SyncDirectoryOf(entry);
         return 0;
+    }
     if (errno == EEXIST) {
         struct stat st;
         if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))

@@ -23,14 +23,14 @@ void WriteLittleEndian32(uint32_t lValue, uint8_t* p)
     p[3] = static_cast<uint8_t>(lValue >> 24);
 }
 
-float FloatFromBits(uint32_t lBits)
+float DecodeFloatBits(uint32_t lBits)
 {
     float f;
     memcpy(&f, &lBits, sizeof f);
     return f;
 }
 
-uint32_t BitsFromFloat(float f)
+uint32_t EncodeFloatBits(float f)
 {
     uint32_t lBits;
     memcpy(&lBits, &f, sizeof lBits);
@@ -42,14 +42,14 @@ bool IsStampSpace(uint8_t c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// "mm/dd/yy": digits, with slashes at 2 and 5.
-bool HasStampForm(const char* szWord, size_t nLength)
+// A stamp is the word the file ends in, whatever its characters, as long
+// as it fills its 8 bytes: a shorter one would move the layout.
+bool IsStampWord(const uint8_t* pWord, size_t nLength)
 {
     if (nLength != RECORD_STAMP_SIZE)
         return false;
     for (size_t i = 0; i < nLength; ++i) {
-        bool bSlash = i == 2 || i == 5;
-        if (bSlash ? szWord[i] != '/' : (szWord[i] < '0' || szWord[i] > '9'))
+        if (IsStampSpace(pWord[i]))
             return false;
     }
     return true;
@@ -80,7 +80,8 @@ void ChooseStamp(char* szStamp)
         if (FindRecordStamp(tail, nRead, szStamp))
             return;
     }
-    // No file, or one whose end holds no stamp (not written by the game).
+    // No file, or one whose end holds no word of 8 characters (a file cut
+    // short, or not written by the game).
     struct tm today;
     ReadLocalTime(&today);
     FormatRecordStamp(today, szStamp);
@@ -94,7 +95,7 @@ void DecodeRecordValues(const uint8_t* pData, size_t nSize, RecordValues* pValue
     for (int i = 0; i < 2; ++i) {
         size_t nAt = RECORD_BALANCES_OFFSET + 4 * static_cast<size_t>(i);
         if (nAt + 4 <= nSize)
-            pValues->fPayoutBalance[i] = FloatFromBits(ReadLittleEndian32(pData + nAt));
+            pValues->fPayoutBalance[i] = DecodeFloatBits(ReadLittleEndian32(pData + nAt));
     }
     for (int i = 0; i < METER_COUNT; ++i) {
         size_t nAt = RECORD_METERS_OFFSET + 4 * static_cast<size_t>(i);
@@ -106,7 +107,7 @@ void DecodeRecordValues(const uint8_t* pData, size_t nSize, RecordValues* pValue
 void EncodeRecord(const RecordValues& values, const char* szStamp, uint8_t* pOut)
 {
     for (int i = 0; i < 2; ++i)
-        WriteLittleEndian32(BitsFromFloat(values.fPayoutBalance[i]), pOut + RECORD_BALANCES_OFFSET + 4 * i);
+        WriteLittleEndian32(EncodeFloatBits(values.fPayoutBalance[i]), pOut + RECORD_BALANCES_OFFSET + 4 * i);
     for (int i = 0; i < METER_COUNT; ++i)
         WriteLittleEndian32(static_cast<uint32_t>(values.lMeters[i]), pOut + RECORD_METERS_OFFSET + 4 * i);
     memcpy(pOut + RECORD_VERSION_OFFSET, RECORD_VERSION_TEXT, sizeof RECORD_VERSION_TEXT - 1);
@@ -132,10 +133,9 @@ bool FindRecordStamp(const uint8_t* pTail, size_t nSize, char* szStamp)
     size_t nStart = i;
     while (i < nSize && !IsStampSpace(pTail[i]))
         ++i;
-    const char* szWord = reinterpret_cast<const char*>(pTail + nStart);
-    if (!HasStampForm(szWord, i - nStart))
+    if (!IsStampWord(pTail + nStart, i - nStart))
         return false;
-    memcpy(szStamp, szWord, RECORD_STAMP_SIZE);
+    memcpy(szStamp, pTail + nStart, RECORD_STAMP_SIZE);
     szStamp[RECORD_STAMP_SIZE] = '\0';
     return true;
 }
@@ -148,7 +148,7 @@ bool IsWholeRecordFile(const uint8_t* pData, size_t nSize)
         return false;
     if (memcmp(pData + RECORD_WRITTEN_OFFSET, RECORD_WRITTEN_TEXT, sizeof RECORD_WRITTEN_TEXT - 1) != 0)
         return false;
-    return HasStampForm(reinterpret_cast<const char*>(pData + RECORD_STAMP_OFFSET), RECORD_STAMP_SIZE);
+    return IsStampWord(pData + RECORD_STAMP_OFFSET, RECORD_STAMP_SIZE);
 }
 
 void ReadRecordFile()

@@ -6,7 +6,8 @@
 //   8  160   meters 0..39, signed 32-bit; meter i at 8 + 4 i
 // 168   54   version text
 // 222   20   " - Inf File Written "
-// 242    8   date stamp mm/dd/yy of the first write, carried forward
+// 242    8   date stamp mm/dd/yy of the first write, carried forward byte
+//            for byte
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -43,16 +44,23 @@ struct RecordValues
 // the bytes do not reach in full stays 0.
 void DecodeRecordValues(const uint8_t* pData, size_t nSize, RecordValues* pValues);
 
-// The whole 250-byte file for these values and an 8-character stamp.
+// The whole 250-byte file for these values and an 8-byte stamp.
 void EncodeRecord(const RecordValues& values, const char* szStamp, uint8_t* pOut);
 
 // The stamp "mm/dd/yy" of a date.
 void FormatRecordStamp(const struct tm& date, char* szStamp);
 
-// The stamp held in an old file's last bytes (the word there), into
-// szStamp (9 bytes); false when they hold no word in the stamp's form.
+// The stamp held in an old file's last bytes: the word there, whatever its
+// characters, into szStamp (8 bytes and a zero; the word itself may hold a
+// zero byte); false when they hold no word of exactly 8 characters.
 bool FindRecordStamp(const uint8_t* pTail, size_t nSize, char* szStamp);
 
 // True when the bytes are a whole record file: 250 bytes with its texts
-// in place and a stamp in its form.
+// in place and a stamp of 8 characters without white space.
 bool IsWholeRecordFile(const uint8_t* pData, size_t nSize);
+
+// Start-up: meters and payout balances from the record file (all 0 when
+// it is missing; deleted when 10 bytes or less).
+void ReadRecordFile();
+// After every game: the record file holds the meters and balances.
+void WriteRecordFile();

@@ -16,6 +16,7 @@
 #include "questions/question_bank.h"
 #include "records/event_log.h"
 #include "records/meters.h"
+#include "records/record_file.h"
 #include "shell/clock_routines.h"
 #include "shell/main_window.h"
 #include "sound/effects.h"
@@ -72,7 +73,7 @@ void RunMainLoop()
         uint32_t t0 = ReadClockMs();
         PlayGame();
         uint32_t t1 = ReadClockMs();
-        AddToMeter(37, static_cast<int16_t>((t1 - t0) / 1000));
+        AddToMeter(METER_PLAY_SECONDS, static_cast<int16_t>((t1 - t0) / 1000));
         SettleGame();
         WriteRecordFile();
         WaitFlushing(AFTER_GAME_FLUSH_MS);

@@ -12,7 +12,8 @@
 
 namespace {
 
-// The levels table as the machine's designers gave it.
+// The levels of each band, typed in here rather than taken from the code
+// under test.
 const int16_t EXPECTED_LEVELS[7][4] = {
     {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 1, 2}, {0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 4}, {4, 4, 4, 4},
 };

@@ -1,28 +1,84 @@
 // Arbitrary bytes as the record file: reading it at start-up and rewriting
-// it after a game must never crash, and the rewrite is always a whole record.
-#include <stdlib.h>
-#include <unistd.h>
-
+// it after a game must never crash, the rewrite is always a whole record,
+// and reading that back gives the same meters and balances, bit for bit.
+// It works in a temporary folder of its own (the record file's path is
+// relative): give it inputs and corpora by absolute path.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "credit/payout.h"
 #include "platform/files.h"
 #include "records/meters.h"
 #include "records/record_file.h"
+#include "tests/support/temp_directory.h"
+
+namespace {
+
+const char* const FILE_PATH = "data/quillmoor.rec";
+
+std::unique_ptr<TempDirectory> pWorkDir;
+
+void RemoveWorkDir()
+{
+    pWorkDir.reset();
+}
+
+// The values in memory, as the record file stores them.
+RecordValues CaptureValues()
+{
+    RecordValues values;
+    memset(&values, 0, sizeof values);
+    memcpy(values.fPayoutBalance, fPayoutBalance, sizeof values.fPayoutBalance);
+    memcpy(values.lMeters, lMeters, sizeof values.lMeters);
+    return values;
+}
+
+// memcmp, so a not-a-number balance compares by its bits.
+bool IsSameValues(const RecordValues& a, const RecordValues& b)
+{
+    return memcmp(a.fPayoutBalance, b.fPayoutBalance, sizeof a.fPayoutBalance) == 0 &&
+           memcmp(a.lMeters, b.lMeters, sizeof a.lMeters) == 0;
+}
+
+bool IsStampSpace(uint8_t c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// True when the input ends in 8 bytes without white space: the stamp the
+// rewrite must carry forward.
+bool EndsInStampWord(const uint8_t* pData, size_t nSize)
+{
+    if (nSize < RECORD_STAMP_SIZE)
+        return false;
+    for (size_t i = nSize - RECORD_STAMP_SIZE; i < nSize; ++i) {
+        if (IsStampSpace(pData[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static char szTemplate[] = "/tmp/quiz_fuzz_record_XXXXXX";
-    if (!mkdtemp(szTemplate) || chdir(szTemplate) != 0 || MakeDirectory("data") != 0)
+    // Whatever a run leaves in the folder goes with it when the process ends;
+    // after a crash it stays, with libFuzzer's crash file in it.
+    pWorkDir = std::make_unique<TempDirectory>();
+    atexit(RemoveWorkDir);
+    fprintf(stderr, "fuzz_record_file: working in %s\n", pWorkDir->Path().c_str());
+    if (MakeDirectory("data") != 0)
         abort();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    FILE* f = fopen("data/quillmoor.rec", "wb");
+    FILE* f = fopen(FILE_PATH, "wb");
     if (!f)
         abort();
     if (nSize > 0)
@@ -30,19 +86,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     fclose(f);
 
     ReadRecordFile();
-    if (nSize <= RECORD_DISCARD_SIZE) {
-        if (FileExists("data/quillmoor.rec"))
-            abort();
-        return 0;
-    }
-    RecordValues values;
-    DecodeRecordValues(pData, nSize, &values);
-    if (memcmp(values.lMeters, lMeters, sizeof lMeters) != 0)
+    bool bDiscarded = nSize <= RECORD_DISCARD_SIZE;
+    if (bDiscarded && FileExists(FILE_PATH))
+        abort();
+    RecordValues expected;
+    DecodeRecordValues(bDiscarded ? nullptr : pData, bDiscarded ? 0 : nSize, &expected);
+    RecordValues read = CaptureValues();
+    if (!IsSameValues(expected, read))
         abort();
 
-    char szStamp[RECORD_STAMP_SIZE + 1];
-    size_t nTail = nSize < RECORD_STAMP_SIZE ? nSize : RECORD_STAMP_SIZE;
-    if (FindRecordStamp(pData + nSize - nTail, nTail, szStamp) && strlen(szStamp) != RECORD_STAMP_SIZE)
+    WriteRecordFile();
+    std::vector<uint8_t> written;
+    if (!ReadWholeFile(FILE_PATH, &written) || !IsWholeRecordFile(written.data(), written.size()))
+        abort();
+    if (!bDiscarded && EndsInStampWord(pData, nSize) &&
+        memcmp(written.data() + RECORD_STAMP_OFFSET, pData + nSize - RECORD_STAMP_SIZE, RECORD_STAMP_SIZE) != 0)
+        abort();
+
+    // Something else in memory first, so the second read has to restore it.
+    for (int i = 0; i < METER_COUNT; ++i)
+        lMeters[i] = ~lMeters[i];
+    fPayoutBalance[0] = -fPayoutBalance[0];
+    ReadRecordFile();
+    if (!IsSameValues(read, CaptureValues()))
         abort();
     return 0;
 }

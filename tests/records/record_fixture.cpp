@@ -1,8 +1,5 @@
 #include "tests/records/record_fixture.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -65,28 +62,4 @@ std::vector<uint8_t> ReadBytes(const std::string& path)
         data.push_back(static_cast<uint8_t>(c));
     fclose(f);
     return data;
-}
-
-TemporaryWorkingDirectory::TemporaryWorkingDirectory()
-{
-    char szOld[4096];
-    if (getcwd(szOld, sizeof szOld))
-        previous = szOld;
-    char szTemplate[] = "/tmp/quiz_records_XXXXXX";
-    if (mkdtemp(szTemplate)) {
-        path = szTemplate;
-        if (chdir(path.c_str()) != 0)
-            path.clear();
-    }
-}
-
-TemporaryWorkingDirectory::~TemporaryWorkingDirectory()
-{
-    if (!previous.empty() && chdir(previous.c_str()) != 0)
-        return;
-    if (!path.empty()) {
-        std::string command = "chmod -R u+w '" + path + "' && rm -rf '" + path + "'";
-        if (system(command.c_str()) != 0)
-            fprintf(stderr, "could not remove %s\n", path.c_str());
-    }
 }

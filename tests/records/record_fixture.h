@@ -1,5 +1,5 @@
 // Record files for the tests, built byte by byte (not by the code under
-// test), and a fresh working directory to put them in.
+// test).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,16 +14,3 @@ int32_t GoldenMeter(int nId);
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& data);
 std::vector<uint8_t> ReadBytes(const std::string& path);
-
-// Makes a new temporary directory and works in it until destroyed.
-class TemporaryWorkingDirectory
-{
-public:
-    TemporaryWorkingDirectory();
-    ~TemporaryWorkingDirectory();
-    const std::string& Path() const { return path; }
-
-private:
-    std::string path;
-    std::string previous;
-};

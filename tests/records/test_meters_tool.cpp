@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/records/record_fixture.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -58,8 +59,7 @@ std::vector<uint8_t> MakeReportRecord()
 class MetersToolTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_FALSE(dir.Path().empty()); }
-    TemporaryWorkingDirectory dir;
+    TempDirectory dir;  // the working directory while the test runs
 };
 
 TEST_F(MetersToolTest, ReportsBalancesMetersAndDerivedFigures)
@@ -113,6 +113,37 @@ TEST_F(MetersToolTest, NoGamesAndNotANumberStillGiveValidJson)
     EXPECT_EQ("None None None 0\n", ReadText("check.txt"));
 }
 
+TEST_F(MetersToolTest, JsonPassesUtf8ThroughAndEscapesOnlyWhatJsonMust)
+{
+    // A file name in UTF-8 with quotes, and a stamp the game carried forward
+    // with a control byte and a backslash in it.
+    WriteBytes("Z\xC3\xA4hler \xC2\xA3\"1\".rec", MakeGoldenRecord("1\x01\\17/10"));
+    ToolRun r = RunMeters("--json 'Z\xC3\xA4hler \xC2\xA3\"1\".rec'");
+    ASSERT_EQ(0, r.nExit) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("\"file\": \"Z\xC3\xA4hler \xC2\xA3\\\"1\\\".rec\"")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("\"since\": \"1\\u0001\\\\17/10\"")) << r.out;
+    WriteBytes("report.json", std::vector<uint8_t>(r.out.begin(), r.out.end()));
+    ASSERT_EQ(0, system("/usr/bin/python3 -c 'import json; d = json.load(open(\"report.json\", encoding=\"utf-8\")); "
+                        "print(ascii(d[\"file\"]), ascii(d[\"since\"]))' > check.txt"))
+        << r.out;
+    EXPECT_EQ("'Z\\xe4hler \\xa3\"1\".rec' '1\\x01\\\\17/10'\n", ReadText("check.txt"));
+
+    // The text report shows the control byte as a question mark.
+    r = RunMeters("'Z\xC3\xA4hler \xC2\xA3\"1\".rec'");
+    ASSERT_EQ(0, r.nExit) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("Counting since   1?\\17/10 (month/day/year)")) << r.out;
+}
+
+TEST_F(MetersToolTest, HelpGoesToStandardOutputAndSucceeds)
+{
+    for (const char* szArgs : {"--help", "-h"}) {
+        ToolRun r = RunMeters(szArgs);
+        EXPECT_EQ(0, r.nExit) << szArgs;
+        EXPECT_EQ(0u, r.out.rfind("usage: meters [--json] [FILE]", 0)) << szArgs << ": " << r.out;
+        EXPECT_TRUE(r.err.empty()) << szArgs << ": " << r.err;
+    }
+}
+
 TEST_F(MetersToolTest, BadFilesGetAMessageAndAFailingExit)
 {
     std::vector<uint8_t> golden = MakeGoldenRecord();
@@ -123,7 +154,7 @@ TEST_F(MetersToolTest, BadFilesGetAMessageAndAFailingExit)
     WriteBytes("empty.rec", {});
     WriteBytes("short.rec", std::vector<uint8_t>(golden.begin(), golden.begin() + 168));
     WriteBytes("foreign.rec", foreign);
-    WriteBytes("nostamp.rec", MakeGoldenRecord("xx/yy/zz"));
+    WriteBytes("nostamp.rec", MakeGoldenRecord("12/17/1 "));
     WriteBytes("longer.rec", longer);
     ASSERT_EQ(0, mkdir("folder.rec", 0775));
     struct Case

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -20,6 +21,7 @@
 #include "records/meters.h"
 #include "records/record_file.h"
 #include "tests/records/record_fixture.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -61,10 +63,9 @@ void LoadGoldenValuesIntoMemory()
 class RecordFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_FALSE(dir.Path().empty()); }
     void MakeDataDir() { ASSERT_EQ(0, mkdir("data", 0775)); }
 
-    TemporaryWorkingDirectory dir;
+    TempDirectory dir;  // the working directory while the test runs
 };
 
 TEST_F(RecordFileTest, FirstWriteWithoutDataDirectoryMakesTheWholeLayout)
@@ -143,25 +144,31 @@ TEST_F(RecordFileTest, ShortFilesAreReadAsFarAsTheyGoOrDeleted)
     }
 }
 
-TEST_F(RecordFileTest, StampIsCarriedForwardOnlyFromAStampItWrote)
+TEST_F(RecordFileTest, StampIsTheLastWordWhenItFillsItsEightBytes)
 {
     MakeDataDir();
     const std::string TODAY = "today";
     std::vector<uint8_t> golden = MakeGoldenRecord();
-    std::vector<uint8_t> foreign = MakeGoldenRecord("abcdefgh");
-    std::vector<uint8_t> shortStamp = MakeGoldenRecord("1/2/03  ");
-    std::vector<uint8_t> cutShort(golden.begin(), golden.begin() + 88);
+    // Any 8 bytes without white space are a stamp, carried byte for byte.
+    const std::string ODD_STAMP("\xA3\x00\xFF\x01" "a/\x7F\x80", 8);
+    std::vector<uint8_t> oddStamp = golden;
+    std::copy(ODD_STAMP.begin(), ODD_STAMP.end(), oddStamp.end() - 8);
+    std::vector<uint8_t> cutShort(golden.begin(), golden.begin() + 88);  // ends in meters 18 and 19
     struct Case
     {
         std::vector<uint8_t> old;
         std::string expected;
     } cases[] = {
-        {golden, "12/17/10"},                       // written on an earlier day
+        {golden, "12/17/10"},  // written on an earlier day
         {MakeGoldenRecord("01/02/99"), "01/02/99"},
-        {foreign, TODAY},
-        {shortStamp, TODAY},
-        {cutShort, TODAY},
+        {MakeGoldenRecord("abcdefgh"), "abcdefgh"},
+        {oddStamp, ODD_STAMP},
+        {cutShort, std::string(cutShort.end() - 8, cutShort.end())},
         {std::vector<uint8_t>{'1', '2', '/', '1', '7', '/', '1', '0'}, "12/17/10"},  // a word in the last 8 bytes
+        {MakeGoldenRecord("1/2/03  "), TODAY},  // a shorter word would move the layout
+        {MakeGoldenRecord("12/17/1\n"), TODAY},
+        {MakeGoldenRecord("        "), TODAY},  // no word at all
+        {std::vector<uint8_t>{'1', '2', '/', '1', '7'}, TODAY},
     };
     for (const Case& c : cases) {
         WriteBytes(FILE_PATH, c.old);
@@ -175,7 +182,8 @@ TEST_F(RecordFileTest, StampIsCarriedForwardOnlyFromAStampItWrote)
         if (c.expected == TODAY)
             EXPECT_TRUE(stamp == before || stamp == after) << stamp;
         else
-            EXPECT_EQ(c.expected, stamp);
+            EXPECT_EQ(c.expected, stamp) << c.expected;
+        EXPECT_TRUE(IsWholeRecordFile(data.data(), data.size())) << c.expected;
         // Once written, the stamp stays on every later write.
         WriteRecordFile();
         EXPECT_EQ(stamp, StampOf(ReadBytes(FILE_PATH)));

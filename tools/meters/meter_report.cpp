@@ -2,16 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "credit/accounting.h"
 #include "credit/payout.h"
 #include "tools/meters/meter_labels.h"
 
 namespace {
-
-const int METER_GAMES_PAID = 0;
-const int METER_PRIZE_TOTAL = 25;
-const int METER_PLAY_SECONDS = 37;
 
 struct DerivedFigures
 {
@@ -39,23 +36,37 @@ DerivedFigures DeriveFigures(const RecordValues& values)
     return d;
 }
 
-double Pounds(int64_t lPence)
+// Pence as pounds, for a %.2f figure.
+double FormatPounds(int64_t lPence)
 {
     return static_cast<double>(lPence) / 100.0;
 }
 
-void PrintJsonString(const char* sz, FILE* out)
+// Only the quote, the backslash and the control characters are escaped:
+// bytes of 0x80 and above pass through, so UTF-8 file names stay readable.
+void PrintJsonString(const char* sz, size_t nLength, FILE* out)
 {
     fputc('"', out);
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(sz); *p; ++p) {
-        if (*p == '"' || *p == '\\')
-            fprintf(out, "\\%c", *p);
-        else if (*p < 0x20 || *p >= 0x7f)
-            fprintf(out, "\\u%04x", *p);
+    for (size_t i = 0; i < nLength; ++i) {
+        unsigned char c = static_cast<unsigned char>(sz[i]);
+        if (c == '"' || c == '\\')
+            fprintf(out, "\\%c", c);
+        else if (c < 0x20 || c == 0x7f)
+            fprintf(out, "\\u%04x", c);
         else
-            fputc(*p, out);
+            fputc(c, out);
     }
     fputc('"', out);
+}
+
+// The stamp is carried forward from the file whatever its bytes; control
+// bytes would upset the terminal.
+void PrintStampText(const char* szStamp, FILE* out)
+{
+    for (size_t i = 0; i < RECORD_STAMP_SIZE; ++i) {
+        unsigned char c = static_cast<unsigned char>(szStamp[i]);
+        fputc(c < 0x20 || c == 0x7f ? '?' : c, out);
+    }
 }
 
 // JSON has no not-a-number or infinity: such a balance is null.
@@ -74,7 +85,9 @@ void PrintMeterReport(const MeterReport& report, FILE* out)
     const RecordValues& v = report.values;
     DerivedFigures d = DeriveFigures(v);
     fprintf(out, "Record file      %s\n", report.szFile);
-    fprintf(out, "Counting since   %s (month/day/year)\n\n", report.szStamp);
+    fputs("Counting since   ", out);
+    PrintStampText(report.szStamp, out);
+    fputs(" (month/day/year)\n\n", out);
 
     fprintf(out, "%-15s %12s   %s\n", "Payout balance", "pence", "band");
     static const char* const BALANCE_NAMES[2] = {"live (0)", "stored (1)"};
@@ -84,8 +97,8 @@ void PrintMeterReport(const MeterReport& report, FILE* out)
     fputc('\n', out);
 
     fprintf(out, "Games paid           %lld\n", static_cast<long long>(d.lGamesPaid));
-    fprintf(out, "Money staked         %2.2f\n", Pounds(d.lStakedPence));
-    fprintf(out, "Prizes paid          %2.2f\n", Pounds(d.lPrizesPence));
+    fprintf(out, "Money staked         %2.2f\n", FormatPounds(d.lStakedPence));
+    fprintf(out, "Prizes paid          %2.2f\n", FormatPounds(d.lPrizesPence));
     if (d.bHasPercent)
         fprintf(out, "Payout               %.1f %%\n", d.fPayoutPercent);
     else
@@ -99,7 +112,7 @@ void PrintMeterReport(const MeterReport& report, FILE* out)
     for (int i = 0; i < METER_COUNT; ++i) {
         fprintf(out, "%2d  %-58s %10d", i, MeterLabels[i].szCounts, v.lMeters[i]);
         if (MeterLabels[i].bPence)
-            fprintf(out, "  (%2.2f)", Pounds(v.lMeters[i]));
+            fprintf(out, "  (%2.2f)", FormatPounds(v.lMeters[i]));
         fputc('\n', out);
     }
 }
@@ -109,9 +122,9 @@ void PrintMeterReportJson(const MeterReport& report, FILE* out)
     const RecordValues& v = report.values;
     DerivedFigures d = DeriveFigures(v);
     fputs("{\n  \"file\": ", out);
-    PrintJsonString(report.szFile, out);
+    PrintJsonString(report.szFile, strlen(report.szFile), out);
     fputs(",\n  \"since\": ", out);
-    PrintJsonString(report.szStamp, out);
+    PrintJsonString(report.szStamp, RECORD_STAMP_SIZE, out);
     fputs(",\n  \"payout_balances\": [\n", out);
     for (int i = 0; i < 2; ++i) {
         fprintf(out, "    {\"index\": %d, \"pence\": ", i);
@@ -135,7 +148,7 @@ void PrintMeterReportJson(const MeterReport& report, FILE* out)
     fputs("\n  },\n  \"meters\": [\n", out);
     for (int i = 0; i < METER_COUNT; ++i) {
         fprintf(out, "    {\"id\": %d, \"counts\": ", i);
-        PrintJsonString(MeterLabels[i].szCounts, out);
+        PrintJsonString(MeterLabels[i].szCounts, strlen(MeterLabels[i].szCounts), out);
         fprintf(out, ", \"value\": %d}%s\n", v.lMeters[i], i + 1 < METER_COUNT ? "," : "");
     }
     fputs("  ]\n}\n", out);

@@ -8,7 +8,7 @@ struct MeterReport
 {
     const char* szFile;
     RecordValues values;
-    char szStamp[RECORD_STAMP_SIZE + 1];
+    char szStamp[RECORD_STAMP_SIZE + 1];  // 8 bytes as stored (a zero among them too)
 };
 
 void PrintMeterReport(const MeterReport& report, FILE* out);

@@ -13,9 +13,11 @@ namespace {
 
 const char* const DEFAULT_RECORD_FILE = QUIZ_RUNTIME_DIR "/data/quillmoor.rec";
 
-int Usage()
+// Asked for, the usage goes to standard output; after a wrong command line,
+// to standard error.
+int PrintUsage(FILE* out)
 {
-    fprintf(stderr, "usage: meters [--json] [FILE]   (default %s)\n", DEFAULT_RECORD_FILE);
+    fprintf(out, "usage: meters [--json] [FILE]   (default %s)\n", DEFAULT_RECORD_FILE);
     return 2;
 }
 
@@ -72,12 +74,12 @@ int main(int argc, char** argv)
         if (strcmp(argv[i], "--json") == 0)
             bJson = true;
         else if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
-            Usage();
+            PrintUsage(stdout);
             return 0;
         } else if (argv[i][0] == '-' && argv[i][1] != '\0')
-            return Usage();
+            return PrintUsage(stderr);
         else if (szFile)
-            return Usage();
+            return PrintUsage(stderr);
         else
             szFile = argv[i];
     }
