@@ -20,14 +20,24 @@ void AppendLe32(uint32_t l, std::vector<uint8_t>* pOut)
         pOut->push_back(static_cast<uint8_t>(l >> (8 * k)));
 }
 
+// A zero would cut the text short in the buffers; a TAB or line end would
+// make the text unreadable as a source line when dumped.
+bool IsControlByte(char c)
+{
+    uint8_t b = static_cast<uint8_t>(c);
+    return b < 0x20 || b == 0x7F;
+}
+
 KbqError CheckText(const std::string& szText, size_t nMax)
 {
     if (szText.empty())
         return KBQ_EMPTY_TEXT;
     if (szText.size() > nMax)
         return KBQ_TEXT_TOO_LONG;
-    if (szText.find('\0') != std::string::npos)
-        return KBQ_ZERO_BYTE;
+    for (char c : szText) {
+        if (IsControlByte(c))
+            return KBQ_CONTROL_BYTE;
+    }
     return KBQ_OK;
 }
 
@@ -59,7 +69,7 @@ const char* DescribeKbqError(KbqError eError)
     case KBQ_TRUNCATED: return "truncated record";
     case KBQ_EMPTY_TEXT: return "empty text";
     case KBQ_TEXT_TOO_LONG: return "text too long";
-    case KBQ_ZERO_BYTE: return "zero byte inside a text";
+    case KBQ_CONTROL_BYTE: return "control character inside a text";
     case KBQ_TRAILING_BYTES: return "bytes after the last record";
     }
     return "unknown error";
@@ -67,20 +77,20 @@ const char* DescribeKbqError(KbqError eError)
 
 uint32_t ComputeCrc32(const uint8_t* pData, size_t nSize)
 {
-    static uint32_t table[256];
+    static uint32_t adwCrcTable[256];
     static bool bTableMade = false;
     if (!bTableMade) {
         for (uint32_t n = 0; n < 256; ++n) {
             uint32_t c = n;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
+            adwCrcTable[n] = c;
         }
         bTableMade = true;
     }
     uint32_t c = 0xFFFFFFFFu;
     for (size_t i = 0; i < nSize; ++i)
-        c = table[(c ^ pData[i]) & 0xFF] ^ (c >> 8);
+        c = adwCrcTable[(c ^ pData[i]) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -112,9 +122,9 @@ KbqError ReadKbqFile(const uint8_t* pData, size_t nSize, KbqFile* pFile)
     KbqFile file;
     file.nAnswers = nAnswers;
     file.lChecksum = lStored;
-    file.questions.resize(lCount);
+    file.listQuestions.resize(lCount);
     size_t nPos = KBQ_HEADER_SIZE;
-    for (KbqQuestion& q : file.questions) {
+    for (KbqQuestion& q : file.listQuestions) {
         KbqError e = ReadText(pData, nEnd, &nPos, KBQ_QUESTION_MAX, &q.szQuestion);
         for (int a = 0; e == KBQ_OK && a < nAnswers; ++a)
             e = ReadText(pData, nEnd, &nPos, KBQ_ANSWER_MAX, &q.szAnswer[a]);
@@ -131,15 +141,15 @@ KbqError EncodeKbqFile(const KbqFile& file, std::vector<uint8_t>* pOut)
 {
     if (file.nAnswers != 3 && file.nAnswers != 4)
         return KBQ_BAD_HEADER;
-    if (file.questions.empty())
+    if (file.listQuestions.empty())
         return KBQ_NO_QUESTIONS;
     std::vector<uint8_t> out(KBQ_MAGIC, KBQ_MAGIC + sizeof KBQ_MAGIC);
     out.push_back(static_cast<uint8_t>(KBQ_VERSION & 0xFF));
     out.push_back(static_cast<uint8_t>(KBQ_VERSION >> 8));
     out.push_back(static_cast<uint8_t>(file.nAnswers));
     out.push_back(0);
-    AppendLe32(static_cast<uint32_t>(file.questions.size()), &out);
-    for (const KbqQuestion& q : file.questions) {
+    AppendLe32(static_cast<uint32_t>(file.listQuestions.size()), &out);
+    for (const KbqQuestion& q : file.listQuestions) {
         for (int f = 0; f <= file.nAnswers; ++f) {
             const std::string& szText = f == 0 ? q.szQuestion : q.szAnswer[f - 1];
             KbqError e = CheckText(szText, f == 0 ? KBQ_QUESTION_MAX : KBQ_ANSWER_MAX);

@@ -23,7 +23,7 @@ struct KbqQuestion {
 
 struct KbqFile {
     int nAnswers = 3;  // 3 or 4 answers per question
-    std::vector<KbqQuestion> questions;
+    std::vector<KbqQuestion> listQuestions;
     uint32_t lChecksum = 0;  // as stored in the file (filled when reading)
 };
 
@@ -38,7 +38,7 @@ enum KbqError {
     KBQ_TRUNCATED,
     KBQ_EMPTY_TEXT,
     KBQ_TEXT_TOO_LONG,
-    KBQ_ZERO_BYTE,
+    KBQ_CONTROL_BYTE,  // a byte below 0x20, or 0x7F
     KBQ_TRAILING_BYTES,
 };
 

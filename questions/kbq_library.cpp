@@ -22,14 +22,14 @@ const size_t ANSWER_BUFFER_SIZE = KBQ_ANSWER_MAX + 1;
 struct DealState {
     uint32_t lChecksum = 0;
     size_t nQuestions = 0;
-    std::vector<uint32_t> order;
+    std::vector<uint32_t> listOrder;
     size_t nNext = 0;
     int64_t lLastDealt = -1;
     bool bFailureLogged = false;
 };
 
-std::map<std::string, DealState> deals;
-std::mt19937 dealRandom;
+std::map<std::string, DealState> mapDeals;
+std::mt19937 mtDealRandom;
 bool bDealSeeded = false;
 
 uint32_t DrawBelow(uint32_t n)
@@ -38,10 +38,10 @@ uint32_t DrawBelow(uint32_t n)
         struct tm now;
         ReadLocalTime(&now);
         uint64_t lNs = ReadPrecisionClockNs();
-        dealRandom.seed(static_cast<uint32_t>(lNs ^ (lNs >> 32)) ^ static_cast<uint32_t>(mktime(&now)));
+        mtDealRandom.seed(static_cast<uint32_t>(lNs ^ (lNs >> 32)) ^ static_cast<uint32_t>(mktime(&now)));
         bDealSeeded = true;
     }
-    return std::uniform_int_distribution<uint32_t>(0, n - 1)(dealRandom);
+    return std::uniform_int_distribution<uint32_t>(0, n - 1)(mtDealRandom);
 }
 
 // A new shuffled order; the question dealt last never opens it, so no
@@ -49,27 +49,27 @@ uint32_t DrawBelow(uint32_t n)
 void Reshuffle(DealState* pDeal)
 {
     size_t n = pDeal->nQuestions;
-    pDeal->order.resize(n);
+    pDeal->listOrder.resize(n);
     for (size_t i = 0; i < n; ++i)
-        pDeal->order[i] = static_cast<uint32_t>(i);
+        pDeal->listOrder[i] = static_cast<uint32_t>(i);
     for (size_t i = n; i > 1; --i)
-        std::swap(pDeal->order[i - 1], pDeal->order[DrawBelow(static_cast<uint32_t>(i))]);
-    if (n > 1 && pDeal->order[0] == pDeal->lLastDealt)
-        std::swap(pDeal->order[0], pDeal->order[1 + DrawBelow(static_cast<uint32_t>(n - 1))]);
+        std::swap(pDeal->listOrder[i - 1], pDeal->listOrder[DrawBelow(static_cast<uint32_t>(i))]);
+    if (n > 1 && pDeal->listOrder[0] == pDeal->lLastDealt)
+        std::swap(pDeal->listOrder[0], pDeal->listOrder[1 + DrawBelow(static_cast<uint32_t>(n - 1))]);
     pDeal->nNext = 0;
 }
 
 uint32_t DealNext(DealState* pDeal, const KbqFile& file)
 {
-    if (pDeal->nQuestions != file.questions.size() || pDeal->lChecksum != file.lChecksum) {
-        pDeal->nQuestions = file.questions.size();
+    if (pDeal->nQuestions != file.listQuestions.size() || pDeal->lChecksum != file.lChecksum) {
+        pDeal->nQuestions = file.listQuestions.size();
         pDeal->lChecksum = file.lChecksum;
-        pDeal->order.clear();
+        pDeal->listOrder.clear();
         pDeal->lLastDealt = -1;
     }
-    if (pDeal->nNext >= pDeal->order.size())
+    if (pDeal->nNext >= pDeal->listOrder.size())
         Reshuffle(pDeal);
-    uint32_t lIndex = pDeal->order[pDeal->nNext++];
+    uint32_t lIndex = pDeal->listOrder[pDeal->nNext++];
     pDeal->lLastDealt = lIndex;
     return lIndex;
 }
@@ -97,7 +97,7 @@ int32_t ExtractFromFile(const char* szPath, int nAnswers, char* szQuestion, char
         if (!pAnswers[a])
             return -1;
     }
-    DealState& deal = deals[szPath];
+    DealState& deal = mapDeals[szPath];
     std::vector<uint8_t> data;
     if (!ReadWholeFile(szPath, &data)) {
         NoteFailure(&deal, szPath, "missing or unreadable");
@@ -115,7 +115,7 @@ int32_t ExtractFromFile(const char* szPath, int nAnswers, char* szQuestion, char
                                   : "holds three answers per question, four expected");
         return -1;
     }
-    const KbqQuestion& q = file.questions[DealNext(&deal, file)];
+    const KbqQuestion& q = file.listQuestions[DealNext(&deal, file)];
     CopyText(szQuestion, QUESTION_BUFFER_SIZE, q.szQuestion);
     for (int a = 0; a < nAnswers; ++a)
         CopyText(pAnswers[a], ANSWER_BUFFER_SIZE, q.szAnswer[a]);
@@ -139,7 +139,7 @@ int32_t KBExtract4Question(const char* szPath, char* szQuestion, char* szAnswer1
 
 void SeedQuestionDealing(uint32_t lSeed)
 {
-    deals.clear();
-    dealRandom.seed(lSeed);
+    mapDeals.clear();
+    mtDealRandom.seed(lSeed);
     bDealSeeded = true;
 }

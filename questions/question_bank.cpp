@@ -18,9 +18,8 @@ namespace {
 
 const uint8_t HARDEST_DIFFICULTY = 4;
 const uint8_t FALLBACK_DIFFICULTY = 3;
-const int FRESH_QUESTION_ATTEMPTS = 20;
 
-bool SlotTaken(int32_t lSlot)
+bool IsSlotTaken(int32_t lSlot)
 {
     for (int32_t lTaken : AnswerOrder) {
         if (lTaken == lSlot)
@@ -33,14 +32,14 @@ void ShuffleAnswers()
 {
     for (int32_t& lSlot : AnswerOrder)
         lSlot = -1;
-    for (int32_t p = 0; p < lNumAnswers; ++p) {
+    for (int32_t lPosition = 0; lPosition < lNumAnswers; ++lPosition) {
         int32_t lSlot;
         do {
             lSlot = static_cast<int32_t>(Random(static_cast<uint32_t>(lNumAnswers)));
-        } while (SlotTaken(lSlot));
-        AnswerOrder[p] = lSlot;
+        } while (IsSlotTaken(lSlot));
+        AnswerOrder[lPosition] = lSlot;
         if (lSlot == 0)
-            lCorrectAnswer = p;
+            lCorrectAnswer = lPosition;
     }
     if (lNumAnswers == 3)
         AnswerOrder[3] = 3;

@@ -17,7 +17,12 @@ void ExtractQuestion(uint8_t bCategory, uint8_t bDifficulty);
 const char* GetQuestionText();
 const char* GetAnswerText(uint8_t bPosition);
 
+// How many fetches a caller makes, at most, for a question that differs from
+// szPreviousQuestion: a file of one question, or one that cannot be read,
+// never gives a different text, and the machine must not hang on it.
+const int FRESH_QUESTION_ATTEMPTS = 20;
+
 // What the screens that pose a question call: fetches until the question
-// differs from szPreviousQuestion (at most 20 attempts, then the last one is
-// posed anyway) and copies it into szPreviousQuestion.
+// differs from szPreviousQuestion (at most FRESH_QUESTION_ATTEMPTS, then the
+// last one is posed anyway) and copies it into szPreviousQuestion.
 void FetchFreshQuestion(uint8_t bDifficulty, uint8_t bCategory);

@@ -1,27 +1,39 @@
 // The ".kbq" reader on arbitrary bytes: it must never crash or read past the
-// input, and whatever it accepts must be within the buffers' limits and
-// write back to exactly the same bytes.
+// input, and whatever it accepts must be within the buffers' limits, hold no
+// control byte and write back to exactly the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "questions/kbq_file.h"
 
 namespace {
 
+bool IsFitText(const std::string& szText, size_t nMax)
+{
+    if (szText.empty() || szText.size() > nMax)
+        return false;
+    for (char c : szText) {
+        if (static_cast<uint8_t>(c) < 0x20 || c == '\x7F')
+            return false;
+    }
+    return true;
+}
+
 void CheckAccepted(const uint8_t* pData, size_t nSize)
 {
     KbqFile file;
     if (ReadKbqFile(pData, nSize, &file) != KBQ_OK)
         return;
-    if (file.questions.empty() || (file.nAnswers != 3 && file.nAnswers != 4))
+    if (file.listQuestions.empty() || (file.nAnswers != 3 && file.nAnswers != 4))
         abort();
-    for (const KbqQuestion& q : file.questions) {
-        if (q.szQuestion.empty() || q.szQuestion.size() > KBQ_QUESTION_MAX)
+    for (const KbqQuestion& q : file.listQuestions) {
+        if (!IsFitText(q.szQuestion, KBQ_QUESTION_MAX))
             abort();
         for (int a = 0; a < file.nAnswers; ++a) {
-            if (q.szAnswer[a].empty() || q.szAnswer[a].size() > KBQ_ANSWER_MAX)
+            if (!IsFitText(q.szAnswer[a], KBQ_ANSWER_MAX))
                 abort();
         }
     }

@@ -1,26 +1,8 @@
 #include "tests/questions/question_fixture.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-void ScratchFolderTest::SetUp()
-{
-    szOldFolder = std::filesystem::current_path().string();
-    char szTemplate[] = "/tmp/quiz_questions_XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    szFolder = szTemplate;
-    std::filesystem::current_path(szFolder);
-}
-
-void ScratchFolderTest::TearDown()
-{
-    std::filesystem::current_path(szOldFolder);
-    std::error_code ec;
-    std::filesystem::remove_all(szFolder, ec);
-}
 
 KbqFile MakeQuestionSet(int nQuestions, int nAnswers, const std::string& szTag)
 {
@@ -32,7 +14,7 @@ KbqFile MakeQuestionSet(int nQuestions, int nAnswers, const std::string& szTag)
         q.szAnswer[0] = szTag + " " + std::to_string(i) + " right";
         for (int a = 1; a < nAnswers; ++a)
             q.szAnswer[a] = szTag + " " + std::to_string(i) + " wrong " + std::to_string(a);
-        file.questions.push_back(q);
+        file.listQuestions.push_back(q);
     }
     return file;
 }

@@ -1,5 +1,4 @@
-// Shared fixtures of the question tests: a scratch folder that is the
-// working directory while a test runs, and small question files.
+// Shared fixtures of the question tests: small question files.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,18 +6,6 @@
 #include <vector>
 
 #include "questions/kbq_file.h"
-
-// Makes a fresh folder, changes into it, and on TearDown changes back and
-// removes it.
-class ScratchFolderTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    std::string szFolder;
-
-private:
-    std::string szOldFolder;
-};
 
 // n questions "<szTag> question i?" with answers "<szTag> i right",
 // "<szTag> i wrong 1"...

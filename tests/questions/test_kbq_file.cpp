@@ -55,18 +55,18 @@ TEST(KbqFile, ChecksumIsTheCommonCrc32)
 TEST(KbqFile, RoundTripKeepsEveryByteOfLongestTexts)
 {
     KbqFile file = MakeQuestionSet(2, 4, "r");
-    file.questions[0].szQuestion = std::string(KBQ_QUESTION_MAX - 1, 'q') + "\xA3";  // ends in the pound sign
-    file.questions[1].szAnswer[3] = std::string(KBQ_ANSWER_MAX, '\x93');
+    file.listQuestions[0].szQuestion = std::string(KBQ_QUESTION_MAX - 1, 'q') + "\xA3";  // ends in the pound sign
+    file.listQuestions[1].szAnswer[3] = std::string(KBQ_ANSWER_MAX, '\x93');
     std::vector<uint8_t> img;
     ASSERT_EQ(EncodeKbqFile(file, &img), KBQ_OK);
     KbqFile back;
     ASSERT_EQ(ReadKbqFile(img.data(), img.size(), &back), KBQ_OK);
     EXPECT_EQ(back.nAnswers, 4);
-    ASSERT_EQ(back.questions.size(), 2u);
+    ASSERT_EQ(back.listQuestions.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(back.questions[i].szQuestion, file.questions[i].szQuestion);
+        EXPECT_EQ(back.listQuestions[i].szQuestion, file.listQuestions[i].szQuestion);
         for (int a = 0; a < 4; ++a)
-            EXPECT_EQ(back.questions[i].szAnswer[a], file.questions[i].szAnswer[a]);
+            EXPECT_EQ(back.listQuestions[i].szAnswer[a], file.listQuestions[i].szAnswer[a]);
     }
 }
 
@@ -78,12 +78,14 @@ TEST(KbqFile, EncoderRefusesWhatTheReaderWouldReject)
         KbqError eExpected;
     };
     const Case cases[] = {
-        {"no questions", [](KbqFile* f) { f->questions.clear(); }, KBQ_NO_QUESTIONS},
+        {"no questions", [](KbqFile* f) { f->listQuestions.clear(); }, KBQ_NO_QUESTIONS},
         {"five answers", [](KbqFile* f) { f->nAnswers = 5; }, KBQ_BAD_HEADER},
-        {"empty answer", [](KbqFile* f) { f->questions[1].szAnswer[2].clear(); }, KBQ_EMPTY_TEXT},
-        {"question of 200", [](KbqFile* f) { f->questions[0].szQuestion.assign(200, 'x'); }, KBQ_TEXT_TOO_LONG},
-        {"answer of 100", [](KbqFile* f) { f->questions[0].szAnswer[0].assign(100, 'x'); }, KBQ_TEXT_TOO_LONG},
-        {"zero byte", [](KbqFile* f) { f->questions[0].szQuestion += std::string(1, '\0'); }, KBQ_ZERO_BYTE},
+        {"empty answer", [](KbqFile* f) { f->listQuestions[1].szAnswer[2].clear(); }, KBQ_EMPTY_TEXT},
+        {"question of 200", [](KbqFile* f) { f->listQuestions[0].szQuestion.assign(200, 'x'); }, KBQ_TEXT_TOO_LONG},
+        {"answer of 100", [](KbqFile* f) { f->listQuestions[0].szAnswer[0].assign(100, 'x'); }, KBQ_TEXT_TOO_LONG},
+        {"zero byte", [](KbqFile* f) { f->listQuestions[0].szQuestion += std::string(1, '\0'); }, KBQ_CONTROL_BYTE},
+        {"tab", [](KbqFile* f) { f->listQuestions[1].szAnswer[1] = "a\tb"; }, KBQ_CONTROL_BYTE},
+        {"delete", [](KbqFile* f) { f->listQuestions[0].szAnswer[0] += '\x7F'; }, KBQ_CONTROL_BYTE},
     };
     for (const Case& c : cases) {
         KbqFile file = MakeQuestionSet(2, 3, "e");
@@ -129,13 +131,18 @@ TEST(KbqFile, DamagedFilesAreRejectedAndLeaveTheResultAlone)
          KBQ_TEXT_TOO_LONG},
         {"answer of 100", [=] { return HandMadeImage(3, 1, {Q, A, std::string(100, 'a'), A}); }, KBQ_TEXT_TOO_LONG},
         {"empty question", [=] { return HandMadeImage(3, 1, {"", A, A, A}); }, KBQ_EMPTY_TEXT},
-        {"zero byte", [=] { return HandMadeImage(4, 1, {Q, A, A, A, std::string("a\0b", 3)}); }, KBQ_ZERO_BYTE},
+        {"zero byte", [=] { return HandMadeImage(4, 1, {Q, A, A, A, std::string("a\0b", 3)}); }, KBQ_CONTROL_BYTE},
+        {"tab in the question", [=] { return HandMadeImage(3, 1, {"Q\tq?", A, A, A}); }, KBQ_CONTROL_BYTE},
+        {"line feed in an answer", [=] { return HandMadeImage(3, 1, {Q, A, "a\nb", A}); }, KBQ_CONTROL_BYTE},
+        {"carriage return", [=] { return HandMadeImage(3, 1, {Q, A, A, "a\r"}); }, KBQ_CONTROL_BYTE},
+        {"byte 0x1F", [=] { return HandMadeImage(3, 1, {Q, "\x1F" "a", A, A}); }, KBQ_CONTROL_BYTE},
+        {"delete", [=] { return HandMadeImage(3, 1, {Q + "\x7F", A, A, A}); }, KBQ_CONTROL_BYTE},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> img = c.fnMake();
         KbqFile file = MakeQuestionSet(1, 3, "kept");
         EXPECT_EQ(ReadKbqFile(img.data(), img.size(), &file), c.eExpected) << c.szName;
-        ASSERT_EQ(file.questions.size(), 1u) << c.szName;
-        EXPECT_EQ(file.questions[0].szQuestion, "kept question 0?") << c.szName;
+        ASSERT_EQ(file.listQuestions.size(), 1u) << c.szName;
+        EXPECT_EQ(file.listQuestions[0].szQuestion, "kept question 0?") << c.szName;
     }
 }

@@ -12,6 +12,7 @@
 #include "questions/kbq_library.h"
 #include "records/event_log.h"
 #include "tests/questions/question_fixture.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -31,11 +32,12 @@ struct Buffers {
     std::string Question() const { return question.data(); }
 };
 
-class KbqLibraryTest : public ScratchFolderTest {
+class KbqLibraryTest : public ::testing::Test {
 protected:
+    TempDirectory dir;  // the working directory while the test runs
+
     void SetUp() override
     {
-        ScratchFolderTest::SetUp();
         SeedQuestionDealing(7);
     }
 
@@ -74,9 +76,9 @@ TEST_F(KbqLibraryTest, CopiesTheQuestionWithTheCorrectAnswerFirst)
 TEST_F(KbqLibraryTest, LongestTextsFitTheBuffers)
 {
     KbqFile file = MakeQuestionSet(1, 4, "l");
-    file.questions[0].szQuestion.assign(199, 'q');
+    file.listQuestions[0].szQuestion.assign(199, 'q');
     for (int a = 0; a < 4; ++a)
-        file.questions[0].szAnswer[a].assign(99, static_cast<char>('a' + a));
+        file.listQuestions[0].szAnswer[a].assign(99, static_cast<char>('a' + a));
     WriteQuestionFile("long.kbq", file);
     Buffers b;
     ASSERT_EQ(b.Extract("long.kbq", 4), 0);

@@ -11,15 +11,17 @@
 #include "questions/question_files.h"
 #include "shell/clock_routines.h"
 #include "tests/questions/question_fixture.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
 // A bank whose texts tell where a question came from: "d<d> c<c> question i?".
-class QuestionBankTest : public ScratchFolderTest {
+class QuestionBankTest : public ::testing::Test {
 protected:
+    TempDirectory dir;  // the working directory while the test runs
+
     void SetUp() override
     {
-        ScratchFolderTest::SetUp();
         SeedQuestionDealing(11);
         for (uint8_t d = 0; d < QUESTION_DIFFICULTIES; ++d) {
             for (uint8_t c = 0; c < QUESTION_CATEGORIES; ++c) {
@@ -31,7 +33,8 @@ protected:
     static std::string Tag(int d, int c) { return "d" + std::to_string(d) + "c" + std::to_string(c); }
 };
 
-// The shuffle as the rules state it, on the same rand() sequence.
+// The shuffle written out again independently of the bank (draw a slot,
+// draw again while it is taken), on the same rand() sequence.
 void ReferenceShuffle(int32_t nAnswers, int32_t order[4], int32_t* pCorrect)
 {
     for (int p = 0; p < 4; ++p)
@@ -161,4 +164,24 @@ TEST_F(QuestionBankTest, FreshQuestionsDifferFromThePreviousAndNeverHang)
     std::filesystem::remove("Questions/0/sport.kbq");
     FetchFreshQuestion(0, 6);
     EXPECT_STREQ(szPreviousQuestion, "only question 0?");
+}
+
+TEST_F(QuestionBankTest, FreshQuestionGivesUpAfterThePublishedNumberOfFetches)
+{
+    // Every fetch shuffles once, so the numbers taken from rand() count the
+    // fetches: a file that never changes its text takes exactly the bound.
+    WriteQuestionFile("Questions/2/sport.kbq", MakeQuestionSet(1, 3, "only"));
+    FetchFreshQuestion(2, 6);
+    for (uint32_t lSeed : {1u, 7u, 99u}) {
+        SeedRandom(lSeed);
+        int32_t order[4];
+        int32_t lCorrect = -1;
+        for (int n = 0; n < FRESH_QUESTION_ATTEMPTS; ++n)
+            ReferenceShuffle(3, order, &lCorrect);
+        int nNextDraw = rand();
+        SeedRandom(lSeed);
+        FetchFreshQuestion(2, 6);
+        EXPECT_EQ(rand(), nNextDraw) << "seed " << lSeed;
+        EXPECT_STREQ(szPreviousQuestion, "only question 0?");
+    }
 }

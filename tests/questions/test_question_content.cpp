@@ -37,12 +37,12 @@ TEST(QuestionContent, FortyFilesOfAtLeastFortyDistinctQuestions)
                 unreadable.push_back(szName + " (" + DescribeKbqError(e) + ")");
                 continue;
             }
-            nTotal += file.questions.size();
-            if (file.questions.size() < QUESTIONS_PER_FILE_MIN)
-                shortFiles.push_back(szName + " (" + std::to_string(file.questions.size()) + ")");
+            nTotal += file.listQuestions.size();
+            if (file.listQuestions.size() < QUESTIONS_PER_FILE_MIN)
+                shortFiles.push_back(szName + " (" + std::to_string(file.listQuestions.size()) + ")");
             if (file.nAnswers != GetAnswersPerQuestion(d))
                 wrongAnswers.push_back(szName);
-            for (const KbqQuestion& q : file.questions) {
+            for (const KbqQuestion& q : file.listQuestions) {
                 auto [it, bNew] = firstSeen.emplace(MakeComparisonKey(q.szQuestion), szName);
                 if (!bNew)
                     repeats.push_back(szName + " repeats a question of " + it->second + ": " + q.szQuestion);

@@ -9,6 +9,7 @@
 
 #include "questions/kbq_library.h"
 #include "tests/questions/question_fixture.h"
+#include "tests/support/temp_directory.h"
 #include "tools/questions/question_tool.h"
 
 namespace {
@@ -40,11 +41,12 @@ ToolRun RunTool(std::vector<const char*> args)
     return {nCode, ReadBack(fileOut), ReadBack(fileErr)};
 }
 
-class QuestionToolTest : public ScratchFolderTest {
+class QuestionToolTest : public ::testing::Test {
 protected:
+    TempDirectory dir;  // the working directory while the test runs
+
     void SetUp() override
     {
-        ScratchFolderTest::SetUp();
         SeedQuestionDealing(3);
     }
 };
@@ -136,6 +138,14 @@ TEST_F(QuestionToolTest, LintNamesEveryProblemByFileAndLine)
          {"0/sport.txt:1: question holds U+2192 (\xE2\x86\x92), which Windows-1252 cannot hold",
           "0/sport.txt:2: correct answer holds the control character U+0007",
           "0/sport.txt:3: wrong answer 1 is not valid UTF-8"}},
+        {"control bytes",
+         {{"1/sport.txt", std::string("Q\rq?\ta\tb\tc\nR?\ta\x7F\tb\tc\nS?\ta\tb\tc\x1B\nT?\ta\tb\x0B\tc\n") +
+                              std::string("U\0?\ta\tb\tc\n", 10)}},
+         {"1/sport.txt:1: question holds the control character U+000D",
+          "1/sport.txt:2: correct answer holds the control character U+007F",
+          "1/sport.txt:3: wrong answer 2 holds the control character U+001B",
+          "1/sport.txt:4: wrong answer 1 holds the control character U+000B",
+          "1/sport.txt:5: question holds the control character U+0000"}},
         {"answer repeated within a question",
          {{"4/sport.txt", "Capital?\tParis\tLyon\tparis.\tLyon\n"}},
          {"4/sport.txt:1: wrong answer 2 repeats the correct answer",
@@ -169,11 +179,14 @@ TEST_F(QuestionToolTest, ABadSourceFailsTheBuildAndLeavesTheOldFiles)
     WriteText("src/0/sport.txt", "Q?\ta\tb\tc\n");
     ASSERT_EQ(RunTool({"build", "src", "out"}).nCode, 0);
     std::string szOld = ReadText("out/0/sport.kbq");
-    WriteText("src/0/sport.txt", "Q?\ta\tb\tc\nR \xE2\x86\x92 S?\ta\tb\tc\n");
+    WriteText("src/0/sport.txt", "Q?\ta\tb\tc\nR \xE2\x86\x92 S?\ta\tb\tc\nT?\ta\tb\x7F\tc\n");
     WriteText("src/1/sport.txt", "Q?\ta\tb\tc\n");
     ToolRun run = RunTool({"build", "src", "out"});
     EXPECT_EQ(run.nCode, 1);
     EXPECT_NE(run.szErr.find("src/0/sport.txt:2: question holds U+2192"), std::string::npos) << run.szErr;
+    EXPECT_NE(run.szErr.find("src/0/sport.txt:3: wrong answer 1 holds the control character U+007F"),
+              std::string::npos)
+        << run.szErr;
     EXPECT_EQ(ReadText("out/0/sport.kbq"), szOld);
     EXPECT_FALSE(std::filesystem::exists("out/1/sport.kbq"));
 }

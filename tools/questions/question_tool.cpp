@@ -91,13 +91,13 @@ int RunBuild(const std::string& szDir, const std::string& szOut, FILE* fileOut, 
         for (const SourceLine& line : file.lines) {
             KbqQuestion question;
             if (ConvertSourceLine(file, line, &question, &problems))
-                kbq.questions.push_back(question);
+                kbq.listQuestions.push_back(question);
         }
         if (file.lines.empty())
             problems.push_back(file.szPath + ": no questions");
         std::vector<uint8_t> image;
         if (problems.empty() && EncodeKbqFile(kbq, &image) == KBQ_OK) {
-            nQuestions += kbq.questions.size();
+            nQuestions += kbq.listQuestions.size();
             outputs.emplace_back(std::to_string(file.bDifficulty) + "/" + GetCategoryFileStem(file.bCategory) + ".kbq",
                                  std::move(image));
         }
@@ -147,8 +147,8 @@ int RunDump(const std::string& szPath, FILE* fileOut, FILE* fileErr)
         return 1;
     }
     fprintf(fileOut, "# %s: %zu questions, %d answers each, correct answer first\n", szPath.c_str(),
-            kbq.questions.size(), kbq.nAnswers);
-    for (const KbqQuestion& q : kbq.questions) {
+            kbq.listQuestions.size(), kbq.nAnswers);
+    for (const KbqQuestion& q : kbq.listQuestions) {
         std::string szLine = Convert1252ToUtf8(q.szQuestion);
         for (int a = 0; a < kbq.nAnswers; ++a) {
             szLine += '\t';
