@@ -100,7 +100,7 @@ TEST_F(QuestionBankTest, ShuffleInvariantAndCorrectPositionForManySeeds)
     }
 }
 
-TEST_F(QuestionBankTest, ShuffleDrawsRandomNumbersInTheStatedPattern)
+TEST_F(QuestionBankTest, ShuffleDrawsRandomNumbersInAFixedPattern)
 {
     // Pins both the order and how many numbers each fetch takes from rand():
     // the question library must draw none of them.

@@ -1,4 +1,4 @@
-// The record file: its byte layout, the rules for short and missing files,
+// The record file: its byte layout, what becomes of short and missing files,
 // the date stamp, and a rewrite that survives being killed at any moment.
 #include <gtest/gtest.h>
 
