@@ -12,21 +12,49 @@ namespace {
 
 char szCreditRequest[4096];
 char szCreditReply[4096];
-// The value text of the last reply (after its first comma).
-const char* szCreditValue = "";
 uint16_t wCreditPort = CREDIT_SERVICE_PORT;
+// Replies still owed by the service for requests whose exchange timed out.
+// Each would otherwise be read as the answer to a later request and put
+// every exchange after it one reply behind.
+int nRepliesOwed = 0;
+
+const uint32_t NO_WAIT = 0;
+
+// Reads one line; true when a whole line (or a full buffer) arrived.
+bool ReadReplyLine(uint32_t lTimeoutMs, int* pLength)
+{
+    *pLength = ReceiveLine(sockCredit, szCreditReply, sizeof szCreditReply - 1, lTimeoutMs);
+    return *pLength > 0;
+}
+
+// Drops late replies that have arrived since the last exchange.
+void DiscardWaitingLateReplies()
+{
+    int n;
+    while (nRepliesOwed > 0 && ReadReplyLine(NO_WAIT, &n) && szCreditReply[n - 1] == '\n')
+        --nRepliesOwed;
+}
 
 // One request and its reply; true when the reply begins with szAccepted.
-bool Exchange(const char* szAccepted)
+bool ExchangeWithService(const char* szAccepted)
 {
     szCreditReply[0] = '\0';
-    szCreditValue = "";
-    if (sockCredit < 0 || !SendBytes(sockCredit, szCreditRequest, strlen(szCreditRequest)))
+    if (sockCredit < 0)
         return false;
-    int n = ReceiveLine(sockCredit, szCreditReply, sizeof szCreditReply - 1, CREDIT_REPLY_TIMEOUT_MS);
-    if (n <= 0) {
-        szCreditReply[0] = '\0';
+    DiscardWaitingLateReplies();
+    if (!SendBytes(sockCredit, szCreditRequest, strlen(szCreditRequest)))
         return false;
+    int n;
+    for (;;) {
+        if (!ReadReplyLine(CREDIT_REPLY_TIMEOUT_MS, &n)) {
+            if (n < 0)
+                ++nRepliesOwed;  // the answer may still come
+            szCreditReply[0] = '\0';
+            return false;
+        }
+        if (nRepliesOwed == 0 || szCreditReply[n - 1] != '\n')
+            break;
+        --nRepliesOwed;  // a late answer to an earlier request
     }
     szCreditReply[n] = '\0';
     return strncmp(szCreditReply, szAccepted, 4) == 0;
@@ -35,7 +63,7 @@ bool Exchange(const char* szAccepted)
 uint16_t ReadAmount(const char* szRequest, const char* szAccepted)
 {
     snprintf(szCreditRequest, sizeof szCreditRequest, "%s", szRequest);
-    if (!Exchange(szAccepted))
+    if (!ExchangeWithService(szAccepted))
         return CREDIT_READ_FAILED;
     return ParseCreditReply(szCreditReply);
 }
@@ -43,7 +71,7 @@ uint16_t ReadAmount(const char* szRequest, const char* szAccepted)
 bool SendAmount(const char* szName, int lAmount, const char* szAccepted)
 {
     snprintf(szCreditRequest, sizeof szCreditRequest, "%s,%d\r\n", szName, lAmount);
-    return Exchange(szAccepted);
+    return ExchangeWithService(szAccepted);
 }
 
 }  // namespace
@@ -63,16 +91,16 @@ void CloseCreditSocket()
 {
     CloseSocket(sockCredit);
     sockCredit = -1;
+    nRepliesOwed = 0;
 }
 
 uint16_t ParseCreditReply(const char* szReply)
 {
     const char* pComma = strchr(szReply, ',');
     // A reply of the right name but without a value reads as 0.
-    szCreditValue = pComma ? pComma + 1 : "";
     // atoi's reading without its undefined overflow: white space, a sign,
     // digits; the result is taken modulo 65536.
-    const char* p = szCreditValue;
+    const char* p = pComma ? pComma + 1 : "";
     while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
         ++p;
     bool bNegative = false;

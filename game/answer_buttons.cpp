@@ -13,7 +13,7 @@ namespace {
 const int BUTTON_D = 3;
 const int BUTTON_PASS = 4;
 
-int AnswerScreenPass(int nHit)
+int RunAnswerScreenPass(int nHit)
 {
     RedrawQuestionScreen();
     PresentFrame();
@@ -26,7 +26,7 @@ int AnswerScreenPass(int nHit)
     return nHit;
 }
 
-const ButtonSet setAnswers = {AnswerButtons, false, AnswerScreenPass};
+const ButtonSet setAnswers = {AnswerButtons, false, RunAnswerScreenPass};
 
 }  // namespace
 

@@ -5,11 +5,8 @@
 #include "menus/button_press.h"
 #include "menus/menu_buttons.h"
 #include "presentation/display.h"
-#include "presentation/image_list.h"
 #include "presentation/table_pictures.h"
-#include "shell/buttons.h"
 #include "shell/clock_routines.h"
-#include "shell/touch_input.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -23,11 +20,6 @@ const uint32_t AFTER_PRESS_MS = 800;
 const int32_t MUSIC_LOOP_FROM_MS = 23;
 const int32_t MUSIC_LOOP_LENGTH_MS = 188877;
 
-const PictureButton buttonMainMenu = {&imgMenuButton, "Graphic_resource//Menu//Menu-Button.tga", 26, 461};
-const PictureButton buttonRules = {&imgRulesButton, "Graphic_resource//Menu//Rules-Button.tga", 77, 368};
-const PictureButton buttonPlay = {&imgPlayButton, "Graphic_resource//Menu//Play-Button.tga", 663, 461};
-const PictureButton buttonInsertCoins = {&imgInsertCoins, "Graphic_resource//Menu//InsertCoins.tga", 663, 461};
-
 // The menu buttons by index, with the square each press restores.
 const PictureButton* const PRESSED_BUTTONS[] = {&buttonMainMenu, &buttonRules, &buttonPlay};
 const int32_t BUTTON_SQUARES[] = {116, 82, 116};
@@ -35,38 +27,7 @@ const int32_t BUTTON_SQUARES[] = {116, 82, 116};
 const ClipWindow UPPER_AREA = {0, 800, 0, 530};
 const ClipWindow LOWER_STRIP = {0, 800, 425, 600};
 
-// The menu's part of each pass of its button wait.
-int MenuScreenPass(int nHit)
-{
-    RedrawMenu();
-    if (static_cast<int32_t>(GetCreditValue()) != lLastCreditShown) {
-        lLastCreditShown = GetCreditValue();
-        DrawCredit(-1);
-    }
-    // Start does nothing while the money is short.
-    if (nHit == MENU_BUTTON_START && !CanAffordGame()) {
-        nHit = -1;
-        FlushInput();
-    }
-    PresentFrame();
-    return nHit;
-}
-
-const ButtonSet setMenu = {MenuButtons, true, MenuScreenPass};
-
 }  // namespace
-
-void DrawMenuButtons()
-{
-    DrawPictureButton(&buttonMainMenu);
-    DrawPictureButton(&buttonRules);
-    DrawPictureButton(CanAffordGame() ? &buttonPlay : &buttonInsertCoins);
-}
-
-int WaitMenuButton()
-{
-    return WaitForButton(&setMenu);
-}
 
 void RedrawMenu()
 {

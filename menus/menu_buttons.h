@@ -2,12 +2,19 @@
 #pragma once
 #include <cstdint>
 
+#include "menus/button_press.h"
+
 enum MenuButtonIndex
 {
     MENU_BUTTON_MAIN_MENU = 0,
     MENU_BUTTON_RULES = 1,
     MENU_BUTTON_START = 2,
 };
+
+extern const PictureButton buttonMainMenu;
+extern const PictureButton buttonRules;
+extern const PictureButton buttonPlay;
+extern const PictureButton buttonInsertCoins;
 
 // Draws Main Menu and Rules, then Play or Insert Coins by the play gate.
 void DrawMenuButtons();

@@ -19,7 +19,7 @@ const PictureButton buttonExitRules = {&imgExitRulesButton, "Graphic_resource//M
                                        461};
 const ClipWindow EXIT_AREA = {663, 800, 461, 600};
 
-bool TouchOnScreen()
+bool IsTouchOnScreen()
 {
     return 0 < nTouchX && nTouchX < 800 && 0 < nTouchY && nTouchY < 600;
 }
@@ -36,7 +36,7 @@ void ShowRules()
     // The touch that ends the page stays pending; the menu's wait flushes it.
     do {
         PumpMessages();
-    } while (!DeadlinePassed(tDeadline) && !TouchOnScreen());
+    } while (!DeadlinePassed(tDeadline) && !IsTouchOnScreen());
     PlayEffect(SOUND_PRESS);
     AnimateButtonPress(&buttonExitRules, &infoRulesPage, &EXIT_AREA);
     Delay(AFTER_EXIT_MS);

@@ -10,7 +10,7 @@ uint32_t ReadClockMs();
 
 // True when tNow has reached tDeadline. Right across the wrap-around as long
 // as the two are less than 2^31 ms apart.
-inline bool ClockReached(uint32_t tNow, uint32_t tDeadline)
+inline bool HasClockReached(uint32_t tNow, uint32_t tDeadline)
 {
     return static_cast<int32_t>(tNow - tDeadline) >= 0;
 }

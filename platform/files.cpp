@@ -192,13 +192,15 @@ bool MakeFileWritable(const char* szPath)
     return chmod(path.c_str(), st.st_mode | S_IWUSR) == 0;
 }
 
-bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize)
+bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize, unsigned nMode)
 {
     if (!szPath)
         return false;
     std::string path = MapPath(szPath);
     std::string temp = path + ".new";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+    // A fresh temporary every time, never through a link left in its place.
+    unlink(temp.c_str());
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(nMode));
     if (fd < 0)
         return false;
     const uint8_t* p = static_cast<const uint8_t*>(pData);

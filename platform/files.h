@@ -39,4 +39,5 @@ bool MakeFileWritable(const char* szPath);
 // temporary file in the same folder, which is flushed to disk, renamed over
 // the old one, and the folder flushed. False when any step failed (the old
 // file is then untouched).
-bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize);
+// The new file gets nMode as its permissions (less the process's umask).
+bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize, unsigned nMode = 0664);

@@ -53,10 +53,9 @@ int ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs)
     int nHave = 0;
     while (nHave < nMax) {
         auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-        if (left <= 0)
-            return -1;
         pollfd pfd{nSocket, POLLIN, 0};
-        int r = poll(&pfd, 1, static_cast<int>(left));
+        // A time limit of 0 still takes what is waiting already.
+        int r = poll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);
         if (r < 0) {
             if (errno == EINTR)
                 continue;

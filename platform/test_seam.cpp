@@ -14,7 +14,7 @@ struct ScriptedTouch
     int nY;
 };
 
-std::deque<ScriptedTouch> queueTouches;
+std::deque<ScriptedTouch> listTouches;
 
 }  // namespace
 
@@ -42,7 +42,7 @@ bool IsRunningWithoutDisplay() { return GetSeamState().bHeadless; }
 
 void RefuseDisplayDepthsAbove(int nBpp) { GetSeamState().nMaxDisplayBpp = nBpp; }
 
-void ScriptTouchAt(uint32_t tAt, int nX, int nY) { queueTouches.push_back({tAt, nX, nY}); }
+void ScriptTouchAt(uint32_t tAt, int nX, int nY) { listTouches.push_back({tAt, nX, nY}); }
 
 void SetTouchSource(std::function<bool(int*, int*)> fnSource)
 {
@@ -51,7 +51,7 @@ void SetTouchSource(std::function<bool(int*, int*)> fnSource)
 
 void ClearTouchScript()
 {
-    queueTouches.clear();
+    listTouches.clear();
     GetSeamState().fnTouchSource = nullptr;
 }
 
@@ -67,14 +67,14 @@ bool TakeScriptedPress(int* pX, int* pY)
     SeamState& seam = GetSeamState();
     if (seam.fnTouchSource && seam.fnTouchSource(pX, pY))
         return true;
-    if (queueTouches.empty())
+    if (listTouches.empty())
         return false;
     // Peek at the clock without advancing a virtual one.
     uint32_t tNow = seam.bVirtualClock ? seam.tVirtualNow : ReadClockMs();
-    if (!ClockReached(tNow, queueTouches.front().tAt))
+    if (!HasClockReached(tNow, listTouches.front().tAt))
         return false;
-    *pX = queueTouches.front().nX;
-    *pY = queueTouches.front().nY;
-    queueTouches.pop_front();
+    *pX = listTouches.front().nX;
+    *pY = listTouches.front().nY;
+    listTouches.pop_front();
     return true;
 }

@@ -34,6 +34,18 @@ void MapToPicture(int nWinX, int nWinY, int* pX, int* pY)
     MapScreenToPicture(FitPicture(w, h), px, py, pX, pY);
 }
 
+// A press on the picture; one in the bars beside it touches nothing.
+void TakePressAt(int nWinX, int nWinY, WindowEvent* pEvent)
+{
+    int x, y;
+    MapToPicture(nWinX, nWinY, &x, &y);
+    if (x < 0 || x >= PICTURE_WIDTH || y < 0 || y >= PICTURE_HEIGHT)
+        return;
+    pEvent->nKind = WINDOW_EVENT_PRESS;
+    pEvent->nX = x;
+    pEvent->nY = y;
+}
+
 }  // namespace
 
 bool OpenMainWindow()
@@ -126,17 +138,13 @@ bool TakeWindowEvent(WindowEvent* pEvent)
     pEvent->nY = 0;
     switch (ev.type) {
     case SDL_MOUSEBUTTONDOWN:
-        if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
-            pEvent->nKind = WINDOW_EVENT_PRESS;
-            MapToPicture(ev.button.x, ev.button.y, &pEvent->nX, &pEvent->nY);
-        }
+        if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID)
+            TakePressAt(ev.button.x, ev.button.y, pEvent);
         break;
     case SDL_FINGERDOWN: {
         int w = PICTURE_WIDTH, h = PICTURE_HEIGHT;
         SDL_GetWindowSize(pWindow, &w, &h);
-        pEvent->nKind = WINDOW_EVENT_PRESS;
-        MapToPicture(static_cast<int>(ev.tfinger.x * w), static_cast<int>(ev.tfinger.y * h), &pEvent->nX,
-                     &pEvent->nY);
+        TakePressAt(static_cast<int>(ev.tfinger.x * w), static_cast<int>(ev.tfinger.y * h), pEvent);
         break;
     }
     case SDL_QUIT:

@@ -10,7 +10,7 @@
 
 namespace {
 
-FILE* fileLog = nullptr;
+FILE* pLogFile = nullptr;
 
 const char* const LOG_VERSION = "1.0.0.1";
 const int LOG_TEXT_MAX = 1000;
@@ -32,10 +32,10 @@ int CreateLogDirs()
 
 int OpenLog()
 {
-    if (fileLog)
-        fclose(fileLog);
-    fileLog = OpenGameFile("~system/logs/Ledgewyn.txt", "w");
-    if (!fileLog)
+    if (pLogFile)
+        fclose(pLogFile);
+    pLogFile = OpenGameFile("~system/logs/Ledgewyn.txt", "w");
+    if (!pLogFile)
         return -1;
     LogLine("Ledgewyn Version %s - Start of Log\n\n", LOG_VERSION);
     return 0;
@@ -43,30 +43,30 @@ int OpenLog()
 
 int LogLine(const char* szFormat, ...)
 {
-    if (!szFormat || !fileLog)
+    if (!szFormat || !pLogFile)
         return 0;
     struct tm now;
     ReadLocalTime(&now);
     char szStamp[LOG_TEXT_MAX + 1];
     snprintf(szStamp, sizeof szStamp, "%02d/%02d/%02d %02d:%02d:%02d -", now.tm_mday, now.tm_mon + 1,
              now.tm_year + 1900, now.tm_hour, now.tm_min, now.tm_sec);
-    fputs(szStamp, fileLog);
+    fputs(szStamp, pLogFile);
     char szMessage[LOG_TEXT_MAX + 1];
     va_list args;
     va_start(args, szFormat);
     vsnprintf(szMessage, sizeof szMessage, szFormat, args);
     va_end(args);
-    fputs(szMessage, fileLog);
-    fflush(fileLog);
+    fputs(szMessage, pLogFile);
+    fflush(pLogFile);
     WriteDiagnostic(szMessage);
     return 0;
 }
 
 int CloseLog()
 {
-    if (!fileLog)
+    if (!pLogFile)
         return -1;
-    fclose(fileLog);
-    fileLog = nullptr;
+    fclose(pLogFile);
+    pLogFile = nullptr;
     return 0;
 }

@@ -32,7 +32,7 @@ const uint32_t OUTLINE_RED = 0xFF0000;
 
 }  // namespace
 
-bool ButtonContains(const ButtonDef* pButton, int nX, int nY)
+bool IsInsideButton(const ButtonDef* pButton, int nX, int nY)
 {
     return pButton->x <= nX && nX < pButton->x + pButton->lWidth && pButton->y <= nY &&
            nY < pButton->y + pButton->lHeight;
@@ -58,7 +58,7 @@ int PollButtons(const ButtonSet* pSet)
     int nHit = -1;
     if (nTouchX >= 0) {
         for (int i = 0; i < nButtonCount; ++i)
-            if (ButtonContains(&pSet->pButtons[i], nTouchX, nTouchY))
+            if (IsInsideButton(&pSet->pButtons[i], nTouchX, nTouchY))
                 nHit = i;
     }
     if (pSet->bIdleEnds && DeadlinePassed(tIdleDeadline))

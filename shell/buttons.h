@@ -37,7 +37,7 @@ extern int32_t lLastCreditShown;
 extern int nButtonResult;
 
 // True when (x, y) lies inside the button.
-bool ButtonContains(const ButtonDef* pButton, int nX, int nY);
+bool IsInsideButton(const ButtonDef* pButton, int nX, int nY);
 
 void ArmButtons(const ButtonSet* pSet);
 int PollButtons(const ButtonSet* pSet);

@@ -27,7 +27,7 @@ void SetDeadline(uint32_t* pDeadline, uint32_t lMs)
 
 bool DeadlinePassed(uint32_t tDeadline)
 {
-    return ClockReached(ReadClockMs(), tDeadline);
+    return HasClockReached(ReadClockMs(), tDeadline);
 }
 
 void Delay(uint32_t lMs)
@@ -36,7 +36,7 @@ void Delay(uint32_t lMs)
     uint32_t tStart = ReadClockMs();
     uint32_t tEnd = tStart + lMs;
     // Until start + ms is no longer later than the clock.
-    while (!ClockReached(ReadClockMs(), tEnd)) {
+    while (!HasClockReached(ReadClockMs(), tEnd)) {
         if (DeadlinePassed(tPump)) {
             PumpMessages();
             SetDeadline(&tPump, PUMP_INTERVAL_MS);

@@ -36,11 +36,17 @@ TEST_F(MainMenuTest, StartPaysForAGameWhenCreditAndBankReachTheStake)
     EXPECT_EQ(0, server.Bank());
 }
 
-TEST_F(MainMenuTest, StartIsRefusedWhileTheMoneyIsShort)
+TEST_F(MainMenuTest, StartIsRefusedWhileTheMoneyIsShortAndTheTouchDiscarded)
 {
     server.UseModel(20, 20);
     uint32_t t0 = Now();
     ScriptTouchAt(t0 + 500, START_X, START_Y);
+    // Coins arrive after the refusal: a touch still pending would now start a game.
+    SetTouchSource([&, t0](int*, int*) {
+        if (PeekVirtualClock() - t0 >= 1000 && server.Credit() == 20)
+            server.SetCredit(50);
+        return false;
+    });
     ScriptTouchAt(t0 + 3000, MAIN_MENU_X, MAIN_MENU_Y);
     EXPECT_FALSE(MainMenu());
     EXPECT_EQ(0, Count(TakeRequests(), "CUSE"));

@@ -102,12 +102,20 @@ TEST(MenuScreenshot, CreditAndBankAmountsShowInTheirBoxes)
     std::vector<unsigned char> blank, shown;
     server.UseModel(0, 0);
     pid_t game = Spawn({GAME}, sandbox.Path(), szDisplay);
-    std::this_thread::sleep_for(std::chrono::seconds(6));
-    bool bBlank = TakeScreenshot(szDisplay, sandbox.Path() + "/blank.ppm", &w, &h, &blank);
+    // The loading screen and the fade come first: wait for the menu's ink.
+    bool bBlank = false, bShown = false;
+    for (int i = 0; i < 60 && !bBlank; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        bBlank = TakeScreenshot(szDisplay, sandbox.Path() + "/blank.ppm", &w, &h, &blank) &&
+                 CountWhite(blank, w, 673, 40, 769, 71) > 20;
+    }
     server.SetCredit(1250);
     server.SetBank(370);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    bool bShown = TakeScreenshot(szDisplay, sandbox.Path() + "/menu.ppm", &w, &h, &shown);
+    for (int i = 0; i < 20 && !bShown; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        bShown = TakeScreenshot(szDisplay, sandbox.Path() + "/menu.ppm", &w, &h, &shown) &&
+                 CountWhite(shown, w, 673, 40, 769, 71) > CountWhite(blank, w, 673, 40, 769, 71);
+    }
     kill(game, SIGKILL);
     waitpid(game, nullptr, 0);
     kill(xvfb, SIGTERM);

@@ -35,7 +35,7 @@ protected:
     uint32_t Elapsed() { return PeekVirtualClock() - GetParam(); }
 };
 
-TEST(ClockReached, ComparesAcrossTheWrap)
+TEST(HasClockReached, ComparesAcrossTheWrap)
 {
     struct Case
     {
@@ -47,7 +47,7 @@ TEST(ClockReached, ComparesAcrossTheWrap)
         {0, 0xFFFFFFFFu, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.reached, ClockReached(c.now, c.deadline)) << c.now << " vs " << c.deadline;
+        EXPECT_EQ(c.reached, HasClockReached(c.now, c.deadline)) << c.now << " vs " << c.deadline;
 }
 
 TEST_P(ClockTest, DeadlineHoldsUntilItsMoment)
@@ -156,9 +156,10 @@ TEST_P(ClockTest, CountdownPausesAndFreezes)
     TimerRun();
     AdvanceVirtualClock(1000);
     TimerFreeze();
-    int32_t lFrozen = TimerRemaining();
+    // The frozen reading counts from the full length since the last run.
+    EXPECT_EQ(14000, TimerRemaining());
     AdvanceVirtualClock(3000);
-    EXPECT_EQ(lFrozen, TimerRemaining());
+    EXPECT_EQ(14000, TimerRemaining());
 }
 
 INSTANTIATE_TEST_SUITE_P(Start, ClockTest, ::testing::Values(1000u, NEAR_WRAP));

@@ -90,8 +90,26 @@ TEST_F(CreditLinkTest, SilentServiceFailsWithinTheTimeLimit)
     auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(CREDIT_REPLY_TIMEOUT_MS - 100));
     EXPECT_LT(waited, std::chrono::milliseconds(CREDIT_REPLY_TIMEOUT_MS + 1500));
-    server.UseModel(5, 0);
-    EXPECT_EQ(5, GetCredit()) << "the link goes on after a time-out";
+}
+
+TEST_F(CreditLinkTest, LateReplyIsNotTakenForTheNextOne)
+{
+    server.UseModel(100, 0);
+    server.DelayNextReply(CREDIT_REPLY_TIMEOUT_MS + 500);
+    EXPECT_EQ(65535, GetCredit());
+    // The late "CTEL,100" arrives during the next exchange: it must not
+    // confirm a stake the service refuses.
+    server.RefuseStakes(true);
+    EXPECT_FALSE(UseCredit(50));
+    EXPECT_EQ(100, GetCredit());
+    EXPECT_EQ(0, GetBank());
+
+    server.DelayNextReply(CREDIT_REPLY_TIMEOUT_MS + 300);
+    EXPECT_EQ(65535, GetCredit());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Arrived between two exchanges this time.
+    EXPECT_EQ(0, GetBank());
+    EXPECT_EQ(100, GetCredit());
 }
 
 TEST_F(CreditLinkTest, ClosedServiceFailsEveryExchange)

@@ -51,7 +51,7 @@ protected:
 
     // Runs the game in the temporary folder with a headless display and
     // audio; returns its exit status as the host sees it.
-    int RunGame(const char* szVideoDriver = "offscreen", bool bAsOtherUser = false)
+    int RunGame(const char* szVideoDriver = "offscreen", bool bAsOtherUser = false, const std::string& program = GAME)
     {
         pid_t pid = fork();
         if (pid == 0) {
@@ -62,7 +62,7 @@ protected:
                 _exit(126);
             setenv("SDL_VIDEODRIVER", szVideoDriver, 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            execl(GAME.c_str(), GAME.c_str(), static_cast<char*>(nullptr));
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;
@@ -106,8 +106,12 @@ TEST_F(ExitCodeTest, UnwritableFolderEndsWithZeroAndNoTerm)
     if (server.Port() == 0)
         GTEST_SKIP() << "something else is listening on port 6667";
     server.UseModel(0, 0);
+    // The other user runs its own copy, whatever the permissions of the
+    // folders above the build tree.
+    std::string copy = "cp '" + GAME + "' '" + dir + "/quizzer' && chmod 755 '" + dir + "/quizzer'";
+    ASSERT_EQ(0, system(copy.c_str()));
     ASSERT_EQ(0, chmod(dir.c_str(), 0555));
-    EXPECT_EQ(0, RunGame("offscreen", true));
+    EXPECT_EQ(0, RunGame("offscreen", true, dir + "/quizzer"));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(server.Requests().empty()) << "no TERM before the log exists";
     EXPECT_FALSE(Exists("~system"));

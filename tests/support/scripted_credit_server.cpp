@@ -89,6 +89,12 @@ void ScriptedCreditServer::RefuseStakes(bool bRefuse)
     bRefuseStakes = bRefuse;
 }
 
+void ScriptedCreditServer::DelayNextReply(int lMs)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    lNextReplyDelayMs = lMs;
+}
+
 std::vector<std::string> ScriptedCreditServer::Requests()
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -103,12 +109,11 @@ void ScriptedCreditServer::ClearRequests()
 
 void ScriptedCreditServer::DropClient()
 {
+    // Only shut down: the serving thread sees the end and closes the socket,
+    // so its number cannot be reused while that thread still waits on it.
     std::lock_guard<std::mutex> lock(mutex);
-    if (nClient >= 0) {
+    if (nClient >= 0)
         shutdown(nClient, SHUT_RDWR);
-        close(nClient);
-        nClient = -1;
-    }
 }
 
 void ScriptedCreditServer::Attach()
@@ -187,11 +192,16 @@ void ScriptedCreditServer::Serve()
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             std::vector<std::string> pieces;
+            int lDelayMs;
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 listRequests.push_back(line);
                 pieces = Answer(line);
+                lDelayMs = lNextReplyDelayMs;
+                lNextReplyDelayMs = 0;
             }
+            if (lDelayMs > 0)
+                usleep(static_cast<useconds_t>(lDelayMs) * 1000);
             for (size_t i = 0; i < pieces.size(); ++i) {
                 send(client, pieces[i].data(), pieces[i].size(), MSG_NOSIGNAL);
                 if (i + 1 < pieces.size())

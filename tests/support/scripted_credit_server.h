@@ -36,6 +36,8 @@ public:
     void UseResponder(Responder fnResponder);
     // Refuses CUSE with FAIL while true.
     void RefuseStakes(bool bRefuse);
+    // Holds back the answer to the next request for this long.
+    void DelayNextReply(int lMs);
 
     // Every request line received so far, without line ends, in order.
     std::vector<std::string> Requests();
@@ -54,6 +56,7 @@ private:
     uint16_t wPort = 0;
     bool bStop = false;
     bool bRefuseStakes = false;
+    int lNextReplyDelayMs = 0;
     int lCredit = 0;
     int lBank = 0;
     Responder fnResponder;

@@ -25,7 +25,8 @@ bool SaveLedger(const CreditLedger* pLedger)
 {
     char szText[96];
     int n = snprintf(szText, sizeof szText, "credit %ld\nbank %ld\n", pLedger->lCredit, pLedger->lBank);
-    return ReplaceFileAtomically(pLedger->szStatePath.c_str(), szText, static_cast<size_t>(n));
+    // Money: readable and writable by the service's own user only.
+    return ReplaceFileAtomically(pLedger->szStatePath.c_str(), szText, static_cast<size_t>(n), 0600);
 }
 
 bool OpenLedger(CreditLedger* pLedger, const char* szPath, long lStartCredit)
@@ -50,7 +51,7 @@ bool OpenLedger(CreditLedger* pLedger, const char* szPath, long lStartCredit)
 
 namespace {
 
-std::string Reply(const char* szName, long lValue)
+std::string FormatReply(const char* szName, long lValue)
 {
     return std::string(szName) + "," + std::to_string(lValue) + "\r\n";
 }
@@ -75,9 +76,9 @@ std::string AnswerRequest(CreditLedger* pLedger, const std::string& szLine, bool
 {
     *pbEndClient = false;
     if (szLine == "CGET")
-        return Reply("CTEL", pLedger->lCredit);
+        return FormatReply("CTEL", pLedger->lCredit);
     if (szLine == "BGET")
-        return Reply("BTEL", pLedger->lBank);
+        return FormatReply("BTEL", pLedger->lBank);
     if (szLine == "TERM") {
         *pbEndClient = true;
         return std::string();
@@ -94,17 +95,17 @@ std::string AnswerRequest(CreditLedger* pLedger, const std::string& szLine, bool
         long lFromCredit = lAmount < pLedger->lCredit ? lAmount : pLedger->lCredit;
         if (!Commit(pLedger, pLedger->lCredit - lFromCredit, pLedger->lBank - (lAmount - lFromCredit)))
             return FAIL;
-        return Reply("CTEL", pLedger->lCredit);
+        return FormatReply("CTEL", pLedger->lCredit);
     }
     if (szName == "CADD") {
         if (!Commit(pLedger, pLedger->lCredit + lAmount, pLedger->lBank))
             return FAIL;
-        return Reply("CTEL", pLedger->lCredit);
+        return FormatReply("CTEL", pLedger->lCredit);
     }
     if (szName == "BADD") {
         if (!Commit(pLedger, pLedger->lCredit, pLedger->lBank + lAmount))
             return FAIL;
-        return Reply("BTEL", pLedger->lBank);
+        return FormatReply("BTEL", pLedger->lBank);
     }
     return FAIL;
 }

@@ -1,7 +1,6 @@
 // credit-service: owns the machine's credit and bank and answers the game on
 // 127.0.0.1:6667, one client at a time. Coins arrive through a control
 // channel that only the same user can reach (credit-service --coin PENCE).
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +57,7 @@ bool ParseOptions(int argc, char** argv, Options* pOptions)
     return true;
 }
 
-std::string ControlPath(const Options& options)
+std::string MakeControlPath(const Options& options)
 {
     return options.szState + ".ctl";
 }
@@ -66,7 +65,7 @@ std::string ControlPath(const Options& options)
 // Sends coins to the running service; prints the new credit.
 int SendCoins(const Options& options)
 {
-    int fd = ConnectLocalControl(ControlPath(options).c_str());
+    int fd = ConnectLocalControl(MakeControlPath(options).c_str());
     if (fd < 0) {
         fprintf(stderr, "credit-service: no running service keeps %s\n", options.szState.c_str());
         return 1;
@@ -128,10 +127,14 @@ bool FeedClient(CreditLedger* pLedger, LineCollector* pCollector, int nClient, c
     return true;
 }
 
+// A coin client must not hold up the game's connection: it gets a short
+// moment to say what it wants.
+const uint32_t CONTROL_REQUEST_MS = 200;
+
 void ServeControl(CreditLedger* pLedger, int nControl)
 {
     char buf[128];
-    int n = ReceiveLine(nControl, buf, sizeof buf - 1, 2000);
+    int n = ReceiveLine(nControl, buf, sizeof buf - 1, CONTROL_REQUEST_MS);
     std::string reply = "FAIL\n";
     if (n > 0) {
         buf[n] = '\0';
@@ -157,9 +160,13 @@ int Serve(const Options& options)
         fprintf(stderr, "credit-service: cannot listen on 127.0.0.1:%u\n", options.wPort);
         return 1;
     }
-    int nControlListen = ListenLocalControl(ControlPath(options).c_str());
-    if (nControlListen < 0)
-        fprintf(stderr, "credit-service: no coin channel at %s\n", ControlPath(options).c_str());
+    int nControlListen = ListenLocalControl(MakeControlPath(options).c_str());
+    if (nControlListen < 0) {
+        // Without it no coins could be inserted: better not to start at all.
+        fprintf(stderr, "credit-service: cannot make the coin channel %s (a shorter --state path helps)\n",
+                MakeControlPath(options).c_str());
+        return 1;
+    }
     fprintf(stderr, "credit-service: credit %.2f, bank %.2f, listening on 127.0.0.1:%u\n", ledger.lCredit / 100.0,
             ledger.lBank / 100.0, options.wPort);
 
@@ -199,7 +206,6 @@ int Serve(const Options& options)
 
 int main(int argc, char** argv)
 {
-    signal(SIGPIPE, SIG_IGN);
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         PrintUsage();
