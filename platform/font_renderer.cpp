@@ -151,9 +151,11 @@ bool RenderGlyph(FontFace* pFace, uint32_t lCodePoint, GlyphImage* pGlyph)
     SDL_FreeSurface(pRendered);
     if (!pArgb)
         return bProvided;
-    // The tight box of the covered pixels, placed by the glyph's metrics:
-    // its left edge at the left bearing, its top at the ascent less the top
-    // bearing.
+    // The tight box of the covered pixels, placed where it lies in the
+    // rendered picture: SDL_ttf draws a glyph as a one-character line, row 0
+    // the line's top and the pen moved right by any negative left bearing.
+    // The metric box can hold empty edge columns, so it would misplace the
+    // ink by a pixel.
     int nW = pArgb->w, nH = pArgb->h;
     int x0 = nW, x1 = -1, y0 = nH, y1 = -1;
     SDL_LockSurface(pArgb);
@@ -175,8 +177,8 @@ bool RenderGlyph(FontFace* pFace, uint32_t lCodePoint, GlyphImage* pGlyph)
     if (x1 >= 0) {
         pGlyph->nWidth = x1 - x0 + 1;
         pGlyph->nHeight = y1 - y0 + 1;
-        pGlyph->nLeft = nMinX;
-        pGlyph->nTop = TTF_FontAscent(pFace->pFont) - nMaxY;
+        pGlyph->nLeft = x0 + std::min(nMinX, 0);
+        pGlyph->nTop = y0;
         pGlyph->coverage.resize(static_cast<size_t>(pGlyph->nWidth) * pGlyph->nHeight);
         for (int y = 0; y < pGlyph->nHeight; ++y)
             for (int x = 0; x < pGlyph->nWidth; ++x)
@@ -188,3 +190,29 @@ bool RenderGlyph(FontFace* pFace, uint32_t lCodePoint, GlyphImage* pGlyph)
 }
 
 void RefuseFontFamilyForTests(const char* szFamily) { szRefusedFamily = szFamily ? szFamily : ""; }
+
+bool RenderReferenceLineForTests(FontFace* pFace, const char* szUtf8, std::vector<uint8_t>* pCoverage,
+                                 int* pWidth, int* pHeight)
+{
+    SDL_Color white = {255, 255, 255, 255};
+    SDL_Surface* pRendered = TTF_RenderUTF8_Blended(pFace->pFont, szUtf8, white);
+    if (!pRendered)
+        return false;
+    SDL_Surface* pArgb = SDL_ConvertSurfaceFormat(pRendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(pRendered);
+    if (!pArgb)
+        return false;
+    *pWidth = pArgb->w;
+    *pHeight = pArgb->h;
+    pCoverage->assign(static_cast<size_t>(pArgb->w) * pArgb->h, 0);
+    SDL_LockSurface(pArgb);
+    for (int y = 0; y < pArgb->h; ++y) {
+        const uint32_t* pRow =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pArgb->pixels) + y * pArgb->pitch);
+        for (int x = 0; x < pArgb->w; ++x)
+            (*pCoverage)[static_cast<size_t>(y) * pArgb->w + x] = static_cast<uint8_t>(pRow[x] >> 24);
+    }
+    SDL_UnlockSurface(pArgb);
+    SDL_FreeSurface(pArgb);
+    return true;
+}

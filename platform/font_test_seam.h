@@ -4,3 +4,15 @@
 // Makes every later OpenFontFace of that family fail, as on a machine
 // without any usable face; null lets every family open again.
 void RefuseFontFamilyForTests(const char* szFamily);
+
+#include <cstdint>
+#include <vector>
+
+struct FontFace;
+
+// SDL_ttf's own picture of a whole line of UTF-8 text in the face, as
+// coverage row by row: row 0 is the line's top and column 0 the pen's start
+// (for text whose first character does not reach left of the pen). False
+// when it cannot be rendered.
+bool RenderReferenceLineForTests(FontFace* pFace, const char* szUtf8, std::vector<uint8_t>* pCoverage,
+                                 int* pWidth, int* pHeight);

@@ -128,6 +128,45 @@ TEST_F(Text, FacesResolveByNameAtTheirEmHeights)
     EXPECT_EQ(capital.nTop + capital.nHeight, fontQuestion->nAscent);
 }
 
+TEST_F(Text, GlyphsLandWhereTheFontLibraryPutsThem)
+{
+    // Each glyph between two capitals H, which reach neither left of the pen
+    // nor into their neighbours: our line must equal SDL_ttf's own rendering
+    // of the same text pixel for pixel. 'w' has an empty column at the edge
+    // of its metric box, 'j' reaches left of its pen.
+    struct Case
+    {
+        Font** ppFont;
+        const char* szText;
+    } cases[] = {
+        {&fontQuestion, "HwH"}, {&fontAnswer, "HwH"}, {&fontQuestion, "HAH"}, {&fontQuestion, "HjH"},
+        {&fontAnswer, "HyH"},   {&fontMenu, "HwH"},   {&fontMenu, "HQH"},     {&fontQuestion, "H\"H"},
+    };
+    const int32_t X = 10, Y = 10;
+    for (const Case& c : cases) {
+        Font* pFont = *c.ppFont;
+        std::vector<uint8_t> reference;
+        int nWidth = 0, nHeight = 0;
+        ASSERT_TRUE(RenderReferenceLineForTests(pFont->pFace, c.szText, &reference, &nWidth, &nHeight));
+        ASSERT_EQ(nHeight, pFont->nLineHeight) << c.szText;
+        ClearBackBuffer();
+        TextRect box = {X, Y, 790, 590};
+        DrawTextBox(pFont, c.szText, -1, &box, DT_NOPREFIX, WHITE, 0, 1, -1);
+        Ink ink = FindInk(GetBackBuffer(), 0, 0, 800, 600);
+        ASSERT_FALSE(ink.Empty());
+        EXPECT_GE(ink.lLeft, X);
+        EXPECT_LE(ink.lRight, X + nWidth);
+        int nDifferent = 0;
+        for (int y = 0; y < nHeight; ++y)
+            for (int x = 0; x < nWidth; ++x) {
+                uint8_t r, g, b;
+                ReadPixelRgb(SurfacePixelAddress(GetBackBuffer(), X + x, Y + y), 32, &r, &g, &b);
+                nDifferent += r != reference[static_cast<size_t>(y) * nWidth + x];
+            }
+        EXPECT_EQ(nDifferent, 0) << c.szText << " in " << GetFontFaceFamily(pFont->pFace);
+    }
+}
+
 TEST_F(Text, WordsWrapAtBlanksAndEachLineIsCentred)
 {
     // Room for exactly two words of "mmm" per line.
