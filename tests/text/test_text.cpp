@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "presentation/text_layout.h"
 #include "questions/question_bank.h"
 #include "records/event_log.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -96,17 +95,23 @@ class Text : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char szTemplate[] = "/tmp/quiz_text_XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        ASSERT_EQ(chdir(szTemplate), 0);
+        folder = std::make_unique<TempDirectory>();
         CopyFile(QUIZ_TEST_FONT, "turkeys.ttf");
         RunWithoutDisplay(true);
         LoadFonts();
     }
-    static void TearDownTestSuite() { ReleaseFonts(); }
+    static void TearDownTestSuite()
+    {
+        ReleaseFonts();
+        folder.reset();
+    }
     void SetUp() override { StartDisplayAt(32); }
     void TearDown() override { RefuseDisplayDepthsAbove(32); }
+
+    static std::unique_ptr<TempDirectory> folder;
 };
+
+std::unique_ptr<TempDirectory> Text::folder;
 
 TEST_F(Text, FacesResolveByNameAtTheirEmHeights)
 {
@@ -374,9 +379,7 @@ TEST_F(Text, AnswersSitInTheirBoxesAndOnlyThoseInPlay)
 
 TEST(TextFonts, ReleasedMenuFontFileNoLongerResolves)
 {
-    char szTemplate[] = "/tmp/quiz_text_XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    ASSERT_EQ(chdir(szTemplate), 0);
+    TempDirectory folder;
     CopyFile(QUIZ_TEST_FONT, "turkeys.ttf");
     LoadFonts();
     ReleaseFonts();
@@ -388,9 +391,7 @@ TEST(TextFonts, ReleasedMenuFontFileNoLongerResolves)
 
 TEST(TextFonts, AFontThatCannotBeMadeLogsAndEndsWithZero)
 {
-    char szTemplate[] = "/tmp/quiz_text_XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    ASSERT_EQ(chdir(szTemplate), 0);
+    TempDirectory folder;
     EXPECT_EXIT(
         {
             CreateLogDirs();
