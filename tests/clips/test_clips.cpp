@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "platform/audio_mixer.h"
 #include "platform/test_seam.h"
@@ -124,7 +125,16 @@ TEST_F(Clips, AClipRunsThroughTheSceneLoopAndItsSoundStartsWithTheFirstFrame)
     MixCapture capture;
     capture.Start();
     ASSERT_EQ(ClipOpen(CLIP_WITH_SOUND, 30, GetSoundDevice()), 0);
+    // Opened but not yet shown: the device goes on mixing silence.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<int16_t> beforeFirstFrame = capture.Samples();
+    ASSERT_GT(beforeFirstFrame.size(), 2u * 44100 / 10) << "at least 100 ms were mixed";
+    for (int16_t s : beforeFirstFrame)
+        ASSERT_EQ(s, 0) << "sound before the first frame";
+    EXPECT_FALSE(IsSoundChannelPlaying(CLIP_SOUND_CHANNEL));
+    size_t nAtFirstFrame = capture.Samples().size();
     ClipUpdate(-1, 0, 0);
+    EXPECT_TRUE(IsSoundChannelPlaying(CLIP_SOUND_CHANNEL));
     int nFrames = 0;
     while (ClipState() == 0 && nFrames < 100000) {
         ClipUpdate(1, 0, 0);
@@ -137,9 +147,16 @@ TEST_F(Clips, AClipRunsThroughTheSceneLoopAndItsSoundStartsWithTheFirstFrame)
     capture.Stop();
     std::vector<int16_t> samples = capture.Samples();
     int nPeak = 0;
-    for (int16_t s : samples)
-        nPeak = std::max(nPeak, std::abs(static_cast<int>(s)));
+    size_t nFirstLoud = samples.size();
+    for (size_t i = nAtFirstFrame; i < samples.size(); ++i) {
+        int nLevel = std::abs(static_cast<int>(samples[i]));
+        nPeak = std::max(nPeak, nLevel);
+        if (nLevel > 2000 && nFirstLoud == samples.size())
+            nFirstLoud = i;
+    }
     EXPECT_GT(nPeak, 2000) << "the sine of the sound track (an eighth of full scale)";
+    // Heard within the device's latency of the first frame, not at the end.
+    EXPECT_LT(nFirstLoud - nAtFirstFrame, 2u * 44100 / 5);
     ClipClose();
     EXPECT_FALSE(IsSoundChannelPlaying(CLIP_SOUND_CHANNEL));
 }
