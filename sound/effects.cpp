@@ -100,6 +100,9 @@ SoundSystem::SoundSystem()
 {
     ++wInstances;
     if (wInstances == 1) {
+        // Opening is the only step that can fail: the mixer's device belongs
+        // to no window, so there is no cooperation level to set and
+        // "Couldn't init DirectSound Cooperative level!" never shows.
         pDevice = OpenSoundDevice(MIX_CHANNELS);
         if (!pDevice)
             ShowSoundError("Couldn't init DirectSound");
