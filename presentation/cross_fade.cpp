@@ -6,6 +6,7 @@
 #include <tmmintrin.h>
 #endif
 
+#include "platform/cpu_features.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
 
@@ -148,11 +149,6 @@ __attribute__((target("ssse3"))) void WriteRowPixels32Shuffled(const uint8_t* pB
     WriteRowPixels32(pBytes + x * 3, pKeyMask + x * 3, bKeyed, lPixels - x, pRow + x * 4);
 }
 
-bool CanShuffleBytes()
-{
-    static const bool bCan = __builtin_cpu_supports("ssse3");
-    return bCan;
-}
 #endif
 
 // The 24 and 16-bit rows, one pixel at a time from the channel values.
@@ -254,7 +250,7 @@ void CrossFade(int32_t lPercent, const ClipWindow* pWindow, bool bKeyed)
         }
         BlendRowToBytes(pA, pB, lPixels * CHANNELS, lPercent, bKeyed, bBytes, bKeyMask);
 #if defined(__SSE2__)
-        if (CanShuffleBytes()) {
+        if (CpuHasSsse3()) {
             WriteRowPixels32Shuffled(bBytes, bKeyMask, bKeyed, lPixels, pRow);
             continue;
         }

@@ -1,0 +1,6 @@
+// What the processor the program runs on can do, for code that picks a
+// faster path where it may.
+#pragma once
+
+// True when the processor has the SSSE3 instructions (byte shuffles).
+bool CpuHasSsse3();
