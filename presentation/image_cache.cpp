@@ -2,8 +2,6 @@
 // counts, and answers by file name.
 #include "presentation/image_cache.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -17,6 +15,18 @@
 #include "presentation/tga_reader.h"
 
 namespace {
+
+inline char LowerAsciiLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when the text starts with the prefix, the case of ASCII letters
+// aside (the end of a shorter text is a mismatch).
+bool StartsWithIgnoringCase(const char* szText, const std::string& prefix)
+{
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (szText[i] == '\0' || LowerAsciiLetter(szText[i]) != LowerAsciiLetter(prefix[i]))
+            return false;
+    return true;
+}
 
 struct ImageEntry
 {
@@ -81,7 +91,7 @@ private:
     // name's length, letter case aside.
     static bool Matches(const char* szPath, const ImageEntry& entry)
     {
-        return szPath && strncasecmp(szPath, entry.szName.c_str(), entry.szName.size()) == 0;
+        return szPath && StartsWithIgnoringCase(szPath, entry.szName);
     }
 
     static ImageSurface* LoadTga(const char* szPath)

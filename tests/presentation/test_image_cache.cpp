@@ -155,6 +155,8 @@ TEST_F(ImageCacheTest, NamesFramesAndTheSharedRectangle)
     EXPECT_EQ(GetFrameRect(ROPE, -1), nullptr);
     EXPECT_NE(GetFrameRect("graphic_resource//main//rope.tga", 0), nullptr);
     EXPECT_EQ(GetImageWidth("GRAPHIC_RESOURCE//MAIN//ROPE.TGA"), 40);
+    // Only letters have a case: '_' and DEL differ by the same bit.
+    EXPECT_EQ(GetImageWidth("Graphic\x7fresource//Main//Rope.tga"), -1);
     // A request matches when it begins with the entry's whole name.
     EXPECT_EQ(GetImageWidth("Graphic_resource//Main//Rope.tga and more"), 40);
     EXPECT_EQ(GetImageWidth("Graphic_resource//Main//Rope.tg"), -1);
