@@ -37,7 +37,7 @@ void CallMixObserver(void*, Uint8* pStream, int nBytes)
         (*pMixObserver)(pStream, nBytes);
 }
 
-SDL_AudioFormat SdlFormatOf(int nEncoding)
+SDL_AudioFormat ChooseSdlFormat(int nEncoding)
 {
     switch (nEncoding) {
     case SAMPLE_UNSIGNED_8: return AUDIO_U8;
@@ -50,7 +50,7 @@ SDL_AudioFormat SdlFormatOf(int nEncoding)
     }
 }
 
-int SourceSampleBytes(int nEncoding)
+int CountSourceSampleBytes(int nEncoding)
 {
     switch (nEncoding) {
     case SAMPLE_UNSIGNED_8: return 1;
@@ -126,7 +126,7 @@ bool ConvertSamplesForDevice(const SoundDevice* pDevice, const PcmFormat& format
                              size_t nBytes, std::vector<uint8_t>* pOut)
 {
     pOut->clear();
-    int nSampleBytes = SourceSampleBytes(format.nEncoding);
+    int nSampleBytes = CountSourceSampleBytes(format.nEncoding);
     if (nSampleBytes == 0 || format.nChannels < 1 || format.nChannels > 8)
         return false;
     size_t nFrameBytes = static_cast<size_t>(nSampleBytes) * format.nChannels;
@@ -172,7 +172,7 @@ struct SampleConverter
 
 SampleConverter* CreateSampleConverter(const SoundDevice* pDevice, const PcmFormat& format)
 {
-    SDL_AudioFormat srcFormat = SdlFormatOf(format.nEncoding);
+    SDL_AudioFormat srcFormat = ChooseSdlFormat(format.nEncoding);
     if (!pDevice || srcFormat == 0 || format.nChannels < 1 || format.nChannels > 8 || format.nFrequency <= 0)
         return nullptr;
     SDL_AudioStream* pStream = SDL_NewAudioStream(srcFormat, static_cast<Uint8>(format.nChannels),
@@ -196,7 +196,7 @@ bool PutConverterSamples(SampleConverter* pConverter, const uint8_t* pData, size
     if (nBytes == 0)
         return true;
     if (pConverter->nEncoding == SAMPLE_SIGNED_24 || pConverter->nEncoding == SAMPLE_FLOAT_64) {
-        WidenSamples(pConverter->nEncoding, pData, nBytes / SourceSampleBytes(pConverter->nEncoding),
+        WidenSamples(pConverter->nEncoding, pData, nBytes / CountSourceSampleBytes(pConverter->nEncoding),
                      &pConverter->widened);
         pData = pConverter->widened.data();
         nBytes = pConverter->widened.size();

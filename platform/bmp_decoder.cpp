@@ -14,7 +14,7 @@ const int64_t MAX_SIDE = 32768;
 // surface of that size.
 const int64_t MAX_PIXELS_PER_BYTE = 256;
 
-bool SizeIsPlausible(const uint8_t* pData, size_t nSize)
+bool IsSizePlausible(const uint8_t* pData, size_t nSize)
 {
     if (nSize < 26 || pData[0] != 'B' || pData[1] != 'M')
         return false;
@@ -24,9 +24,9 @@ bool SizeIsPlausible(const uint8_t* pData, size_t nSize)
                                                          (static_cast<uint32_t>(pData[n + 2]) << 16) |
                                                          (static_cast<uint32_t>(pData[n + 3]) << 24)));
     };
-    int64_t lHeaderSize = dword(14);
+    int64_t llHeaderSize = dword(14);
     int64_t w, h;
-    if (lHeaderSize == 12) {
+    if (llHeaderSize == 12) {
         w = word(18);
         h = word(20);
     } else {
@@ -43,7 +43,7 @@ bool SizeIsPlausible(const uint8_t* pData, size_t nSize)
 bool DecodeBmpPicture(const uint8_t* pData, size_t nSize, int32_t* pWidth, int32_t* pHeight,
                       std::vector<uint8_t>* pBgra)
 {
-    if (!pData || nSize == 0 || nSize > static_cast<size_t>(INT32_MAX) || !SizeIsPlausible(pData, nSize))
+    if (!pData || nSize == 0 || nSize > static_cast<size_t>(INT32_MAX) || !IsSizePlausible(pData, nSize))
         return false;
     SDL_RWops* pStream = SDL_RWFromConstMem(pData, static_cast<int>(nSize));
     if (!pStream)

@@ -27,7 +27,7 @@ uint32_t PremultiplyPixel(uint32_t b, uint32_t g, uint32_t r, uint32_t a)
     return (a << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
 }
 
-pixman_format_code_t TargetFormat(int nBpp)
+pixman_format_code_t ChooseTargetFormat(int nBpp)
 {
     if (nBpp == 16)
         return PIXMAN_r5g6b5;
@@ -93,13 +93,13 @@ bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, 
                         place.lHeight != place.lSourceHeight;
 
     // The composite area on the target.
-    int64_t lBoxLeft, lBoxTop, lBoxRight, lBoxBottom;
+    int64_t llBoxLeft, llBoxTop, llBoxRight, llBoxBottom;
     pixman_transform transform;
     if (!bTransformed) {
-        lBoxLeft = place.x;
-        lBoxTop = place.y;
-        lBoxRight = static_cast<int64_t>(place.x) + place.lWidth;
-        lBoxBottom = static_cast<int64_t>(place.y) + place.lHeight;
+        llBoxLeft = place.x;
+        llBoxTop = place.y;
+        llBoxRight = static_cast<int64_t>(place.x) + place.lWidth;
+        llBoxBottom = static_cast<int64_t>(place.y) + place.lHeight;
     } else {
         double fRad = place.fAngle * PI / 180.0;
         double c = std::cos(fRad), s = std::sin(fRad);
@@ -126,10 +126,10 @@ bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, 
         fMaxY = std::min(std::ceil(fMaxY), static_cast<double>(target.lHeight));
         if (fMinX >= fMaxX || fMinY >= fMaxY)
             return true;
-        lBoxLeft = static_cast<int32_t>(fMinX);
-        lBoxTop = static_cast<int32_t>(fMinY);
-        lBoxRight = static_cast<int32_t>(fMaxX);
-        lBoxBottom = static_cast<int32_t>(fMaxY);
+        llBoxLeft = static_cast<int32_t>(fMinX);
+        llBoxTop = static_cast<int32_t>(fMinY);
+        llBoxRight = static_cast<int32_t>(fMaxX);
+        llBoxBottom = static_cast<int32_t>(fMaxY);
 
         // Target position to sprite position: undo the turn, the placement
         // and the scale.
@@ -149,21 +149,21 @@ bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, 
             return false;
     }
     // Clipped areas are the drawing layer's to cut; keep the numbers small.
-    lBoxLeft = std::max<int64_t>(lBoxLeft, 0);
-    lBoxTop = std::max<int64_t>(lBoxTop, 0);
-    lBoxRight = std::min<int64_t>(lBoxRight, target.lWidth);
-    lBoxBottom = std::min<int64_t>(lBoxBottom, target.lHeight);
-    if (lBoxLeft >= lBoxRight || lBoxTop >= lBoxBottom)
+    llBoxLeft = std::max<int64_t>(llBoxLeft, 0);
+    llBoxTop = std::max<int64_t>(llBoxTop, 0);
+    llBoxRight = std::min<int64_t>(llBoxRight, target.lWidth);
+    llBoxBottom = std::min<int64_t>(llBoxBottom, target.lHeight);
+    if (llBoxLeft >= llBoxRight || llBoxTop >= llBoxBottom)
         return true;
-    int32_t lLeft = static_cast<int32_t>(lBoxLeft), lTop = static_cast<int32_t>(lBoxTop);
-    int32_t lAreaWidth = static_cast<int32_t>(lBoxRight - lBoxLeft);
-    int32_t lAreaHeight = static_cast<int32_t>(lBoxBottom - lBoxTop);
+    int32_t lLeft = static_cast<int32_t>(llBoxLeft), lTop = static_cast<int32_t>(llBoxTop);
+    int32_t lAreaWidth = static_cast<int32_t>(llBoxRight - llBoxLeft);
+    int32_t lAreaHeight = static_cast<int32_t>(llBoxBottom - llBoxTop);
 
     uint32_t* pFrameBits = pSprite->pData + static_cast<size_t>(place.lSourceTop) * pSprite->lWidth + place.lSourceLeft;
     pixman_image_t* pSource = pixman_image_create_bits(PIXMAN_a8r8g8b8, place.lSourceWidth, place.lSourceHeight,
                                                        pFrameBits, pSprite->lWidth * 4);
     pixman_image_t* pTarget =
-        pixman_image_create_bits(TargetFormat(target.nBpp), target.lWidth, target.lHeight,
+        pixman_image_create_bits(ChooseTargetFormat(target.nBpp), target.lWidth, target.lHeight,
                                  reinterpret_cast<uint32_t*>(target.pPixels), target.lPitch);
     pixman_image_t* pMask = nullptr;
     if (place.fOpacity < 1.0f) {
@@ -185,8 +185,8 @@ bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, 
             pixman_image_composite32(PIXMAN_OP_OVER, pSource, pMask, pTarget, lLeft, lTop, 0, 0, lLeft, lTop,
                                      lAreaWidth, lAreaHeight);
         } else {
-            int32_t lSourceX = static_cast<int32_t>(lBoxLeft - place.x);
-            int32_t lSourceY = static_cast<int32_t>(lBoxTop - place.y);
+            int32_t lSourceX = static_cast<int32_t>(llBoxLeft - place.x);
+            int32_t lSourceY = static_cast<int32_t>(llBoxTop - place.y);
             pixman_image_composite32(PIXMAN_OP_OVER, pSource, pMask, pTarget, lSourceX, lSourceY, 0, 0, lLeft, lTop,
                                      lAreaWidth, lAreaHeight);
         }

@@ -35,7 +35,7 @@ bool StartFontLibraries()
 
 // The file's full path, so that a registration outlives a change of the
 // working directory; empty when there is no such file.
-std::string AbsoluteFontPath(const char* szPath)
+std::string MakeAbsoluteFontPath(const char* szPath)
 {
     std::string path = MapPath(szPath);
     char* szReal = realpath(path.c_str(), nullptr);
@@ -52,7 +52,7 @@ bool RegisterApplicationFont(const char* szPath)
 {
     if (!szPath || !StartFontLibraries())
         return false;
-    std::string path = AbsoluteFontPath(szPath);
+    std::string path = MakeAbsoluteFontPath(szPath);
     if (path.empty())
         return false;
     if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str())))
@@ -65,7 +65,7 @@ void UnregisterApplicationFont(const char* szPath)
 {
     if (!szPath)
         return;
-    std::string path = AbsoluteFontPath(szPath);
+    std::string path = MakeAbsoluteFontPath(szPath);
     auto it = std::find(registered.begin(), registered.end(), path);
     if (it == registered.end())
         return;
@@ -159,14 +159,14 @@ bool RenderGlyph(FontFace* pFace, uint32_t lCodePoint, GlyphImage* pGlyph)
     int nW = pArgb->w, nH = pArgb->h;
     int x0 = nW, x1 = -1, y0 = nH, y1 = -1;
     SDL_LockSurface(pArgb);
-    auto Alpha = [&](int x, int y) {
+    auto ReadAlpha = [&](int x, int y) {
         const uint32_t* pRow =
             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pArgb->pixels) + y * pArgb->pitch);
         return static_cast<uint8_t>(pRow[x] >> 24);
     };
     for (int y = 0; y < nH; ++y) {
         for (int x = 0; x < nW; ++x) {
-            if (Alpha(x, y)) {
+            if (ReadAlpha(x, y)) {
                 x0 = std::min(x0, x);
                 x1 = std::max(x1, x);
                 y0 = std::min(y0, y);
@@ -182,7 +182,7 @@ bool RenderGlyph(FontFace* pFace, uint32_t lCodePoint, GlyphImage* pGlyph)
         pGlyph->coverage.resize(static_cast<size_t>(pGlyph->nWidth) * pGlyph->nHeight);
         for (int y = 0; y < pGlyph->nHeight; ++y)
             for (int x = 0; x < pGlyph->nWidth; ++x)
-                pGlyph->coverage[static_cast<size_t>(y) * pGlyph->nWidth + x] = Alpha(x0 + x, y0 + y);
+                pGlyph->coverage[static_cast<size_t>(y) * pGlyph->nWidth + x] = ReadAlpha(x0 + x, y0 + y);
     }
     SDL_UnlockSurface(pArgb);
     SDL_FreeSurface(pArgb);

@@ -13,7 +13,7 @@ struct Mp3Decoder
     size_t nPosition;
     int nFrequency;
     int nChannels;
-    int64_t lLength;
+    int64_t llLength;
 };
 
 namespace {
@@ -68,15 +68,15 @@ Mp3Decoder* OpenMp3Memory(const uint8_t* pData, size_t nSize)
     // A full scan gives the exact length and an index for exact seeks.
     if (bOk)
         bOk = mpg123_scan(pHandle) == MPG123_OK;
-    off_t lLength = bOk ? mpg123_length(pHandle) : -1;
-    if (!bOk || lLength <= 0) {
+    off_t llLength = bOk ? mpg123_length(pHandle) : -1;
+    if (!bOk || llLength <= 0) {
         mpg123_delete(pHandle);
         delete p;
         return nullptr;
     }
     p->nFrequency = static_cast<int>(lRate);
     p->nChannels = nChannels;
-    p->lLength = lLength;
+    p->llLength = llLength;
     if (!SeekMp3Frame(p, 0)) {
         CloseMp3(p);
         return nullptr;
@@ -95,11 +95,11 @@ void CloseMp3(Mp3Decoder* pDecoder)
 
 int GetMp3Frequency(const Mp3Decoder* pDecoder) { return pDecoder->nFrequency; }
 int GetMp3Channels(const Mp3Decoder* pDecoder) { return pDecoder->nChannels; }
-int64_t GetMp3LengthFrames(const Mp3Decoder* pDecoder) { return pDecoder->lLength; }
+int64_t GetMp3LengthFrames(const Mp3Decoder* pDecoder) { return pDecoder->llLength; }
 
-bool SeekMp3Frame(Mp3Decoder* pDecoder, int64_t lFrame)
+bool SeekMp3Frame(Mp3Decoder* pDecoder, int64_t llFrame)
 {
-    return mpg123_seek(pDecoder->pHandle, static_cast<off_t>(lFrame), SEEK_SET) >= 0;
+    return mpg123_seek(pDecoder->pHandle, static_cast<off_t>(llFrame), SEEK_SET) >= 0;
 }
 
 long DecodeMp3(Mp3Decoder* pDecoder, int16_t* pOut, long nMaxFrames)

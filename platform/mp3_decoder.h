@@ -17,7 +17,7 @@ int GetMp3Channels(const Mp3Decoder* pDecoder);
 int64_t GetMp3LengthFrames(const Mp3Decoder* pDecoder);
 
 // Positions the decoder at that sample frame; false on failure.
-bool SeekMp3Frame(Mp3Decoder* pDecoder, int64_t lFrame);
+bool SeekMp3Frame(Mp3Decoder* pDecoder, int64_t llFrame);
 // Decodes at most nMaxFrames frames into pOut (nMaxFrames x channels
 // samples); returns the frames decoded, 0 at the end of the song, -1 on a
 // fault of the stream.

@@ -22,19 +22,19 @@ struct VideoReader
     AVCodecContext* pCodec;
     int nStream;
     AVRational frameRate;
-    int64_t lStartPts;
+    int64_t llStartPts;
     AVPacket* pPacket;
     AVFrame* pCurrent;      // the frame last reached, not past the index asked
-    int64_t lCurrent;       // its index, -1 when none
+    int64_t llCurrent;       // its index, -1 when none
     AVFrame* pAhead;        // decoded beyond the index asked, kept for later
-    int64_t lAhead;
+    int64_t llAhead;
     bool bDrained;          // the decoder has given its last frame
     bool bFailed;           // the decoder cannot deliver more
-    int64_t lLast;          // index of the last frame, -1 until known
+    int64_t llLast;          // index of the last frame, -1 until known
     SwsContext* pScale;
     std::vector<uint8_t> pixels;
     VideoFrame frame;
-    int64_t lConverted;     // index held in pixels, -1 when none
+    int64_t llConverted;     // index held in pixels, -1 when none
     int nConvertedBpp;
 };
 
@@ -68,14 +68,14 @@ AVCodecContext* OpenDecoder(const AVStream* pStream)
     return pCodec;
 }
 
-int64_t FrameIndexOf(const VideoReader* p, const AVFrame* pFrame, int64_t lFallback)
+int64_t FindFrameIndex(const VideoReader* p, const AVFrame* pFrame, int64_t llFallback)
 {
-    int64_t lPts = pFrame->best_effort_timestamp;
-    if (lPts == AV_NOPTS_VALUE)
-        return lFallback;
+    int64_t llPts = pFrame->best_effort_timestamp;
+    if (llPts == AV_NOPTS_VALUE)
+        return llFallback;
     AVRational timeBase = p->pFormat->streams[p->nStream]->time_base;
     AVRational framePeriod = av_inv_q(p->frameRate);
-    return av_rescale_q_rnd(lPts - p->lStartPts, timeBase, framePeriod,
+    return av_rescale_q_rnd(llPts - p->llStartPts, timeBase, framePeriod,
                             static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
 }
 
@@ -87,7 +87,7 @@ bool DecodeNextFrame(VideoReader* p)
     for (;;) {
         int nResult = avcodec_receive_frame(p->pCodec, p->pAhead);
         if (nResult == 0) {
-            p->lAhead = FrameIndexOf(p, p->pAhead, p->lCurrent + 1);
+            p->llAhead = FindFrameIndex(p, p->pAhead, p->llCurrent + 1);
             return true;
         }
         if (nResult == AVERROR_EOF) {
@@ -123,20 +123,20 @@ bool DecodeNextFrame(VideoReader* p)
 
 bool RewindVideo(VideoReader* p)
 {
-    if (av_seek_frame(p->pFormat, p->nStream, p->lStartPts, AVSEEK_FLAG_BACKWARD) < 0)
+    if (av_seek_frame(p->pFormat, p->nStream, p->llStartPts, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
     avcodec_flush_buffers(p->pCodec);
     av_frame_unref(p->pCurrent);
     av_frame_unref(p->pAhead);
-    p->lCurrent = -1;
-    p->lAhead = -1;
+    p->llCurrent = -1;
+    p->llAhead = -1;
     p->bDrained = false;
     p->bFailed = false;
-    p->lConverted = -1;
+    p->llConverted = -1;
     return true;
 }
 
-AVPixelFormat PixelFormatOf(int nBpp)
+AVPixelFormat ChoosePixelFormat(int nBpp)
 {
     switch (nBpp) {
     case 32: return AV_PIX_FMT_BGR0;
@@ -148,10 +148,10 @@ AVPixelFormat PixelFormatOf(int nBpp)
 
 bool ConvertCurrent(VideoReader* p, int nBpp)
 {
-    if (p->lConverted == p->lCurrent && p->nConvertedBpp == nBpp)
+    if (p->llConverted == p->llCurrent && p->nConvertedBpp == nBpp)
         return true;
     AVFrame* f = p->pCurrent;
-    AVPixelFormat target = PixelFormatOf(nBpp);
+    AVPixelFormat target = ChoosePixelFormat(nBpp);
     if (target == AV_PIX_FMT_NONE || f->width <= 0 || f->height <= 0)
         return false;
     p->pScale = sws_getCachedContext(p->pScale, f->width, f->height, static_cast<AVPixelFormat>(f->format),
@@ -165,12 +165,12 @@ bool ConvertCurrent(VideoReader* p, int nBpp)
     if (sws_scale(p->pScale, f->data, f->linesize, 0, f->height, pDst, nDstPitch) != f->height)
         return false;
     p->frame = VideoFrame{f->width, f->height, nBpp, nPitch, p->pixels.data()};
-    p->lConverted = p->lCurrent;
+    p->llConverted = p->llCurrent;
     p->nConvertedBpp = nBpp;
     return true;
 }
 
-AVSampleFormat SampleFormatOf(uint16_t wFormat)
+AVSampleFormat ChooseSampleFormat(uint16_t wFormat)
 {
     switch (wFormat) {
     case AUDIO_U8: return AV_SAMPLE_FMT_U8;
@@ -220,14 +220,14 @@ VideoReader* OpenVideoReader(const char* szPath)
     p->pCodec = pCodec;
     p->nStream = nStream;
     p->frameRate = frameRate;
-    p->lStartPts = pStream->start_time != AV_NOPTS_VALUE ? pStream->start_time : 0;
+    p->llStartPts = pStream->start_time != AV_NOPTS_VALUE ? pStream->start_time : 0;
     p->pPacket = av_packet_alloc();
     p->pCurrent = av_frame_alloc();
     p->pAhead = av_frame_alloc();
-    p->lCurrent = -1;
-    p->lAhead = -1;
-    p->lLast = -1;
-    p->lConverted = -1;
+    p->llCurrent = -1;
+    p->llAhead = -1;
+    p->llLast = -1;
+    p->llConverted = -1;
     if (!p->pPacket || !p->pCurrent || !p->pAhead) {
         CloseVideoReader(p);
         return nullptr;
@@ -253,33 +253,33 @@ int64_t GetVideoFrameAtTime(const VideoReader* p, uint32_t lMs)
     return av_rescale_rnd(lMs, p->frameRate.num, static_cast<int64_t>(p->frameRate.den) * 1000, AV_ROUND_DOWN);
 }
 
-int64_t GetLastVideoFrame(const VideoReader* p) { return p->lLast; }
+int64_t GetLastVideoFrame(const VideoReader* p) { return p->llLast; }
 
-const VideoFrame* ReadVideoFrame(VideoReader* p, int64_t lIndex, int nBpp)
+const VideoFrame* ReadVideoFrame(VideoReader* p, int64_t llIndex, int nBpp)
 {
-    if (!p || lIndex < 0)
+    if (!p || llIndex < 0)
         return nullptr;
-    if (p->lCurrent > lIndex && !RewindVideo(p))
+    if (p->llCurrent > llIndex && !RewindVideo(p))
         return nullptr;
     for (;;) {
-        if (p->lAhead < 0 && !DecodeNextFrame(p))
+        if (p->llAhead < 0 && !DecodeNextFrame(p))
             break;
         // Before the first frame's time the first frame stands in.
-        if (p->lAhead > lIndex && p->lCurrent >= 0)
+        if (p->llAhead > llIndex && p->llCurrent >= 0)
             break;
         av_frame_unref(p->pCurrent);
         av_frame_move_ref(p->pCurrent, p->pAhead);
-        p->lCurrent = p->lAhead;
-        p->lAhead = -1;
+        p->llCurrent = p->llAhead;
+        p->llAhead = -1;
     }
-    if (p->lAhead < 0) {
+    if (p->llAhead < 0) {
         // Nothing follows the current frame: it is the last one.
         if (p->bDrained)
-            p->lLast = p->lCurrent;
-        if (p->lCurrent < lIndex)
+            p->llLast = p->llCurrent;
+        if (p->llCurrent < llIndex)
             return nullptr;
     }
-    if (p->lCurrent < 0 || !ConvertCurrent(p, nBpp))
+    if (p->llCurrent < 0 || !ConvertCurrent(p, nBpp))
         return nullptr;
     return &p->frame;
 }
@@ -289,7 +289,7 @@ bool ReadPcmSoundTrack(const char* szPath, const SoundDevice* pDevice, std::vect
     pSamples->clear();
     if (!szPath || !pDevice)
         return false;
-    AVSampleFormat outFormat = SampleFormatOf(pDevice->wFormat);
+    AVSampleFormat outFormat = ChooseSampleFormat(pDevice->wFormat);
     if (outFormat == AV_SAMPLE_FMT_NONE)
         return false;
     av_log_set_level(AV_LOG_QUIET);

@@ -27,11 +27,11 @@ void CloseVideoReader(VideoReader* pReader);
 // The index of the frame due lMs milliseconds after the start.
 int64_t GetVideoFrameAtTime(const VideoReader* pReader, uint32_t lMs);
 
-// Frame lIndex (the last frame starting at or before it) converted to nBpp,
+// Frame llIndex (the last frame starting at or before it) converted to nBpp,
 // valid until the next call; null when the index lies past the last frame or
 // the decoder cannot deliver it. Earlier frames than the last one asked for
 // cost a rewind to the start.
-const VideoFrame* ReadVideoFrame(VideoReader* pReader, int64_t lIndex, int nBpp);
+const VideoFrame* ReadVideoFrame(VideoReader* pReader, int64_t llIndex, int nBpp);
 
 // The index of the last frame, once the decoder has reached the end; -1
 // before.

@@ -71,12 +71,12 @@ void DrawFrame(const VideoFrame* pFrame, int32_t x, int32_t y)
     int32_t yFrom = std::max<int32_t>(y, 0), yTo = std::min<int32_t>(y + pFrame->nHeight, pBack->lHeight);
     if (xFrom >= xTo || yFrom >= yTo)
         return;
-    int nBytes = BytesPerPixel(pBack->nBpp);
+    int nBytes = GetBytesPerPixel(pBack->nBpp);
     size_t nRow = static_cast<size_t>(xTo - xFrom) * nBytes;
     for (int32_t row = yFrom; row < yTo; ++row) {
         const uint8_t* pSrc = pFrame->pPixels + static_cast<size_t>(row - y) * pFrame->nPitch +
                               static_cast<size_t>(xFrom - x) * nBytes;
-        memcpy(SurfacePixelAddress(pBack, xFrom, row), pSrc, nRow);
+        memcpy(GetSurfacePixelAddress(pBack, xFrom, row), pSrc, nRow);
     }
 }
 

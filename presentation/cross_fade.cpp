@@ -164,7 +164,7 @@ void WriteRowPixelsOther(const int32_t* pA, const int32_t* pB, int32_t lPixels, 
         lMax1 = 63;
         lMax2 = 31;
     }
-    int nBytes = BytesPerPixel(nBpp);
+    int nBytes = GetBytesPerPixel(nBpp);
     uint8_t* q = pRow;
     for (int32_t x = 0; x < lPixels; ++x, pA += CHANNELS, pB += CHANNELS, q += nBytes) {
         int32_t c0 = pB[0] + DivideBy100((pA[0] - pB[0]) * lPercent);
@@ -207,9 +207,9 @@ void SnapshotSave(int nSlot, const ClipWindow* pWindow)
         return;
     int32_t (*pSnapshot)[SCREEN_WIDTH * CHANNELS] = nSlot == 0 ? lSnapshotA : lSnapshotB;
     int nBpp = pWork->nBpp;
-    int nBytes = BytesPerPixel(nBpp);
+    int nBytes = GetBytesPerPixel(nBpp);
     for (int32_t y = window.lTop; y < window.lBottom; ++y) {
-        const uint8_t* p = SurfacePixelAddress(pWork, window.lLeft, y);
+        const uint8_t* p = GetSurfacePixelAddress(pWork, window.lLeft, y);
         int32_t* q = pSnapshot[y] + window.lLeft * CHANNELS;
         for (int32_t x = window.lLeft; x < window.lRight; ++x, p += nBytes, q += CHANNELS) {
             if (nBpp == 16) {
@@ -243,7 +243,7 @@ void CrossFade(int32_t lPercent, const ClipWindow* pWindow, bool bKeyed)
     for (int32_t y = window.lTop; y < window.lBottom; ++y) {
         const int32_t* pA = lSnapshotA[y] + window.lLeft * CHANNELS;
         const int32_t* pB = lSnapshotB[y] + window.lLeft * CHANNELS;
-        uint8_t* pRow = SurfacePixelAddress(pWork, window.lLeft, y);
+        uint8_t* pRow = GetSurfacePixelAddress(pWork, window.lLeft, y);
         if (nBpp != 32) {
             WriteRowPixelsOther(pA, pB, lPixels, lPercent, bKeyed, nBpp, pRow);
             continue;

@@ -16,14 +16,14 @@
 
 namespace {
 
-inline char LowerAsciiLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char FoldAsciiLetterCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // True when the text starts with the prefix, the case of ASCII letters
 // aside (the end of a shorter text is a mismatch).
 bool StartsWithIgnoringCase(const char* szText, const std::string& prefix)
 {
     for (size_t i = 0; i < prefix.size(); ++i)
-        if (szText[i] == '\0' || LowerAsciiLetter(szText[i]) != LowerAsciiLetter(prefix[i]))
+        if (szText[i] == '\0' || FoldAsciiLetterCase(szText[i]) != FoldAsciiLetterCase(prefix[i]))
             return false;
     return true;
 }
@@ -102,7 +102,7 @@ private:
         int32_t lWidth, lHeight;
         if (!ReadTgaSize(data.data(), data.size(), &lWidth, &lHeight))
             return nullptr;
-        if (!TgaSizeIsPlausible(data.data(), data.size(), lWidth, lHeight))
+        if (!IsTgaSizePlausible(data.data(), data.size(), lWidth, lHeight))
             return nullptr;
         ImageSurface* pImage = CreateImageSurface(lWidth, lHeight);
         if (!pImage)
@@ -128,7 +128,7 @@ private:
             return nullptr;
         size_t nRow = static_cast<size_t>(lWidth) * 4;
         for (int32_t y = 0; y < lHeight; ++y)
-            memcpy(SurfaceRow(&pImage->surface, y), pixels.data() + nRow * static_cast<size_t>(y), nRow);
+            memcpy(GetSurfaceRow(&pImage->surface, y), pixels.data() + nRow * static_cast<size_t>(y), nRow);
         return pImage;
     }
 

@@ -10,11 +10,11 @@ int64_t ReadCount() { return static_cast<int64_t>(ReadPrecisionClockNs()); }
 
 }  // namespace
 
-PrecisionTimer::PrecisionTimer() : lFrequency(NANOSECONDS_PER_SECOND), lDeadline(0) {}
+PrecisionTimer::PrecisionTimer() : llFrequency(NANOSECONDS_PER_SECOND), llDeadline(0) {}
 
 void PrecisionTimer::Arm(double fSeconds)
 {
-    lDeadline = ReadCount() + static_cast<int64_t>(fSeconds * static_cast<double>(lFrequency));
+    llDeadline = ReadCount() + static_cast<int64_t>(fSeconds * static_cast<double>(llFrequency));
 }
 
-bool PrecisionTimer::Expired() const { return ReadCount() > lDeadline; }
+bool PrecisionTimer::Expired() const { return ReadCount() > llDeadline; }

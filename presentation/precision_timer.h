@@ -12,6 +12,6 @@ public:
     bool Expired() const;
 
 private:
-    int64_t lFrequency;   // counts per second
-    int64_t lDeadline;
+    int64_t llFrequency;   // counts per second
+    int64_t llDeadline;
 };

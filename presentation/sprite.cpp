@@ -38,7 +38,7 @@ SpritePixels* PrepareBoostedFrame(const ImageSurface* pImage, const FrameRect& s
     if (!pPixels)
         return nullptr;
     for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* p = SurfacePixelAddress(&pImage->surface, source.lLeft, source.lTop + y);
+        const uint8_t* p = GetSurfacePixelAddress(&pImage->surface, source.lLeft, source.lTop + y);
         uint8_t* q = pPixels + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
         memcpy(q, p, static_cast<size_t>(w) * 4);
         for (int32_t x = 0; x < w; ++x) {

@@ -15,7 +15,7 @@ bool AllocateSurfacePixels(Surface* pSurface, int32_t lWidth, int32_t lHeight, i
         return false;
     if (nBpp != 32 && nBpp != 24 && nBpp != 16)
         return false;
-    int32_t lPitch = (lWidth * BytesPerPixel(nBpp) + 3) & ~3;
+    int32_t lPitch = (lWidth * GetBytesPerPixel(nBpp) + 3) & ~3;
     uint8_t* pPixels = static_cast<uint8_t*>(calloc(static_cast<size_t>(lPitch) * static_cast<size_t>(lHeight), 1));
     if (!pPixels)
         return false;

@@ -19,26 +19,26 @@ struct Surface
     uint8_t* pPixels;   // row 0 first; owned by the surface
 };
 
-inline int BytesPerPixel(int nBpp) { return nBpp / 8; }
+inline int GetBytesPerPixel(int nBpp) { return nBpp / 8; }
 
-inline uint8_t* SurfaceRow(Surface* pSurface, int32_t y)
+inline uint8_t* GetSurfaceRow(Surface* pSurface, int32_t y)
 {
     return pSurface->pPixels + static_cast<intptr_t>(y) * pSurface->lPitch;
 }
 
-inline const uint8_t* SurfaceRow(const Surface* pSurface, int32_t y)
+inline const uint8_t* GetSurfaceRow(const Surface* pSurface, int32_t y)
 {
     return pSurface->pPixels + static_cast<intptr_t>(y) * pSurface->lPitch;
 }
 
-inline uint8_t* SurfacePixelAddress(Surface* pSurface, int32_t x, int32_t y)
+inline uint8_t* GetSurfacePixelAddress(Surface* pSurface, int32_t x, int32_t y)
 {
-    return SurfaceRow(pSurface, y) + static_cast<intptr_t>(x) * BytesPerPixel(pSurface->nBpp);
+    return GetSurfaceRow(pSurface, y) + static_cast<intptr_t>(x) * GetBytesPerPixel(pSurface->nBpp);
 }
 
-inline const uint8_t* SurfacePixelAddress(const Surface* pSurface, int32_t x, int32_t y)
+inline const uint8_t* GetSurfacePixelAddress(const Surface* pSurface, int32_t x, int32_t y)
 {
-    return SurfaceRow(pSurface, y) + static_cast<intptr_t>(x) * BytesPerPixel(pSurface->nBpp);
+    return GetSurfaceRow(pSurface, y) + static_cast<intptr_t>(x) * GetBytesPerPixel(pSurface->nBpp);
 }
 
 // An 8-bit colour triple as RGB565.

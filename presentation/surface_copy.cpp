@@ -66,8 +66,8 @@ void CopyKeyedRows(const Surface* pSource, Surface* pTarget, const CopyArea& are
 {
     constexpr int BYTES = BPP / 8;
     for (int32_t row = 0; row < area.lHeight; ++row) {
-        const uint8_t* p = SurfacePixelAddress(pSource, area.lSourceX, area.lSourceY + row);
-        uint8_t* q = SurfacePixelAddress(pTarget, area.lTargetX, area.lTargetY + row);
+        const uint8_t* p = GetSurfacePixelAddress(pSource, area.lSourceX, area.lSourceY + row);
+        uint8_t* q = GetSurfacePixelAddress(pTarget, area.lTargetX, area.lTargetY + row);
         if constexpr (BPP == 32) {
             // Whole words, the fourth byte left out of the comparison.
             int32_t i = 0;
@@ -105,10 +105,10 @@ void CopySurfaceRect(const Surface* pSource, int32_t lLeft, int32_t lTop, int32_
     CopyArea area;
     if (!CutCopy(pSource, lLeft, lTop, lRight, lBottom, pTarget, x, y, &area))
         return;
-    size_t nBytes = static_cast<size_t>(area.lWidth) * BytesPerPixel(pSource->nBpp);
+    size_t nBytes = static_cast<size_t>(area.lWidth) * GetBytesPerPixel(pSource->nBpp);
     for (int32_t row = 0; row < area.lHeight; ++row)
-        memmove(SurfacePixelAddress(pTarget, area.lTargetX, area.lTargetY + row),
-                SurfacePixelAddress(pSource, area.lSourceX, area.lSourceY + row), nBytes);
+        memmove(GetSurfacePixelAddress(pTarget, area.lTargetX, area.lTargetY + row),
+                GetSurfacePixelAddress(pSource, area.lSourceX, area.lSourceY + row), nBytes);
 }
 
 void CopySurfaceRectKeyed(const Surface* pSource, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom,
@@ -134,11 +134,11 @@ void FillSurfaceRect(Surface* pTarget, int32_t lLeft, int32_t lTop, int32_t lRig
     int32_t r = std::min<int32_t>(lRight, pTarget->lWidth), b = std::min<int32_t>(lBottom, pTarget->lHeight);
     if (l >= r || t >= b)
         return;
-    int nBytes = BytesPerPixel(pTarget->nBpp);
+    int nBytes = GetBytesPerPixel(pTarget->nBpp);
     uint8_t pattern[4];
     WriteRawPixel(pattern, pTarget->nBpp, dwPixel);
     for (int32_t y = t; y < b; ++y) {
-        uint8_t* q = SurfacePixelAddress(pTarget, l, y);
+        uint8_t* q = GetSurfacePixelAddress(pTarget, l, y);
         if (pTarget->nBpp == 32) {
             // The whole value goes in, as a colour fill writes the word.
             for (int32_t x = l; x < r; ++x, q += 4)

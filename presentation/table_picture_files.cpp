@@ -53,10 +53,10 @@ bool DecodeBmp(const uint8_t* pData, size_t nSize, Surface* pTarget)
         return false;
     const uint8_t* pRow = pData + BMP_HEADER_BYTES;
     int nBpp = pTarget->nBpp;
-    int nBytes = BytesPerPixel(nBpp);
+    int nBytes = GetBytesPerPixel(nBpp);
     for (int32_t row = 0; row < lHeight; ++row, pRow += nRow) {
         // The file's first row is the picture's bottom row.
-        uint8_t* q = SurfaceRow(pTarget, lHeight - 1 - row);
+        uint8_t* q = GetSurfaceRow(pTarget, lHeight - 1 - row);
         const uint8_t* p = pRow;
         for (int32_t x = 0; x < lWidth; ++x, p += 3, q += nBytes) {
             if (nBpp == 16) {
@@ -89,7 +89,7 @@ bool DecodePcx(const uint8_t* pData, size_t nSize, Surface* pTarget)
     uint8_t bRunValue = 0;
     size_t nRunLeft = 0;
     int nBpp = pTarget->nBpp;
-    int nBytes = BytesPerPixel(nBpp);
+    int nBytes = GetBytesPerPixel(nBpp);
     for (int32_t y = 0; y < lHeight; ++y) {
         size_t i = 0;
         while (i < nLine) {
@@ -116,7 +116,7 @@ bool DecodePcx(const uint8_t* pData, size_t nSize, Surface* pTarget)
         const uint8_t* pRed = line.data();
         const uint8_t* pGreen = pRed + lWidth;
         const uint8_t* pBlue = pGreen + lWidth;
-        uint8_t* q = SurfaceRow(pTarget, y);
+        uint8_t* q = GetSurfaceRow(pTarget, y);
         for (int32_t x = 0; x < lWidth; ++x, q += nBytes) {
             if (nBpp == 16) {
                 uint16_t w = PackRgb565(pRed[x], pGreen[x], pBlue[x]);
@@ -145,7 +145,7 @@ bool ReadTablePictureSize(int nFormat, const uint8_t* pData, size_t nSize, int32
     return false;
 }
 
-size_t MinimumTablePictureBytes(int nFormat, int32_t lWidth, int32_t lHeight)
+size_t CountMinimumTablePictureBytes(int nFormat, int32_t lWidth, int32_t lHeight)
 {
     if (lWidth <= 0 || lHeight <= 0)
         return SIZE_MAX;

@@ -23,7 +23,7 @@ bool ReadTablePictureSize(int nFormat, const uint8_t* pData, size_t nSize, int32
 
 // The fewest bytes a whole file of that size can have: a file shorter than
 // this cannot hold its pixels, so nothing need be made for it.
-size_t MinimumTablePictureBytes(int nFormat, int32_t lWidth, int32_t lHeight);
+size_t CountMinimumTablePictureBytes(int nFormat, int32_t lWidth, int32_t lHeight);
 
 // Reads the whole file into pTarget, which must have the size the header
 // gives; pixels are converted to the surface's depth. False when the file

@@ -92,7 +92,7 @@ Surface* ReadTableFile(const TablePicture& entry)
     int32_t lWidth, lHeight;
     if (!ReadTablePictureSize(entry.nFormat, data.data(), data.size(), &lWidth, &lHeight))
         return nullptr;
-    if (data.size() < MinimumTablePictureBytes(entry.nFormat, lWidth, lHeight))
+    if (data.size() < CountMinimumTablePictureBytes(entry.nFormat, lWidth, lHeight))
         return nullptr;
     Surface* pSurface = CreateSurface(lWidth, lHeight, nDisplayBpp);
     if (!pSurface)

@@ -45,7 +45,7 @@ const int32_t ANSWER_TOPS[4] = {271, 359, 447, 535};
 const int32_t ANSWER_WIDTH = 320;
 const int32_t ANSWER_HEIGHT = 50;
 
-Surface* TargetSurface(int32_t lTarget)
+Surface* ChooseTargetSurface(int32_t lTarget)
 {
     if (lTarget == -1)
         return GetBackBuffer();
@@ -80,7 +80,7 @@ void ReleaseFonts()
 int32_t DrawTextBox(Font* pFont, const char* szText, int32_t lLength, TextRect* pBox, uint32_t dwFormat,
                     uint32_t dwTextColour, uint32_t dwBackColour, int32_t lBackMode, int32_t lTarget)
 {
-    Surface* pSurface = TargetSurface(lTarget);
+    Surface* pSurface = ChooseTargetSurface(lTarget);
     if (!pSurface || !pFont || !pBox || !szText)
         return 0;
     PreparedText text;

@@ -12,7 +12,7 @@ const int32_t BACK_OPAQUE = 2;
 
 // The Unicode character of a Windows-1252 byte (U+FFFD for the five the code
 // page leaves unassigned).
-uint32_t CodePointOf1252(uint8_t bChar)
+uint32_t ConvertToCodePoint(uint8_t bChar)
 {
     std::string utf8 = Convert1252ToUtf8(std::string(1, static_cast<char>(bChar)));
     const uint8_t* p = reinterpret_cast<const uint8_t*>(utf8.data());
@@ -39,7 +39,7 @@ template <int BPP>
 void PutCoverage(Surface* pSurface, int32_t x, int32_t y, uint32_t nAlpha, uint8_t bRed, uint8_t bGreen,
                  uint8_t bBlue)
 {
-    uint8_t* p = SurfacePixelAddress(pSurface, x, y);
+    uint8_t* p = GetSurfacePixelAddress(pSurface, x, y);
     if constexpr (BPP == 16) {
         uint8_t r, g, b;
         if (nAlpha >= 255) {
@@ -146,7 +146,7 @@ Font* CreateTextFont(const char* szFace, int nPixels)
 const GlyphImage& GetFontGlyph(Font* pFont, uint8_t bChar)
 {
     if (!pFont->bCached[bChar]) {
-        RenderGlyph(pFont->pFace, CodePointOf1252(bChar), &pFont->glyphs[bChar]);
+        RenderGlyph(pFont->pFace, ConvertToCodePoint(bChar), &pFont->glyphs[bChar]);
         pFont->bCached[bChar] = true;
     }
     return pFont->glyphs[bChar];
@@ -156,9 +156,9 @@ int PointsToPixels(int nPoints, int nDpi)
 {
     // MulDiv(nPoints, nDpi, 72): the product divided with rounding half away
     // from zero.
-    int64_t lProduct = static_cast<int64_t>(nPoints) * nDpi;
-    int64_t lHalf = 36;
-    return static_cast<int>(lProduct >= 0 ? (lProduct + lHalf) / 72 : (lProduct - lHalf) / 72);
+    int64_t llProduct = static_cast<int64_t>(nPoints) * nDpi;
+    int64_t llHalf = 36;
+    return static_cast<int>(llProduct >= 0 ? (llProduct + llHalf) / 72 : (llProduct - llHalf) / 72);
 }
 
 void PrepareText(const char* szText, int32_t lLength, uint32_t dwFormat, PreparedText* pText)

@@ -8,7 +8,7 @@ const uint8_t TYPE_UNCOMPRESSED = 2;
 const uint8_t TYPE_RUN_LENGTH = 10;
 
 // Bytes 0-11 of an accepted header: all zero but the image type.
-uint8_t HeaderType(const uint8_t* pData)
+uint8_t ReadHeaderType(const uint8_t* pData)
 {
     for (int i = 0; i < 12; ++i) {
         if (i != 2 && pData[i] != 0)
@@ -20,7 +20,7 @@ uint8_t HeaderType(const uint8_t* pData)
 uint16_t ReadWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // Where a picture row of the file lands: row 0 at the bottom.
-uint8_t* TargetRow(uint8_t* pTarget, int32_t lPitch, int32_t lHeight, int32_t lRow)
+uint8_t* FindTargetRow(uint8_t* pTarget, int32_t lPitch, int32_t lHeight, int32_t lRow)
 {
     return pTarget + static_cast<size_t>(lHeight - 1 - lRow) * static_cast<size_t>(lPitch);
 }
@@ -31,7 +31,7 @@ bool ReadTgaSize(const uint8_t* pData, size_t nSize, int32_t* pWidth, int32_t* p
 {
     if (!pData || nSize < TGA_HEADER_BYTES)
         return false;
-    if (pData[16] != 32 || HeaderType(pData) == 0)
+    if (pData[16] != 32 || ReadHeaderType(pData) == 0)
         return false;
     int32_t lWidth = ReadWord(pData + 12), lHeight = ReadWord(pData + 14);
     if (lWidth == 0 || lHeight == 0)
@@ -41,11 +41,11 @@ bool ReadTgaSize(const uint8_t* pData, size_t nSize, int32_t* pWidth, int32_t* p
     return true;
 }
 
-bool TgaSizeIsPlausible(const uint8_t* pData, size_t nSize, int32_t lWidth, int32_t lHeight)
+bool IsTgaSizePlausible(const uint8_t* pData, size_t nSize, int32_t lWidth, int32_t lHeight)
 {
     size_t nPixels = static_cast<size_t>(lWidth) * static_cast<size_t>(lHeight);
     size_t nBody = nSize - TGA_HEADER_BYTES;
-    if (HeaderType(pData) == TYPE_UNCOMPRESSED)
+    if (ReadHeaderType(pData) == TYPE_UNCOMPRESSED)
         return nBody / 4 >= nPixels;
     return (nBody / 5 + 1) * 128 >= nPixels;
 }
@@ -59,11 +59,11 @@ bool DecodeTgaPixels(const uint8_t* pData, size_t nSize, uint8_t* pTarget, int32
     size_t nPixels = static_cast<size_t>(lWidth) * static_cast<size_t>(lHeight);
     const uint8_t* p = pData + TGA_HEADER_BYTES;
     const uint8_t* pEnd = pData + nSize;
-    if (HeaderType(pData) == TYPE_UNCOMPRESSED) {
+    if (ReadHeaderType(pData) == TYPE_UNCOMPRESSED) {
         if (static_cast<size_t>(pEnd - p) / 4 < nPixels)
             return false;
         for (int32_t row = 0; row < lHeight; ++row, p += nRowBytes)
-            memcpy(TargetRow(pTarget, lPitch, lHeight, row), p, nRowBytes);
+            memcpy(FindTargetRow(pTarget, lPitch, lHeight, row), p, nRowBytes);
         return true;
     }
     // Run-length packets: a count byte, then one pixel repeated or a list
@@ -71,7 +71,7 @@ bool DecodeTgaPixels(const uint8_t* pData, size_t nSize, uint8_t* pTarget, int32
     // refuses the file.
     size_t nDone = 0;
     int32_t lRow = 0, lColumn = 0;
-    uint8_t* pRow = TargetRow(pTarget, lPitch, lHeight, 0);
+    uint8_t* pRow = FindTargetRow(pTarget, lPitch, lHeight, 0);
     while (nDone < nPixels) {
         if (p >= pEnd)
             return false;
@@ -89,7 +89,7 @@ bool DecodeTgaPixels(const uint8_t* pData, size_t nSize, uint8_t* pTarget, int32
             if (++lColumn == lWidth) {
                 lColumn = 0;
                 if (++lRow < lHeight)
-                    pRow = TargetRow(pTarget, lPitch, lHeight, lRow);
+                    pRow = FindTargetRow(pTarget, lPitch, lHeight, lRow);
             }
         }
         if (bRun)

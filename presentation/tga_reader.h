@@ -12,7 +12,7 @@ bool ReadTgaSize(const uint8_t* pData, size_t nSize, int32_t* pWidth, int32_t* p
 
 // True when a file of nSize bytes could hold a picture of that size at all
 // (a run-length packet of 5 bytes gives at most 128 pixels).
-bool TgaSizeIsPlausible(const uint8_t* pData, size_t nSize, int32_t lWidth, int32_t lHeight);
+bool IsTgaSizePlausible(const uint8_t* pData, size_t nSize, int32_t lWidth, int32_t lHeight);
 
 // Decodes the pixels into pTarget (width x height pixels of 4 bytes blue,
 // green, red, alpha, lPitch bytes a row). The first row of the file becomes

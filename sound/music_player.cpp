@@ -125,7 +125,7 @@ void MusicPlayer::FeedMixer(void* pUser, uint8_t* pStream, int nBytes)
     p->nRingFill -= n;
 }
 
-size_t MusicPlayer::RingFree()
+size_t MusicPlayer::CountRingFree()
 {
     std::lock_guard<std::mutex> lock(mutexRing);
     return ring.size() - nRingFill;
@@ -145,14 +145,14 @@ void MusicPlayer::PushToRing(const uint8_t* pData, size_t nBytes)
 void MusicPlayer::RunDecoder()
 {
     const int nChannels = GetMp3Channels(pDecoder);
-    const int64_t lRate = GetMp3Frequency(pDecoder);
-    const int64_t lSongFrames = GetMp3LengthFrames(pDecoder);
+    const int64_t llRate = GetMp3Frequency(pDecoder);
+    const int64_t llSongFrames = GetMp3LengthFrames(pDecoder);
     std::vector<int16_t> pcm(static_cast<size_t>(DECODE_FRAMES) * nChannels);
     std::vector<uint8_t> pending;     // converted, not yet in the ring
     size_t nPendingAt = 0;
     uint32_t nGeneration = 0;
     bool bPlaying = false;
-    int64_t lStart = 0, lEnd = 0, lPosition = 0;
+    int64_t llStart = 0, llEnd = 0, llPosition = 0;
     int32_t lPassesLeft = 0;
     bool bPassProduced = false;
 
@@ -186,14 +186,14 @@ void MusicPlayer::RunDecoder()
                 bRingStarted = false;
                 bRingComplete = false;
             }
-            lStart = static_cast<int64_t>(lStartMs) * lRate / 1000;
-            lEnd = lStart + (lLengthMs > 0 ? static_cast<int64_t>(lLengthMs) * lRate / 1000 : 0);
-            if (lEnd > lSongFrames)
-                lEnd = lSongFrames;
+            llStart = static_cast<int64_t>(lStartMs) * llRate / 1000;
+            llEnd = llStart + (lLengthMs > 0 ? static_cast<int64_t>(lLengthMs) * llRate / 1000 : 0);
+            if (llEnd > llSongFrames)
+                llEnd = llSongFrames;
             lPassesLeft = lRepeats;
-            lPosition = lStart;
+            llPosition = llStart;
             bPassProduced = false;
-            bPlaying = bPlay && lEnd > lStart && lPassesLeft > 0 && SeekMp3Frame(pDecoder, lStart);
+            bPlaying = bPlay && llEnd > llStart && lPassesLeft > 0 && SeekMp3Frame(pDecoder, llStart);
             if (!bPlaying) {
                 std::lock_guard<std::mutex> lock(mutexRing);
                 bRingComplete = true;
@@ -202,7 +202,7 @@ void MusicPlayer::RunDecoder()
 
         // Hand on what is converted as far as the ring has room.
         if (pending.size() > nPendingAt) {
-            size_t nFree = RingFree();
+            size_t nFree = CountRingFree();
             size_t n = pending.size() - nPendingAt;
             if (n > nFree)
                 n = nFree;
@@ -226,19 +226,19 @@ void MusicPlayer::RunDecoder()
         if (!bPlaying)
             continue;
 
-        long nAsk = lEnd - lPosition < DECODE_FRAMES ? static_cast<long>(lEnd - lPosition) : DECODE_FRAMES;
+        long nAsk = llEnd - llPosition < DECODE_FRAMES ? static_cast<long>(llEnd - llPosition) : DECODE_FRAMES;
         long nGot = DecodeMp3(pDecoder, pcm.data(), nAsk);
         if (nGot > 0) {
             PutConverterSamples(pConverter, reinterpret_cast<const uint8_t*>(pcm.data()),
                                 static_cast<size_t>(nGot) * nChannels * sizeof(int16_t));
-            lPosition += nGot;
+            llPosition += nGot;
             bPassProduced = true;
         }
-        if (nGot <= 0 || lPosition >= lEnd) {
+        if (nGot <= 0 || llPosition >= llEnd) {
             // End of one pass (or the song ended sooner than it said).
             --lPassesLeft;
-            if (lPassesLeft > 0 && bPassProduced && SeekMp3Frame(pDecoder, lStart)) {
-                lPosition = lStart;
+            if (lPassesLeft > 0 && bPassProduced && SeekMp3Frame(pDecoder, llStart)) {
+                llPosition = llStart;
                 bPassProduced = false;
             } else {
                 FlushConverter(pConverter);

@@ -34,7 +34,7 @@ private:
     static void FeedMixer(void* pUser, uint8_t* pStream, int nBytes);
     void RunDecoder();
     bool StartOutput();
-    size_t RingFree();
+    size_t CountRingFree();
     void PushToRing(const uint8_t* pData, size_t nBytes);
 
     Mp3Decoder* pDecoder = nullptr;

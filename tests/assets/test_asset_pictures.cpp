@@ -129,18 +129,18 @@ protected:
     }
     static uint32_t BackRgb(int x, int y)
     {
-        return ReadRawPixel(SurfacePixelAddress(GetBackBuffer(), x, y), 32) & 0xFFFFFF;
+        return ReadRawPixel(GetSurfacePixelAddress(GetBackBuffer(), x, y), 32) & 0xFFFFFF;
     }
     std::vector<ImageSurface*> loaded;
 };
 
 uint32_t ImageRgb(const ImageSurface* p, int x, int y)
 {
-    const uint8_t* q = SurfacePixelAddress(&p->surface, x, y);
+    const uint8_t* q = GetSurfacePixelAddress(&p->surface, x, y);
     return static_cast<uint32_t>(q[2]) << 16 | static_cast<uint32_t>(q[1]) << 8 | q[0];
 }
 
-uint8_t ImageAlpha(const ImageSurface* p, int x, int y) { return SurfacePixelAddress(&p->surface, x, y)[3]; }
+uint8_t ImageAlpha(const ImageSurface* p, int x, int y) { return GetSurfacePixelAddress(&p->surface, x, y)[3]; }
 
 const uint32_t MAGENTA = 0xFF00FF;
 
@@ -429,7 +429,7 @@ TEST_P(OpaqueTablePictures, HoldNoKeyColour)
         int nKey = 0;
         for (int y = 0; y < info.lFrameHeight; ++y)
             for (int x = 0; x < info.lWidth; ++x)
-                nKey += ReadRawPixel(SurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp) == dwColourKey;
+                nKey += ReadRawPixel(GetSurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp) == dwColourKey;
         EXPECT_EQ(nKey, 0);
     }
 }

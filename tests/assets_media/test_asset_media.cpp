@@ -302,7 +302,7 @@ TEST(EndClipScene, EachClipPlaysItsFourSecondsAndLeavesItsLastFrame)
         // The whole screen is the clip's picture.
         for (int32_t y : {0, 300, 599})
             for (int32_t x : {0, 400, 799})
-                EXPECT_NE(ReadRawPixel(SurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp), dwColourKey)
+                EXPECT_NE(ReadRawPixel(GetSurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp), dwColourKey)
                     << szClip << " at " << x << "," << y;
         ClipClose();
         EXPECT_EQ(ClipState(), 2);

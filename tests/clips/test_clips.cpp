@@ -26,7 +26,7 @@ const int32_t LAST_FRAME = 44;
 int ShownFrame(int32_t x = 20, int32_t y = 20)
 {
     uint8_t r, g, b;
-    ReadPixelRgb(SurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp, &r, &g, &b);
+    ReadPixelRgb(GetSurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp, &r, &g, &b);
     if (std::abs(r - g) > 8 || std::abs(b - g) > 8)
         return -1;
     return static_cast<int>(std::lround((g * 219.0 / 255.0 + 16.0) / 5.0));
@@ -34,7 +34,7 @@ int ShownFrame(int32_t x = 20, int32_t y = 20)
 
 bool IsMagenta(int32_t x, int32_t y)
 {
-    return ReadRawPixel(SurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp) == dwColourKey;
+    return ReadRawPixel(GetSurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp) == dwColourKey;
 }
 
 class Clips : public ::testing::Test

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     int32_t w, h;
     if (!ReadTablePictureSize(nFormat, pFile, nFile, &w, &h))
         return 0;
-    if (nFile < MinimumTablePictureBytes(nFormat, w, h))
+    if (nFile < CountMinimumTablePictureBytes(nFormat, w, h))
         return 0;
     Surface* pSurface = CreateSurface(w, h, nBpp);
     if (!pSurface)

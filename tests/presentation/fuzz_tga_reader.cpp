@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         return InitDisplay();
     }();
     int32_t w, h;
-    if (!ReadTgaSize(pData, nSize, &w, &h) || !TgaSizeIsPlausible(pData, nSize, w, h))
+    if (!ReadTgaSize(pData, nSize, &w, &h) || !IsTgaSizePlausible(pData, nSize, w, h))
         return 0;
     ImageSurface* pImage = CreateImageSurface(w, h);
     if (!pImage)

@@ -39,21 +39,21 @@ protected:
     std::vector<ShownFrame> frames;
 };
 
-uint32_t PixelAt(const Surface* s, int x, int y) { return ReadRawPixel(SurfacePixelAddress(s, x, y), s->nBpp); }
+uint32_t PixelAt(const Surface* s, int x, int y) { return ReadRawPixel(GetSurfacePixelAddress(s, x, y), s->nBpp); }
 
 // Every pixel of a surface gets its own value.
 void FillPattern(Surface* s)
 {
     for (int y = 0; y < s->lHeight; ++y)
         for (int x = 0; x < s->lWidth; ++x)
-            WriteRawPixel(SurfacePixelAddress(s, x, y), s->nBpp, static_cast<uint32_t>(1 + x + y * 800));
+            WriteRawPixel(GetSurfacePixelAddress(s, x, y), s->nBpp, static_cast<uint32_t>(1 + x + y * 800));
 }
 
 void FillSurface(Surface* s, uint32_t dwPixel)
 {
     for (int y = 0; y < s->lHeight; ++y)
         for (int x = 0; x < s->lWidth; ++x)
-            WriteRawPixel(SurfacePixelAddress(s, x, y), s->nBpp, dwPixel);
+            WriteRawPixel(GetSurfacePixelAddress(s, x, y), s->nBpp, dwPixel);
 }
 
 uint32_t ShownPixel(const ShownFrame& f, int x, int y)
@@ -196,7 +196,7 @@ TEST_F(DisplayTest, KeyedRestoreLeavesTheKeyOut)
 {
     FillSurface(GetBackBuffer(), 0x111111);
     FillSurface(GetWorkSurface(0), 0x222222);
-    WriteRawPixel(SurfacePixelAddress(GetWorkSurface(0), 3, 3), 32, 0xFF00FF);
+    WriteRawPixel(GetSurfacePixelAddress(GetWorkSurface(0), 3, 3), 32, 0xFF00FF);
     RestoreRect(0, true, 0, 0, 10, 10);
     EXPECT_EQ(PixelAt(GetBackBuffer(), 3, 3), 0x111111u);
     EXPECT_EQ(PixelAt(GetBackBuffer(), 4, 3), 0x222222u);
@@ -293,7 +293,7 @@ TEST_F(DisplayTest, CrossFadeOnlyInsideItsWindow)
 {
     // An odd width, so that rows end part-way through a run of pixels.
     FillSurface(GetWorkSurface(0), 0x102030);
-    WriteRawPixel(SurfacePixelAddress(GetWorkSurface(0), 202, 55), 32, 0xFF00FF);
+    WriteRawPixel(GetSurfacePixelAddress(GetWorkSurface(0), 202, 55), 32, 0xFF00FF);
     FillSurface(GetWorkSurface(1), 0x405060);
     SnapshotSave(0, nullptr);
     SnapshotSave(1, nullptr);
@@ -321,8 +321,8 @@ TEST_F(DisplayTest, CrossFadeRoundsTowardsZeroForEveryPair)
     Surface* b = GetWorkSurface(1);
     for (int i = 0; i < 65536; ++i) {
         int x = i % 800, y = i / 800;
-        uint8_t* pa = SurfacePixelAddress(a, x, y);
-        uint8_t* pb = SurfacePixelAddress(b, x, y);
+        uint8_t* pa = GetSurfacePixelAddress(a, x, y);
+        uint8_t* pb = GetSurfacePixelAddress(b, x, y);
         pa[0] = static_cast<uint8_t>(i & 255);
         pa[1] = static_cast<uint8_t>(i >> 8);
         pa[2] = 7;
@@ -337,7 +337,7 @@ TEST_F(DisplayTest, CrossFadeRoundsTowardsZeroForEveryPair)
         CrossFade(p, &window, false);
         for (int i = 0; i < 65536; ++i) {
             int va = i & 255, vb = i >> 8;
-            const uint8_t* q = SurfacePixelAddress(GetBackBuffer(), i % 800, i / 800);
+            const uint8_t* q = GetSurfacePixelAddress(GetBackBuffer(), i % 800, i / 800);
             ASSERT_EQ(q[0], vb + ((va - vb) * p) / 100) << "pair " << va << "," << vb << " at " << p;
             ASSERT_EQ(q[1], va + ((vb - va) * p) / 100) << "pair " << vb << "," << va << " at " << p;
         }
@@ -347,7 +347,7 @@ TEST_F(DisplayTest, CrossFadeRoundsTowardsZeroForEveryPair)
 TEST_F(DisplayTest, KeyedCrossFadeLetsTheBackBufferShowThroughTheKey)
 {
     FillSurface(GetWorkSurface(0), 0x204060);
-    WriteRawPixel(SurfacePixelAddress(GetWorkSurface(0), 10, 10), 32, 0xFF00FF);
+    WriteRawPixel(GetSurfacePixelAddress(GetWorkSurface(0), 10, 10), 32, 0xFF00FF);
     FillSurface(GetWorkSurface(1), 0x000000);
     SnapshotSave(0, &WHOLE);
     SnapshotSave(1, &WHOLE);
@@ -364,7 +364,7 @@ TEST(DisplaySixteenBits, CrossFadeWorksOnRgb565Channels)
     RefuseDisplayDepthsAbove(16);
     ASSERT_TRUE(InitDisplay());
     FillSurface(GetWorkSurface(0), PackRgb565(255, 255, 255));   // 31, 63, 31
-    WriteRawPixel(SurfacePixelAddress(GetWorkSurface(0), 1, 0), 16, 0xF81F);
+    WriteRawPixel(GetSurfacePixelAddress(GetWorkSurface(0), 1, 0), 16, 0xF81F);
     FillSurface(GetWorkSurface(1), 0);
     SnapshotSave(0, &WHOLE);
     SnapshotSave(1, &WHOLE);

@@ -52,7 +52,7 @@ Bgra Coded(int x, int y) { return {static_cast<uint8_t>(x), static_cast<uint8_t>
 
 Bgra SurfaceBgra(const ImageSurface* p, int x, int y)
 {
-    const uint8_t* q = SurfacePixelAddress(&p->surface, x, y);
+    const uint8_t* q = GetSurfacePixelAddress(&p->surface, x, y);
     return {q[0], q[1], q[2], q[3]};
 }
 

@@ -43,7 +43,7 @@ protected:
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 uint32_t v = fnPixel(x, y);
-                memcpy(SurfacePixelAddress(&p->surface, x, y), &v, 4);
+                memcpy(GetSurfacePixelAddress(&p->surface, x, y), &v, 4);
             }
         EXPECT_TRUE(FinishImageSurface(p));
         images.push_back(p);
@@ -54,13 +54,13 @@ protected:
         Surface* s = GetBackBuffer();
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x)
-                WritePixelRgb(SurfacePixelAddress(s, x, y), s->nBpp, static_cast<uint8_t>(c.r),
+                WritePixelRgb(GetSurfacePixelAddress(s, x, y), s->nBpp, static_cast<uint8_t>(c.r),
                               static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b));
     }
     Colour Back(int x, int y) const
     {
         uint8_t r, g, b;
-        ReadPixelRgb(SurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp, &r, &g, &b);
+        ReadPixelRgb(GetSurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp, &r, &g, &b);
         return {r, g, b};
     }
     // How far a channel may be off at this depth.

@@ -42,7 +42,7 @@ protected:
     uint32_t Colour(uint8_t r, uint8_t g, uint8_t b) const { return PackPixel(nDisplayBpp, r, g, b); }
     uint32_t BackPixel(int x, int y) const
     {
-        return ReadRawPixel(SurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp);
+        return ReadRawPixel(GetSurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp);
     }
     ScratchDirectory scratch;
 };
@@ -123,7 +123,7 @@ TEST_P(TablePictureTest, BlitsAreCutToTheWindow)
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x)
-                WriteRawPixel(SurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp, BACKGROUND);
+                WriteRawPixel(GetSurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp, BACKGROUND);
         BlitSurface(&info, 1, c.x, c.y, &c.clip, false);
         int nDrawn = 0;
         for (int y = 0; y < 600; ++y)
@@ -199,8 +199,8 @@ TEST_P(TablePictureTest, SaveBlitsGoToTheWorkSurfaceCutAtTheScreenEdge)
     const ClipWindow wide = {0, 900, 0, 600};
     BlitSurfaceToSave(1, &info, 0, 780, 0, &wide, false);
     const Surface* pWork = GetWorkSurface(1);
-    EXPECT_EQ(ReadRawPixel(SurfacePixelAddress(pWork, 799, 1), nDisplayBpp), Colour(1, 1, 1));
-    EXPECT_EQ(ReadRawPixel(SurfacePixelAddress(pWork, 779, 1), nDisplayBpp), 0u);
+    EXPECT_EQ(ReadRawPixel(GetSurfacePixelAddress(pWork, 799, 1), nDisplayBpp), Colour(1, 1, 1));
+    EXPECT_EQ(ReadRawPixel(GetSurfacePixelAddress(pWork, 779, 1), nDisplayBpp), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, TablePictureTest, ::testing::Values(32, 24, 16));
@@ -281,7 +281,7 @@ TEST(TablePictureFiles, RunsCarryOverLineEndsAndAreCutAtThePictureEnd)
     pcx.push_back(0x42);
     Surface* s = CreateSurface(2, 2, 32);
     ASSERT_TRUE(DecodeTablePicture(TABLE_FORMAT_PCX, pcx.data(), pcx.size(), s));
-    EXPECT_EQ(ReadRawPixel(SurfacePixelAddress(s, 1, 1), 32), 0x424242u);
+    EXPECT_EQ(ReadRawPixel(GetSurfacePixelAddress(s, 1, 1), 32), 0x424242u);
     // One run of 11 values is a value short.
     pcx.resize(128);
     pcx.push_back(0xC0 | 11);

@@ -46,7 +46,7 @@ Ink FindInk(const Surface* p, int32_t l, int32_t t, int32_t r, int32_t b, uint32
     Ink ink;
     for (int32_t y = t; y < b; ++y)
         for (int32_t x = l; x < r; ++x)
-            if (ReadRawPixel(SurfacePixelAddress(p, x, y), p->nBpp) != dwBackground) {
+            if (ReadRawPixel(GetSurfacePixelAddress(p, x, y), p->nBpp) != dwBackground) {
                 ink.lLeft = std::min(ink.lLeft, x);
                 ink.lRight = std::max(ink.lRight, x + 1);
                 ink.lTop = std::min(ink.lTop, y);
@@ -165,7 +165,7 @@ TEST_F(Text, GlyphsLandWhereTheFontLibraryPutsThem)
         for (int y = 0; y < nHeight; ++y)
             for (int x = 0; x < nWidth; ++x) {
                 uint8_t r, g, b;
-                ReadPixelRgb(SurfacePixelAddress(GetBackBuffer(), X + x, Y + y), 32, &r, &g, &b);
+                ReadPixelRgb(GetSurfacePixelAddress(GetBackBuffer(), X + x, Y + y), 32, &r, &g, &b);
                 nDifferent += r != reference[static_cast<size_t>(y) * nWidth + x];
             }
         EXPECT_EQ(nDifferent, 0) << c.szText << " in " << GetFontFaceFamily(pFont->pFace);
@@ -276,7 +276,7 @@ TEST_F(Text, EveryDepthDrawsTheSameCoverageOnEveryTarget)
             for (int32_t y = 0; y < 600; ++y)
                 for (int32_t x = 0; x < 800; ++x) {
                     uint8_t r, g, bl;
-                    ReadPixelRgb(SurfacePixelAddress(p, x, y), nBpp, &r, &g, &bl);
+                    ReadPixelRgb(GetSurfacePixelAddress(p, x, y), nBpp, &r, &g, &bl);
                     EXPECT_EQ(bl, 255) << "blue stays under white text";
                     // RGB565 keeps one bit more of green than of red.
                     if (std::abs(r - g) > (nBpp == 16 ? 8 : 0))

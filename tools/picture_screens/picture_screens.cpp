@@ -52,7 +52,7 @@ bool SaveBackBuffer(const char* szName)
     std::vector<uint8_t> row(static_cast<size_t>(nStride), 0);
     for (int32_t y = h - 1; y >= 0; --y) {
         for (int32_t x = 0; x < w; ++x) {
-            uint32_t v = ReadRawPixel(SurfacePixelAddress(pBack, x, y), pBack->nBpp);
+            uint32_t v = ReadRawPixel(GetSurfacePixelAddress(pBack, x, y), pBack->nBpp);
             row[x * 3] = static_cast<uint8_t>(v);
             row[x * 3 + 1] = static_cast<uint8_t>(v >> 8);
             row[x * 3 + 2] = static_cast<uint8_t>(v >> 16);
