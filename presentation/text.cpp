@@ -63,7 +63,7 @@ void LoadFonts()
     RegisterApplicationFont(FONT_FILE_EXTRA);
     for (const FontSpec& spec : FONT_TABLE) {
         // A negative height asks for the em height without internal leading.
-        *spec.ppFont = CreateTextFont(spec.szFace, PointsToPixels(spec.nPoints, SCREEN_DPI));
+        *spec.ppFont = CreateTextFont(spec.szFace, ConvertPointsToPixels(spec.nPoints, SCREEN_DPI));
         if (!*spec.ppFont) {
             LogLine("%s", spec.szFailure);
             EndProcessNow(0);

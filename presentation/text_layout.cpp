@@ -152,7 +152,7 @@ const GlyphImage& GetFontGlyph(Font* pFont, uint8_t bChar)
     return pFont->glyphs[bChar];
 }
 
-int PointsToPixels(int nPoints, int nDpi)
+int ConvertPointsToPixels(int nPoints, int nDpi)
 {
     // MulDiv(nPoints, nDpi, 72): the product divided with rounding half away
     // from zero.

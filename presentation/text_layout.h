@@ -30,7 +30,7 @@ const GlyphImage& GetFontGlyph(Font* pFont, uint8_t bChar);
 
 // The em height in pixels that a size in points has on a screen of nDpi
 // dots per inch, rounded as the system's MulDiv does.
-int PointsToPixels(int nPoints, int nDpi);
+int ConvertPointsToPixels(int nPoints, int nDpi);
 
 // One line of laid-out text: bytes [lStart, lEnd) of the text, lWidth pixels
 // wide (trailing blanks left out).

@@ -37,7 +37,7 @@ struct FrameCopy
 };
 
 // Nanoseconds of one frame memcpy, the best of several rounds.
-double MemcpyNs()
+double MeasureMemcpyNs()
 {
     static double fBest = [] {
         FrameCopy copy;
@@ -60,14 +60,14 @@ class MemcpyScale
 public:
     explicit MemcpyScale(benchmark::State& state) : state(state)
     {
-        MemcpyNs();
+        MeasureMemcpyNs();
         tStart = std::chrono::steady_clock::now();
     }
     ~MemcpyScale()
     {
         double fNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - tStart).count();
         if (state.iterations() > 0)
-            state.counters["memcpys"] = fNs / static_cast<double>(state.iterations()) / MemcpyNs();
+            state.counters["memcpys"] = fNs / static_cast<double>(state.iterations()) / MeasureMemcpyNs();
     }
 
 private:
@@ -122,7 +122,7 @@ const int PLAN_X[30] = {35,  58,  84,  111, 134, 160, 187, 210, 233, 259, 286, 3
                         408, 431, 454, 477, 503, 530, 553, 576, 599, 625, 652, 675, 698, 721, 747};
 const bool PLAN_PRIZE[30] = {0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-void Sprite(ImageSurface* p, const char* szName, int nFrame, int x, int y, float fAngle = 0.0f)
+void DrawBenchSprite(ImageSurface* p, const char* szName, int nFrame, int x, int y, float fAngle = 0.0f)
 {
     DrawSprite(p, GetFrameRect(szName, nFrame), x, y, 1.0f, 1.0f, fAngle, true, 1.0f);
 }
@@ -135,10 +135,10 @@ void DrawPlan(const SurfaceInfo& background)
     for (int i = 0; i < 30; ++i) {
         int y = PLAN_PRIZE[i] ? 25 : 15;
         if (!PLAN_PRIZE[i]) {
-            Sprite(imgWinMan, WIN_MAN, 0, PLAN_X[i], y);
+            DrawBenchSprite(imgWinMan, WIN_MAN, 0, PLAN_X[i], y);
             continue;
         }
-        Sprite(imgWinMan, WIN_MAN, 0, PLAN_X[i] + 1, y - 10);
+        DrawBenchSprite(imgWinMan, WIN_MAN, 0, PLAN_X[i] + 1, y - 10);
         DrawSprite(imgWinplanBlank, nullptr, PLAN_X[i], y, 1.0f, 1.0f, 0.0f, true, 1.0f);
         DrawSprite(imgValues, GetFrameRect(VALUES, i % 16), PLAN_X[i] + 2, y + 7, 1.0f, 1.0f, 0.0f, false, 1.0f);
     }
@@ -159,17 +159,17 @@ void DrawTeams(int nPose, int nOpponents)
     const int OX[3] = {554, 639, 724}, OY[3] = {114, 109, 104};
     for (int i = 0; i < 3; ++i) {
         if (i < 2)
-            Sprite(imgRopeBits, ROPE_BITS, 0, PX[i] + 7, PY[i] + 78);
+            DrawBenchSprite(imgRopeBits, ROPE_BITS, 0, PX[i] + 7, PY[i] + 78);
         else
-            Sprite(imgRope, ROPE, 0, PX[i] - 320, 194);
-        Sprite(imgGoodGeezer, GOOD, nPose, PX[i], PY[i]);
+            DrawBenchSprite(imgRope, ROPE, 0, PX[i] - 320, 194);
+        DrawBenchSprite(imgGoodGeezer, GOOD, nPose, PX[i], PY[i]);
     }
     for (int i = 0; i < nOpponents; ++i) {
         if (i < nOpponents - 1)
-            Sprite(imgRopeBits, ROPE_BITS, 1, OX[i] + 86, OY[i] + 78);
+            DrawBenchSprite(imgRopeBits, ROPE_BITS, 1, OX[i] + 86, OY[i] + 78);
         else
-            Sprite(imgRope, ROPE, 0, OX[i] + 80, 194);
-        Sprite(imgBadGeezer, BAD, nPose, OX[i], OY[i]);
+            DrawBenchSprite(imgRope, ROPE, 0, OX[i] + 80, 194);
+        DrawBenchSprite(imgBadGeezer, BAD, nPose, OX[i], OY[i]);
     }
 }
 
@@ -177,23 +177,23 @@ void DrawTeams(int nPose, int nOpponents)
 void ComposeFallFrame(const SurfaceInfo& background, float fAngle)
 {
     BlitSurface(&background, 0, 0, 0, nullptr, false);
-    Sprite(imgWinMan, WIN_MAN, 0, 35, 40);
+    DrawBenchSprite(imgWinMan, WIN_MAN, 0, 35, 40);
     DrawSprite(imgFallMask, nullptr, 0, 55, 1.0f, 1.0f, 0.0f, false, 1.0f);
     DrawClouds(background);
-    Sprite(imgRope, ROPE, 0, 233, 194);
+    DrawBenchSprite(imgRope, ROPE, 0, 233, 194);
     DrawTeams(0, 3);
     DrawSprite(imgCliffs, nullptr, 0, 213, 1.0f, 1.0f, 0.0f, true, 1.0f);
     DrawPlan(background);
-    Sprite(imgWinMan, WIN_MAN, 0, 35, 40);
+    DrawBenchSprite(imgWinMan, WIN_MAN, 0, 35, 40);
     DrawSprite(imgFallMask, nullptr, 0, 55, 1.0f, 1.0f, 0.0f, false, 1.0f);
     DrawClouds(background);
-    Sprite(imgRope, ROPE, 0, 233, 194);
+    DrawBenchSprite(imgRope, ROPE, 0, 233, 194);
     DrawTeams(0, 3);
     DrawSprite(imgCliffs, nullptr, 0, 213, 1.0f, 1.0f, 0.0f, true, 1.0f);
     DrawSprite(imgPrizeBox, nullptr, 11, 461, 1.0f, 1.0f, 0.0f, true, 1.0f);
     DrawSprite(imgBadGeezerFall, nullptr, 385, 300, 1.0f, 1.0f, fAngle, true, 1.0f);
-    Sprite(imgRocks, ROCKS, 0, 527, 400);
-    Sprite(imgRocks, ROCKS, 1, 506, 410);
+    DrawBenchSprite(imgRocks, ROCKS, 0, 527, 400);
+    DrawBenchSprite(imgRocks, ROCKS, 1, 506, 410);
 }
 
 // One poll of the question screen.
@@ -204,16 +204,16 @@ void ComposeQuestionFrame(const SurfaceInfo& background, int nSecond)
     const ClipWindow band = {0, 800, 83, 272};
     BlitSurface(&background, 0, 0, 0, &band, false);
     DrawClouds(background);
-    Sprite(imgRope, ROPE, 0, 233, 194);
+    DrawBenchSprite(imgRope, ROPE, 0, 233, 194);
     DrawTeams(0, 3);
     DrawSprite(imgCliffs, nullptr, 0, 213, 1.0f, 1.0f, 0.0f, true, 1.0f);
     DrawSprite(imgQBox, nullptr, 150, 88, 1.0f, 1.0f, 0.0f, true, 1.0f);
-    Sprite(imgTimer, TIMER, nSecond, 342, 1);
-    Sprite(imgPassBox, PASS_BOX, 3, 660, 449);
+    DrawBenchSprite(imgTimer, TIMER, nSecond, 342, 1);
+    DrawBenchSprite(imgPassBox, PASS_BOX, 3, 660, 449);
     DrawSprite(imgPrizeBox, nullptr, 11, 461, 1.0f, 1.0f, 0.0f, true, 1.0f);
     const int BOX_Y[4] = {254, 342, 430, 518};
     for (int p = 0; p < 4; ++p)
-        Sprite(imgAnswerboxes, ANSWER_BOXES, p, 181, BOX_Y[p]);
+        DrawBenchSprite(imgAnswerboxes, ANSWER_BOXES, p, 181, BOX_Y[p]);
 }
 
 void BM_MemcpyFrame(benchmark::State& state)

@@ -14,7 +14,7 @@
 
 namespace {
 
-void StartScreen(int nBpp)
+void StartBenchScreen(int nBpp)
 {
     static bool bFonts = false;
     RunWithoutDisplay(true);
@@ -37,7 +37,7 @@ void StartScreen(int nBpp)
 
 void BM_QuestionScreenText(benchmark::State& state)
 {
-    StartScreen(static_cast<int>(state.range(0)));
+    StartBenchScreen(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         DrawQuestionText();
         DrawAnswerTexts();

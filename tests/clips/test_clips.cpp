@@ -23,7 +23,7 @@ const int32_t LAST_FRAME = 44;
 
 // The frame whose grey (luma 5 x n, shown as (5n - 16) x 255 / 219) is at
 // (x, y) of the back buffer; -1 when the pixel is no grey of the clip.
-int ShownFrame(int32_t x = 20, int32_t y = 20)
+int ReadShownFrame(int32_t x = 20, int32_t y = 20)
 {
     uint8_t r, g, b;
     ReadPixelRgb(GetSurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp, &r, &g, &b);
@@ -78,21 +78,21 @@ TEST_F(Clips, FramesFollowTheClockAtMostOncePerFramePeriod)
     ASSERT_EQ(ClipOpen(CLIP_WITH_SOUND, 30, GetSoundDevice()), 0);
     EXPECT_EQ(ClipState(), 0);
     ClipUpdate(-1, 0, 0);
-    EXPECT_LE(ShownFrame(), 3);   // frames 0 to 3 are all black
+    EXPECT_LE(ReadShownFrame(), 3);   // frames 0 to 3 are all black
     UpdateAt(1000);
-    EXPECT_EQ(ShownFrame(), 30);
+    EXPECT_EQ(ReadShownFrame(), 30);
     // Smaller than the screen: the rest stays as it was.
     EXPECT_TRUE(IsMagenta(64, 20));
     EXPECT_TRUE(IsMagenta(20, 48));
     EXPECT_FALSE(IsMagenta(63, 47));
     // 1/30 s has not passed since the last choice: still frame 30.
     UpdateAt(1030);
-    EXPECT_EQ(ShownFrame(), 30);
+    EXPECT_EQ(ReadShownFrame(), 30);
     UpdateAt(1040);
-    EXPECT_EQ(ShownFrame(), 31);
+    EXPECT_EQ(ReadShownFrame(), 31);
     // A slow frame skips those that fell behind.
     UpdateAt(1300);
-    EXPECT_EQ(ShownFrame(), 39);
+    EXPECT_EQ(ReadShownFrame(), 39);
     EXPECT_EQ(ClipState(), 0);
 }
 
@@ -102,18 +102,18 @@ TEST_F(Clips, TheLastUpdateShowsTheLastFrameAndEndsTheClip)
         ASSERT_EQ(ClipOpen(CLIP_WITH_SOUND, 30, GetSoundDevice()), 0);
         Restart();
         UpdateAt(1470);
-        EXPECT_EQ(ShownFrame(), LAST_FRAME);
+        EXPECT_EQ(ReadShownFrame(), LAST_FRAME);
         EXPECT_EQ(ClipState(), 0);
         FillSurfaceRect(GetBackBuffer(), 0, 0, 800, 600, dwColourKey);
         UpdateAt(lJumpTo);
         EXPECT_EQ(ClipState(), 1) << lJumpTo;
-        EXPECT_EQ(ShownFrame(), LAST_FRAME) << lJumpTo;
+        EXPECT_EQ(ReadShownFrame(), LAST_FRAME) << lJumpTo;
         // Once ended it stays ended, showing the last frame, until restarted.
         UpdateAt(lJumpTo + 100);
         EXPECT_EQ(ClipState(), 1);
         ClipUpdate(-1, 0, 0);
         EXPECT_EQ(ClipState(), 0);
-        EXPECT_LE(ShownFrame(), 3);
+        EXPECT_LE(ReadShownFrame(), 3);
         ClipClose();
         EXPECT_EQ(ClipState(), 2);
     }
@@ -127,12 +127,12 @@ TEST_F(Clips, AClipRunsThroughTheSceneLoopAndItsSoundStartsWithTheFirstFrame)
     ASSERT_EQ(ClipOpen(CLIP_WITH_SOUND, 30, GetSoundDevice()), 0);
     // Opened but not yet shown: the device goes on mixing silence.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::vector<int16_t> beforeFirstFrame = capture.Samples();
+    std::vector<int16_t> beforeFirstFrame = capture.GetSamples();
     ASSERT_GT(beforeFirstFrame.size(), 2u * 44100 / 10) << "at least 100 ms were mixed";
     for (int16_t s : beforeFirstFrame)
         ASSERT_EQ(s, 0) << "sound before the first frame";
     EXPECT_FALSE(IsSoundChannelPlaying(CLIP_SOUND_CHANNEL));
-    size_t nAtFirstFrame = capture.Samples().size();
+    size_t nAtFirstFrame = capture.GetSamples().size();
     ClipUpdate(-1, 0, 0);
     EXPECT_TRUE(IsSoundChannelPlaying(CLIP_SOUND_CHANNEL));
     int nFrames = 0;
@@ -145,7 +145,7 @@ TEST_F(Clips, AClipRunsThroughTheSceneLoopAndItsSoundStartsWithTheFirstFrame)
     EXPECT_GT(nFrames, 40);
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     capture.Stop();
-    std::vector<int16_t> samples = capture.Samples();
+    std::vector<int16_t> samples = capture.GetSamples();
     int nPeak = 0;
     size_t nFirstLoud = samples.size();
     for (size_t i = nAtFirstFrame; i < samples.size(); ++i) {
@@ -171,10 +171,10 @@ TEST_F(Clips, SilentAndMp3SoundedClipsPlayTheirPicturesWithoutSound)
         UpdateAt(1000);
         // The muxer holds the pictures back by the MP3 encoder's lead-in
         // (empty frames at the start), so that clip shows a few frames less.
-        EXPECT_NEAR(ShownFrame(), 30, szClip == CLIP_SILENT ? 0 : 5) << szClip;
+        EXPECT_NEAR(ReadShownFrame(), 30, szClip == CLIP_SILENT ? 0 : 5) << szClip;
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         capture.Stop();
-        for (int16_t s : capture.Samples())
+        for (int16_t s : capture.GetSamples())
             ASSERT_EQ(s, 0) << szClip;
         ClipClose();
     }
@@ -190,7 +190,7 @@ TEST_F(Clips, FramesConvertToEveryDisplayDepth)
         Restart(100, 50);
         AdvanceVirtualClock(1000);
         ClipUpdate(1, 100, 50);
-        int nFrame = ShownFrame(120, 70);
+        int nFrame = ReadShownFrame(120, 70);
         EXPECT_EQ(nFrame, 30) << nBpp;
         EXPECT_TRUE(IsMagenta(99, 70));
         EXPECT_TRUE(IsMagenta(164, 70));

@@ -83,7 +83,7 @@ namespace {
 
 // A figure on a transparent ground with a soft rim: runs of equal pixels
 // as real art has them, and some partial alpha.
-Bgra SpritePixel(int x, int y, int w, int h)
+Bgra MakeSpritePixel(int x, int y, int w, int h)
 {
     int nEdge = x < y ? x : y;
     int nEdgeFar = (w - 1 - x) < (h - 1 - y) ? (w - 1 - x) : (h - 1 - y);
@@ -95,14 +95,14 @@ Bgra SpritePixel(int x, int y, int w, int h)
     return {static_cast<uint8_t>(40 + (y / 8) * 3), static_cast<uint8_t>(90 + (x / 16)), 160, a};
 }
 
-Rgb KeyedPixel(int x, int y)
+Rgb MakeKeyedPixel(int x, int y)
 {
     if ((x / 6 + y / 6) % 3 == 0)
         return {255, 0, 255};
     return {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90};
 }
 
-Rgb BackgroundPixel(int x, int y) { return {static_cast<uint8_t>(x / 4), static_cast<uint8_t>(y / 3), 120}; }
+Rgb MakeBackgroundPixel(int x, int y) { return {static_cast<uint8_t>(x / 4), static_cast<uint8_t>(y / 3), 120}; }
 
 bool EndsWith(const char* sz, const char* szEnd)
 {
@@ -118,16 +118,16 @@ void WriteStartUpSet()
     for (const StartUpFile& f : START_UP_IMAGE_FILES) {
         int w = f.lWidth, h = f.lHeight;
         if (EndsWith(f.szPath, ".bmp"))
-            WriteTestFile(f.szPath, MakeBmp24(w, h, KeyedPixel));
+            WriteTestFile(f.szPath, MakeBmp24(w, h, MakeKeyedPixel));
         else
-            WriteTestFile(f.szPath, MakeTga32(w, h, [w, h](int x, int y) { return SpritePixel(x, y, w, h); },
+            WriteTestFile(f.szPath, MakeTga32(w, h, [w, h](int x, int y) { return MakeSpritePixel(x, y, w, h); },
                                               nIndex % 2 == 0));
         ++nIndex;
     }
     for (const StartUpFile& f : START_UP_TABLE_FILES) {
         if (EndsWith(f.szPath, ".PCX"))
-            WriteTestFile(f.szPath, MakePcx24(f.lWidth, f.lHeight, BackgroundPixel));
+            WriteTestFile(f.szPath, MakePcx24(f.lWidth, f.lHeight, MakeBackgroundPixel));
         else
-            WriteTestFile(f.szPath, MakeBmp24(f.lWidth, f.lHeight, BackgroundPixel));
+            WriteTestFile(f.szPath, MakeBmp24(f.lWidth, f.lHeight, MakeBackgroundPixel));
     }
 }

@@ -39,7 +39,7 @@ protected:
     std::vector<ShownFrame> frames;
 };
 
-uint32_t PixelAt(const Surface* s, int x, int y) { return ReadRawPixel(GetSurfacePixelAddress(s, x, y), s->nBpp); }
+uint32_t ReadPixelAt(const Surface* s, int x, int y) { return ReadRawPixel(GetSurfacePixelAddress(s, x, y), s->nBpp); }
 
 // Every pixel of a surface gets its own value.
 void FillPattern(Surface* s)
@@ -56,7 +56,7 @@ void FillSurface(Surface* s, uint32_t dwPixel)
             WriteRawPixel(GetSurfacePixelAddress(s, x, y), s->nBpp, dwPixel);
 }
 
-uint32_t ShownPixel(const ShownFrame& f, int x, int y)
+uint32_t ReadShownPixel(const ShownFrame& f, int x, int y)
 {
     return ReadRawPixel(f.pixels.data() + y * 3200 + x * 4, 32);
 }
@@ -130,13 +130,13 @@ TEST_F(DisplayTest, FlipExchangesBuffersAndPresentCopiesTheShownPicture)
 {
     FillSurface(GetBackBuffer(), 0xFF0000);
     FlipFrame();
-    EXPECT_EQ(ShownPixel(frames[0], 5, 5), 0xFF0000u);
+    EXPECT_EQ(ReadShownPixel(frames[0], 5, 5), 0xFF0000u);
     // The back buffer now holds what was on screen before: black.
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 5, 5), 0u);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 5, 5), 0u);
     FillSurface(GetBackBuffer(), 0x00FF00);
     FlipFrame();
-    EXPECT_EQ(ShownPixel(frames[1], 5, 5), 0x00FF00u);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 5, 5), 0xFF0000u);
+    EXPECT_EQ(ReadShownPixel(frames[1], 5, 5), 0x00FF00u);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 5, 5), 0xFF0000u);
 
     // A present leaves the back buffer equal to the picture, so one small
     // drawing changes only its own area of the next frame.
@@ -147,7 +147,7 @@ TEST_F(DisplayTest, FlipExchangesBuffersAndPresentCopiesTheShownPicture)
     int nChanged = 0;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
-            if (ShownPixel(frames[3], x, y) != ShownPixel(frames[2], x, y)) {
+            if (ReadShownPixel(frames[3], x, y) != ReadShownPixel(frames[2], x, y)) {
                 ++nChanged;
                 EXPECT_TRUE(x >= 100 && x < 110 && y >= 100 && y < 105);
             }
@@ -172,7 +172,7 @@ const RectCase RECT_CASES[] = {
     {50, 50, 40, 60, 0, 0, 0, 0},
 };
 
-bool Inside(const RectCase& c, int x, int y) { return x >= c.cl && x < c.cr && y >= c.ct && y < c.cb; }
+bool IsInside(const RectCase& c, int x, int y) { return x >= c.cl && x < c.cr && y >= c.ct && y < c.cb; }
 
 TEST_F(DisplayTest, SaveAndRestoreAreCutToTheScreen)
 {
@@ -185,9 +185,9 @@ TEST_F(DisplayTest, SaveAndRestoreAreCutToTheScreen)
         RestoreRect(2, false, c.l, c.t, c.r, c.b);
         for (int y = 0; y < 600; y += 1)
             for (int x = 0; x < 800; x += 1) {
-                uint32_t want = Inside(c, x, y) ? static_cast<uint32_t>(1 + x + y * 800) : 0u;
-                ASSERT_EQ(PixelAt(GetWorkSurface(2), x, y), want) << x << "," << y;
-                ASSERT_EQ(PixelAt(GetBackBuffer(), x, y), want) << x << "," << y;
+                uint32_t want = IsInside(c, x, y) ? static_cast<uint32_t>(1 + x + y * 800) : 0u;
+                ASSERT_EQ(ReadPixelAt(GetWorkSurface(2), x, y), want) << x << "," << y;
+                ASSERT_EQ(ReadPixelAt(GetBackBuffer(), x, y), want) << x << "," << y;
             }
     }
 }
@@ -198,28 +198,28 @@ TEST_F(DisplayTest, KeyedRestoreLeavesTheKeyOut)
     FillSurface(GetWorkSurface(0), 0x222222);
     WriteRawPixel(GetSurfacePixelAddress(GetWorkSurface(0), 3, 3), 32, 0xFF00FF);
     RestoreRect(0, true, 0, 0, 10, 10);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 3, 3), 0x111111u);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 4, 3), 0x222222u);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 10, 3), 0x111111u);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 3, 3), 0x111111u);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 4, 3), 0x222222u);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 10, 3), 0x111111u);
 }
 
 TEST_F(DisplayTest, FillAndClearWriteOnlyInsideTheScreen)
 {
     FillRect(-10, 590, 5, 700, 0x00ABCDEF);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 0, 599), 0xABCDEFu);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 4, 590), 0xABCDEFu);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 5, 590), 0u);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 0, 589), 0u);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 0, 599), 0xABCDEFu);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 4, 590), 0xABCDEFu);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 5, 590), 0u);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 0, 589), 0u);
     ClearBackBuffer();
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 0, 599), 0u);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 0, 599), 0u);
 }
 
-std::vector<std::pair<int, int>> ColouredPixels(uint32_t dwColour)
+std::vector<std::pair<int, int>> FindColouredPixels(uint32_t dwColour)
 {
     std::vector<std::pair<int, int>> out;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
-            if (PixelAt(GetBackBuffer(), x, y) == dwColour)
+            if (ReadPixelAt(GetBackBuffer(), x, y) == dwColour)
                 out.push_back({x, y});
     return out;
 }
@@ -243,7 +243,7 @@ TEST_F(DisplayTest, LinesDrawTheirStepPoints)
         SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2);
         ClearBackBuffer();
         DrawLine(c.x1, c.y1, c.x2, c.y2, 0xFF0000);
-        EXPECT_EQ(ColouredPixels(0xFF0000), c.points);
+        EXPECT_EQ(FindColouredPixels(0xFF0000), c.points);
     }
 }
 
@@ -259,7 +259,7 @@ TEST(DisplayLines, BoxOutlinesTheSquareAtEveryDepth)
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 30; ++x) {
                 bool bEdge = x >= 10 && x < 20 && y >= 10 && y < 20 && (x == 10 || x == 19 || y == 10 || y == 19);
-                ASSERT_EQ(PixelAt(GetBackBuffer(), x, y), bEdge ? dwRed : 0u) << x << "," << y;
+                ASSERT_EQ(ReadPixelAt(GetBackBuffer(), x, y), bEdge ? dwRed : 0u) << x << "," << y;
             }
         ReleaseDisplay();
     }
@@ -275,17 +275,17 @@ TEST_F(DisplayTest, CrossFadeEndsAndOutOfRangePercents)
     SnapshotSave(0, &WHOLE);
     SnapshotSave(1, &WHOLE);
     CrossFade(0, &WHOLE, false);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 400, 300), 0x405060u);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 400, 300), 0x405060u);
     CrossFade(100, &WHOLE, false);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 400, 300), 0x102030u);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 400, 300), 0x102030u);
     CrossFade(50, &WHOLE, false);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 400, 300), 0x283848u);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 400, 300), 0x283848u);
     for (int lPercent : {101, -1}) {
         FillSurface(GetBackBuffer(), 0x777777);
         FillSurface(GetWorkSurface(0), 0x666666);
         CrossFade(lPercent, &WHOLE, false);
-        EXPECT_EQ(PixelAt(GetBackBuffer(), 400, 300), 0x777777u);
-        EXPECT_EQ(PixelAt(GetWorkSurface(0), 400, 300), 0x666666u);
+        EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 400, 300), 0x777777u);
+        EXPECT_EQ(ReadPixelAt(GetWorkSurface(0), 400, 300), 0x666666u);
     }
 }
 
@@ -302,13 +302,13 @@ TEST_F(DisplayTest, CrossFadeOnlyInsideItsWindow)
         FillSurface(GetBackBuffer(), 0x999999);
         const ClipWindow window = {101, 203, 50, 60};
         CrossFade(0, &window, bKeyed);
-        EXPECT_EQ(PixelAt(GetBackBuffer(), 101, 50), 0x405060u);
-        EXPECT_EQ(PixelAt(GetBackBuffer(), 202, 59), 0x405060u);
-        EXPECT_EQ(PixelAt(GetBackBuffer(), 202, 55), bKeyed ? 0x999999u : 0x405060u);
-        EXPECT_EQ(PixelAt(GetBackBuffer(), 203, 59), 0x999999u);
-        EXPECT_EQ(PixelAt(GetBackBuffer(), 100, 55), 0x999999u);
-        EXPECT_EQ(PixelAt(GetBackBuffer(), 101, 60), 0x999999u);
-        EXPECT_EQ(PixelAt(GetWorkSurface(0), 100, 50), 0x102030u);
+        EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 101, 50), 0x405060u);
+        EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 202, 59), 0x405060u);
+        EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 202, 55), bKeyed ? 0x999999u : 0x405060u);
+        EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 203, 59), 0x999999u);
+        EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 100, 55), 0x999999u);
+        EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 101, 60), 0x999999u);
+        EXPECT_EQ(ReadPixelAt(GetWorkSurface(0), 100, 50), 0x102030u);
     }
 }
 
@@ -353,9 +353,9 @@ TEST_F(DisplayTest, KeyedCrossFadeLetsTheBackBufferShowThroughTheKey)
     SnapshotSave(1, &WHOLE);
     FillSurface(GetBackBuffer(), 0x0A0B0C);
     CrossFade(50, &WHOLE, true);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 10, 10), 0x0A0B0Cu);
-    EXPECT_EQ(PixelAt(GetWorkSurface(0), 10, 10), 0xFF00FFu);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 11, 10), 0x102030u);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 10, 10), 0x0A0B0Cu);
+    EXPECT_EQ(ReadPixelAt(GetWorkSurface(0), 10, 10), 0xFF00FFu);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 11, 10), 0x102030u);
 }
 
 TEST(DisplaySixteenBits, CrossFadeWorksOnRgb565Channels)
@@ -371,8 +371,8 @@ TEST(DisplaySixteenBits, CrossFadeWorksOnRgb565Channels)
     FillSurface(GetBackBuffer(), 0x1234);
     CrossFade(50, &WHOLE, true);
     // 31 * 50 / 100 = 15, 63 * 50 / 100 = 31.
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 0, 0), (15u << 11) | (31u << 5) | 15u);
-    EXPECT_EQ(PixelAt(GetBackBuffer(), 1, 0), 0x1234u);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 0, 0), (15u << 11) | (31u << 5) | 15u);
+    EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 1, 0), 0x1234u);
     ReleaseDisplay();
     RefuseDisplayDepthsAbove(32);
 }

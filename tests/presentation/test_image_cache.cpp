@@ -48,20 +48,20 @@ protected:
 };
 
 // A 3 x 2 picture whose pixels tell where they are, alpha included.
-Bgra Coded(int x, int y) { return {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 200, static_cast<uint8_t>(10 * x + y)}; }
+Bgra MakeCodedPixel(int x, int y) { return {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 200, static_cast<uint8_t>(10 * x + y)}; }
 
-Bgra SurfaceBgra(const ImageSurface* p, int x, int y)
+Bgra ReadSurfaceBgra(const ImageSurface* p, int x, int y)
 {
     const uint8_t* q = GetSurfacePixelAddress(&p->surface, x, y);
     return {q[0], q[1], q[2], q[3]};
 }
 
-bool Same(Bgra a, Bgra b) { return memcmp(&a, &b, 4) == 0; }
+bool AreSame(Bgra a, Bgra b) { return memcmp(&a, &b, 4) == 0; }
 
 TEST_F(ImageCacheTest, TgaFilesAcceptedAndRefused)
 {
-    Bytes plain = MakeTga32(3, 2, Coded, false);
-    Bytes rle = MakeTga32(3, 2, Coded, true);
+    Bytes plain = MakeTga32(3, 2, MakeCodedPixel, false);
+    Bytes rle = MakeTga32(3, 2, MakeCodedPixel, true);
     auto with = [](Bytes b, size_t nAt, uint8_t v) {
         b[nAt] = v;
         return b;
@@ -122,7 +122,7 @@ TEST_F(ImageCacheTest, TgaFilesAcceptedAndRefused)
         // The first file row is the bottom row: the picture stands upright.
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
-                EXPECT_TRUE(Same(SurfaceBgra(p, x, y), Coded(x, y))) << x << "," << y;
+                EXPECT_TRUE(AreSame(ReadSurfaceBgra(p, x, y), MakeCodedPixel(x, y))) << x << "," << y;
     }
     EXPECT_EQ(Load("Graphic_resource//Main//Missing.tga"), nullptr);
 }
@@ -140,8 +140,8 @@ TEST_F(ImageCacheTest, RunLengthPixelsLandLikeUncompressedOnes)
 
 TEST_F(ImageCacheTest, NamesFramesAndTheSharedRectangle)
 {
-    WriteTestFile(ROPE, MakeTga32(40, 30, Coded, false));
-    WriteTestFile(TIMER, MakeTga32(10, 160, Coded, true));
+    WriteTestFile(ROPE, MakeTga32(40, 30, MakeCodedPixel, false));
+    WriteTestFile(TIMER, MakeTga32(10, 160, MakeCodedPixel, true));
     ASSERT_TRUE(Load(ROPE, 2));
     ASSERT_TRUE(Load(TIMER, 16));
 
@@ -174,9 +174,9 @@ TEST_F(ImageCacheTest, NamesFramesAndTheSharedRectangle)
 
 TEST_F(ImageCacheTest, LoadingTwiceAddsAnEntryAndTheFirstAnswers)
 {
-    WriteTestFile(SAMPLE, MakeTga32(3, 2, Coded));
+    WriteTestFile(SAMPLE, MakeTga32(3, 2, MakeCodedPixel));
     ASSERT_TRUE(Load(SAMPLE, 1));
-    WriteTestFile(SAMPLE, MakeTga32(5, 4, Coded));
+    WriteTestFile(SAMPLE, MakeTga32(5, 4, MakeCodedPixel));
     ImageSurface* pSecond = Load(SAMPLE, 4);
     ASSERT_TRUE(pSecond);
     EXPECT_EQ(pSecond->surface.lWidth, 5);
@@ -197,8 +197,8 @@ TEST_F(ImageCacheTest, BmpImagesComeThroughTheGeneralDecoderOpaque)
     ImageSurface* p = Load(OUTCOMES, 4);
     ASSERT_TRUE(p);
     EXPECT_EQ(GetImageHeight(OUTCOMES), 4);
-    EXPECT_TRUE(Same(SurfaceBgra(p, 0, 3), Bgra{255, 0, 255, 255}));
-    EXPECT_TRUE(Same(SurfaceBgra(p, 4, 3), Bgra{7, 150, 160, 255}));
+    EXPECT_TRUE(AreSame(ReadSurfaceBgra(p, 0, 3), Bgra{255, 0, 255, 255}));
+    EXPECT_TRUE(AreSame(ReadSurfaceBgra(p, 4, 3), Bgra{7, 150, 160, 255}));
     WriteTestFile("bad.bmp", Bytes{'B', 'M', 1, 2, 3});
     EXPECT_EQ(Load("bad.bmp"), nullptr);
     EXPECT_EQ(GetImageWidth("bad.bmp"), -1);

@@ -57,26 +57,26 @@ protected:
                 WritePixelRgb(GetSurfacePixelAddress(s, x, y), s->nBpp, static_cast<uint8_t>(c.r),
                               static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b));
     }
-    Colour Back(int x, int y) const
+    Colour ReadBack(int x, int y) const
     {
         uint8_t r, g, b;
         ReadPixelRgb(GetSurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp, &r, &g, &b);
         return {r, g, b};
     }
     // How far a channel may be off at this depth.
-    int Slack() const { return nDisplayBpp == 16 ? 8 : 1; }
-    bool Near(Colour a, Colour b, int nSlack) const
+    int GetSlack() const { return nDisplayBpp == 16 ? 8 : 1; }
+    bool AreNear(Colour a, Colour b, int nSlack) const
     {
         return std::abs(a.r - b.r) <= nSlack && std::abs(a.g - b.g) <= nSlack && std::abs(a.b - b.b) <= nSlack;
     }
-    bool Is(int x, int y, Colour c) const { return Near(Back(x, y), c, Slack()); }
+    bool HasColourAt(int x, int y, Colour c) const { return AreNear(ReadBack(x, y), c, GetSlack()); }
     // Pixels that no longer show the background.
-    std::vector<std::pair<int, int>> Covered(Colour background) const
+    std::vector<std::pair<int, int>> FindCoveredPixels(Colour background) const
     {
         std::vector<std::pair<int, int>> out;
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x)
-                if (!Is(x, y, background))
+                if (!HasColourAt(x, y, background))
                     out.push_back({x, y});
         return out;
     }
@@ -93,24 +93,24 @@ TEST_P(SpriteTest, NullImageDrawsNothingAndAFramePlacesByItsTopLeft)
 {
     FillBack(GREY);
     EXPECT_FALSE(DrawSprite(nullptr, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, true, 1.0f));
-    EXPECT_TRUE(Covered(GREY).empty());
+    EXPECT_TRUE(FindCoveredPixels(GREY).empty());
 
     // Two frames of 4 x 3: red above, green below.
     ImageSurface* p = MakeImage(4, 6, [](int, int y) { return y < 3 ? RED : GREEN; });
     const FrameRect frame1 = {0, 3, 4, 6};
     EXPECT_TRUE(DrawSprite(p, &frame1, 10, 20, 1.0f, 1.0f, 0.0f, true, 1.0f));
-    auto covered = Covered(GREY);
+    auto covered = FindCoveredPixels(GREY);
     ASSERT_EQ(covered.size(), 12u);
     EXPECT_EQ(covered.front(), std::make_pair(10, 20));
     EXPECT_EQ(covered.back(), std::make_pair(13, 22));
-    EXPECT_TRUE(Is(10, 20, (Colour{0, 255, 0})));
+    EXPECT_TRUE(HasColourAt(10, 20, (Colour{0, 255, 0})));
 
     // No rectangle: every frame, stacked, at (x, y).
     FillBack(GREY);
     DrawSprite(p, nullptr, 100, 100, 1.0f, 1.0f, 0.0f, true, 1.0f);
-    EXPECT_EQ(Covered(GREY).size(), 24u);
-    EXPECT_TRUE(Is(100, 100, (Colour{255, 0, 0})));
-    EXPECT_TRUE(Is(103, 105, (Colour{0, 255, 0})));
+    EXPECT_EQ(FindCoveredPixels(GREY).size(), 24u);
+    EXPECT_TRUE(HasColourAt(100, 100, (Colour{255, 0, 0})));
+    EXPECT_TRUE(HasColourAt(103, 105, (Colour{0, 255, 0})));
 }
 
 TEST_P(SpriteTest, ScalingSetsTheDestinationSize)
@@ -118,27 +118,27 @@ TEST_P(SpriteTest, ScalingSetsTheDestinationSize)
     ImageSurface* p = MakeImage(100, 50, [](int, int) { return RED; });
     FillBack(GREY);
     DrawSprite(p, nullptr, 10, 10, 2.0f, 1.0f, 0.0f, true, 1.0f);
-    auto covered = Covered(GREY);
+    auto covered = FindCoveredPixels(GREY);
     ASSERT_EQ(covered.size(), 200u * 50u);
     EXPECT_EQ(covered.front(), std::make_pair(10, 10));
     EXPECT_EQ(covered.back(), std::make_pair(209, 59));
-    EXPECT_TRUE(Is(209, 59, (Colour{255, 0, 0})));
+    EXPECT_TRUE(HasColourAt(209, 59, (Colour{255, 0, 0})));
 
     // 0.999 of one pixel truncates to nothing.
     ImageSurface* pThin = MakeImage(1, 10, [](int, int) { return RED; });
     FillBack(GREY);
     DrawSprite(pThin, nullptr, 10, 10, 0.999f, 1.0f, 0.0f, true, 1.0f);
-    EXPECT_TRUE(Covered(GREY).empty());
+    EXPECT_TRUE(FindCoveredPixels(GREY).empty());
 
     // Halving truncates too: 7 x 5 at 0.5 is 3 x 2.
     ImageSurface* pOdd = MakeImage(7, 5, [](int, int) { return RED; });
     FillBack(GREY);
     DrawSprite(pOdd, nullptr, 50, 50, 0.5f, 0.5f, 0.0f, true, 1.0f);
-    EXPECT_EQ(Covered(GREY).size(), 6u);
+    EXPECT_EQ(FindCoveredPixels(GREY).size(), 6u);
 }
 
 // The mean position of the pixels close to a colour.
-std::pair<double, double> Centroid(const SpriteTest& t, const std::function<bool(int, int)>& fnIs)
+std::pair<double, double> FindCentroid(const SpriteTest& t, const std::function<bool(int, int)>& fnIs)
 {
     double sx = 0, sy = 0;
     int n = 0;
@@ -167,8 +167,8 @@ TEST_P(SpriteTest, PositiveAnglesTurnClockwiseAboutTheFrameCentre)
         SCOPED_TRACE(c.fAngle);
         FillBack(BLACK);
         DrawSprite(p, nullptr, 300, 300, 1.0f, 1.0f, c.fAngle, true, 1.0f);
-        auto green = Centroid(*this, [this](int x, int y) { Colour k = Back(x, y); return k.g > 128 && k.r < 64; });
-        auto all = Centroid(*this, [this](int x, int y) { Colour k = Back(x, y); return k.r > 128 || k.g > 128; });
+        auto green = FindCentroid(*this, [this](int x, int y) { Colour k = ReadBack(x, y); return k.g > 128 && k.r < 64; });
+        auto all = FindCentroid(*this, [this](int x, int y) { Colour k = ReadBack(x, y); return k.r > 128 || k.g > 128; });
         EXPECT_NEAR(all.first, 340.5, 1.5);
         EXPECT_NEAR(all.second, 302.5, 1.5);
         EXPECT_NEAR(green.second - 302.5, c.fDy, 1.0);
@@ -184,11 +184,11 @@ TEST_P(SpriteTest, ATurnedScaledFrameTurnsAboutTheUnscaledCentre)
     ImageSurface* p = MakeImage(40, 20, [](int, int) { return RED; });
     FillBack(BLACK);
     DrawSprite(p, nullptr, 100, 100, 0.5f, 0.5f, 180.0f, true, 1.0f);
-    auto covered = Centroid(*this, [this](int x, int y) { return Back(x, y).r > 128; });
+    auto covered = FindCentroid(*this, [this](int x, int y) { return ReadBack(x, y).r > 128; });
     EXPECT_NEAR(covered.first, 129.5, 0.6);
     EXPECT_NEAR(covered.second, 114.5, 0.6);
-    EXPECT_TRUE(Is(125, 115, (Colour{255, 0, 0})));
-    EXPECT_TRUE(Is(110, 105, BLACK));
+    EXPECT_TRUE(HasColourAt(125, 115, (Colour{255, 0, 0})));
+    EXPECT_TRUE(HasColourAt(110, 105, BLACK));
 }
 
 TEST_P(SpriteTest, OpacityFactors)
@@ -202,23 +202,23 @@ TEST_P(SpriteTest, OpacityFactors)
     EXPECT_EQ(memcmp(full.data(), GetBackBuffer()->pPixels, full.size()), 0);
     FillBack(BLACK);
     DrawSprite(p, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, true, 0.5f);
-    EXPECT_TRUE(Near(Back(5, 5), (Colour{100, 50, 16}), Slack() + 1));
+    EXPECT_TRUE(AreNear(ReadBack(5, 5), (Colour{100, 50, 16}), GetSlack() + 1));
     FillBack(BLACK);
     DrawSprite(p, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, true, -0.5f);   // clamped to 0
-    EXPECT_TRUE(Is(5, 5, BLACK));
+    EXPECT_TRUE(HasColourAt(5, 5, BLACK));
 
     // Alpha 128 over black gives about half the colour; a factor above 1
     // raises alpha, clamped at full.
     ImageSurface* pHalf = MakeImage(4, 4, [](int, int) { return 0x80FF8040u; });
     FillBack(BLACK);
     DrawSprite(pHalf, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, true, 1.0f);
-    EXPECT_TRUE(Near(Back(1, 1), (Colour{128, 64, 32}), Slack() + 1));
+    EXPECT_TRUE(AreNear(ReadBack(1, 1), (Colour{128, 64, 32}), GetSlack() + 1));
     FillBack(BLACK);
     DrawSprite(pHalf, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, true, 1.5f);
-    EXPECT_TRUE(Near(Back(1, 1), (Colour{192, 96, 48}), Slack() + 1));
+    EXPECT_TRUE(AreNear(ReadBack(1, 1), (Colour{192, 96, 48}), GetSlack() + 1));
     FillBack(BLACK);
     DrawSprite(pHalf, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, true, 3.0f);
-    EXPECT_TRUE(Is(1, 1, (Colour{255, 128, 64})));
+    EXPECT_TRUE(HasColourAt(1, 1, (Colour{255, 128, 64})));
 }
 
 TEST_P(SpriteTest, KeyedDrawingLeavesMagentaOutAndIgnoresTheFourthByte)
@@ -228,14 +228,14 @@ TEST_P(SpriteTest, KeyedDrawingLeavesMagentaOutAndIgnoresTheFourthByte)
     ImageSurface* p = MakeImage(3, 1, [](int x, int) { return x == 0 ? MAGENTA : 0x00102030u; });
     FillBack(GREY);
     DrawSprite(p, nullptr, 10, 10, 1.0f, 1.0f, 0.0f, false, 1.0f);
-    EXPECT_TRUE(Is(10, 10, GREY));
-    EXPECT_TRUE(Is(11, 10, (Colour{0x10, 0x20, 0x30})));
-    EXPECT_TRUE(Is(12, 10, (Colour{0x10, 0x20, 0x30})));
+    EXPECT_TRUE(HasColourAt(10, 10, GREY));
+    EXPECT_TRUE(HasColourAt(11, 10, (Colour{0x10, 0x20, 0x30})));
+    EXPECT_TRUE(HasColourAt(12, 10, (Colour{0x10, 0x20, 0x30})));
     // The same picture with its own alpha: the alpha-0 pixels vanish.
     FillBack(GREY);
     DrawSprite(p, nullptr, 10, 10, 1.0f, 1.0f, 0.0f, true, 1.0f);
-    EXPECT_TRUE(Is(11, 10, GREY));
-    EXPECT_TRUE(Is(10, 10, (Colour{255, 0, 255})));
+    EXPECT_TRUE(HasColourAt(11, 10, GREY));
+    EXPECT_TRUE(HasColourAt(10, 10, (Colour{255, 0, 255})));
 }
 
 TEST_P(SpriteTest, PartlyOutsideTheScreenDrawsTheVisiblePartUnsqueezed)
@@ -250,11 +250,11 @@ TEST_P(SpriteTest, PartlyOutsideTheScreenDrawsTheVisiblePartUnsqueezed)
     for (const Case& c : cases) {
         FillBack(BLACK);
         DrawSprite(p, nullptr, c.x, c.y, 1.0f, 1.0f, 0.0f, true, 1.0f);
-        EXPECT_TRUE(Is(c.nScreenX, c.nScreenY, (Colour{c.nSeenX * 50, 0, c.nSeenY * 50})));
+        EXPECT_TRUE(HasColourAt(c.nScreenX, c.nScreenY, (Colour{c.nSeenX * 50, 0, c.nSeenY * 50})));
     }
     FillBack(BLACK);
     EXPECT_TRUE(DrawSprite(p, nullptr, 900, -100, 2.0f, 2.0f, 45.0f, true, 1.0f));
-    EXPECT_TRUE(Covered(BLACK).empty());
+    EXPECT_TRUE(FindCoveredPixels(BLACK).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, SpriteTest, ::testing::Values(32, 24, 16));

@@ -39,8 +39,8 @@ protected:
         ReleaseDisplay();
         RefuseDisplayDepthsAbove(32);
     }
-    uint32_t Colour(uint8_t r, uint8_t g, uint8_t b) const { return PackPixel(nDisplayBpp, r, g, b); }
-    uint32_t BackPixel(int x, int y) const
+    uint32_t PackColour(uint8_t r, uint8_t g, uint8_t b) const { return PackPixel(nDisplayBpp, r, g, b); }
+    uint32_t ReadBackPixel(int x, int y) const
     {
         return ReadRawPixel(GetSurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp);
     }
@@ -48,7 +48,7 @@ protected:
 };
 
 // A picture whose every pixel tells where it came from.
-Rgb Coded(int x, int y) { return {static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 5), static_cast<uint8_t>(x + y)}; }
+Rgb MakeCodedColour(int x, int y) { return {static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 5), static_cast<uint8_t>(x + y)}; }
 
 TEST_P(TablePictureTest, BmpAndPcxConvertToTheDisplayDepth)
 {
@@ -56,8 +56,8 @@ TEST_P(TablePictureTest, BmpAndPcxConvertToTheDisplayDepth)
     // literals cover all three planes.
     for (int32_t lWidth : {3, 5}) {
         SCOPED_TRACE(lWidth);
-        WriteTestFile(MAIN_BMP, MakeBmp24(lWidth, 4, Coded));
-        WriteTestFile(TRANSPARENCY_PCX, MakePcx24(lWidth, 4, Coded));
+        WriteTestFile(MAIN_BMP, MakeBmp24(lWidth, 4, MakeCodedColour));
+        WriteTestFile(TRANSPARENCY_PCX, MakePcx24(lWidth, 4, MakeCodedColour));
         SurfaceInfo bmp{}, pcx{};
         LoadSurface(&bmp, 15, 1);
         LoadSurface(&pcx, 3, 2);
@@ -74,9 +74,9 @@ TEST_P(TablePictureTest, BmpAndPcxConvertToTheDisplayDepth)
         BlitSurface(&pcx, 1, 100, 2, nullptr, false);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < lWidth; ++x) {
-                Rgb c = Coded(x, y);
-                EXPECT_EQ(BackPixel(x, y), Colour(c.r, c.g, c.b)) << x << "," << y;
-                EXPECT_EQ(BackPixel(100 + x, y), Colour(c.r, c.g, c.b)) << x << "," << y;
+                Rgb c = MakeCodedColour(x, y);
+                EXPECT_EQ(ReadBackPixel(x, y), PackColour(c.r, c.g, c.b)) << x << "," << y;
+                EXPECT_EQ(ReadBackPixel(100 + x, y), PackColour(c.r, c.g, c.b)) << x << "," << y;
             }
         ReleaseSurfaces();
     }
@@ -89,7 +89,7 @@ TEST_P(TablePictureTest, SixteenBitConversionIsRgb565)
     LoadSurface(&info, 15, 1);
     BlitSurface(&info, 0, 0, 0, nullptr, false);
     uint32_t dwWant = nDisplayBpp == 16 ? ((0xFFu >> 3) << 11) | ((0x84u >> 2) << 5) | (0x10u >> 3) : 0xFF8410u;
-    EXPECT_EQ(BackPixel(0, 0), dwWant);
+    EXPECT_EQ(ReadBackPixel(0, 0), dwWant);
 }
 
 struct BlitCase
@@ -104,7 +104,7 @@ struct BlitCase
 TEST_P(TablePictureTest, BlitsAreCutToTheWindow)
 {
     // Two frames of 20 x 10.
-    WriteTestFile(MAIN_BMP, MakeBmp24(20, 20, Coded));
+    WriteTestFile(MAIN_BMP, MakeBmp24(20, 20, MakeCodedColour));
     SurfaceInfo info{};
     RegisterSurface(&info, 15, 2);
     const BlitCase cases[] = {
@@ -118,7 +118,7 @@ TEST_P(TablePictureTest, BlitsAreCutToTheWindow)
         {300, 300, {100, 200, 105, 300}, 0, 0, 0, 0, 0, 0},     // wholly outside
         {-30, 0, {0, 800, 0, 600}, 0, 0, 0, 0, 0, 0},
     };
-    const uint32_t BACKGROUND = Colour(1, 2, 3);
+    const uint32_t BACKGROUND = PackColour(1, 2, 3);
     for (const BlitCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         for (int y = 0; y < 600; ++y)
@@ -130,11 +130,11 @@ TEST_P(TablePictureTest, BlitsAreCutToTheWindow)
             for (int x = 0; x < 800; ++x) {
                 bool bIn = x >= c.lAtX && x < c.lAtX + c.lWidth && y >= c.lAtY && y < c.lAtY + c.lHeight;
                 if (!bIn) {
-                    ASSERT_EQ(BackPixel(x, y), BACKGROUND) << x << "," << y;
+                    ASSERT_EQ(ReadBackPixel(x, y), BACKGROUND) << x << "," << y;
                     continue;
                 }
-                Rgb want = Coded(c.lFromX + x - c.lAtX, 10 + c.lFromY + y - c.lAtY);
-                ASSERT_EQ(BackPixel(x, y), Colour(want.r, want.g, want.b)) << x << "," << y;
+                Rgb want = MakeCodedColour(c.lFromX + x - c.lAtX, 10 + c.lFromY + y - c.lAtY);
+                ASSERT_EQ(ReadBackPixel(x, y), PackColour(want.r, want.g, want.b)) << x << "," << y;
                 ++nDrawn;
             }
         EXPECT_EQ(nDrawn, c.lWidth * c.lHeight);
@@ -148,10 +148,10 @@ TEST_P(TablePictureTest, KeyedBlitsLeaveTheKeyOut)
     LoadSurface(&info, 15, 1);
     ClearBackBuffer();
     BlitSurface(&info, 0, 0, 0, nullptr, true);
-    EXPECT_EQ(BackPixel(0, 0), 0u);
-    EXPECT_EQ(BackPixel(1, 0), Colour(9, 8, 7));
+    EXPECT_EQ(ReadBackPixel(0, 0), 0u);
+    EXPECT_EQ(ReadBackPixel(1, 0), PackColour(9, 8, 7));
     BlitSurface(&info, 0, 0, 1, nullptr, false);
-    EXPECT_EQ(BackPixel(0, 1), dwColourKey);
+    EXPECT_EQ(ReadBackPixel(0, 1), dwColourKey);
 }
 
 TEST_P(TablePictureTest, RegisteringReadsOnlyTheHeaderUntilTheFirstBlit)
@@ -164,7 +164,7 @@ TEST_P(TablePictureTest, RegisteringReadsOnlyTheHeaderUntilTheFirstBlit)
     // The pixels are read at the first blit, not before.
     WriteTestFile(MAIN_BMP, MakeBmp24(8, 6, Plain({20, 30, 40})));
     BlitSurface(&info, 0, 0, 0, nullptr, false);
-    EXPECT_EQ(BackPixel(0, 0), Colour(20, 30, 40));
+    EXPECT_EQ(ReadBackPixel(0, 0), PackColour(20, 30, 40));
     EXPECT_TRUE(failures.empty());
 }
 
@@ -175,7 +175,7 @@ TEST_P(TablePictureTest, UnfilledInfoDrawsNothing)
     BlitSurface(&info, 0, 0, 0, nullptr, false);
     BlitSurfaceToSave(0, &info, 0, 0, 0, nullptr, false);
     EXPECT_TRUE(failures.empty());
-    EXPECT_EQ(BackPixel(0, 0), 0u);
+    EXPECT_EQ(ReadBackPixel(0, 0), 0u);
 }
 
 TEST_P(TablePictureTest, TwoEntriesOfOneFileLoadSeparately)
@@ -187,8 +187,8 @@ TEST_P(TablePictureTest, TwoEntriesOfOneFileLoadSeparately)
     LoadSurface(&font10, 10, 1);
     BlitSurface(&font14, 0, 0, 0, nullptr, false);
     BlitSurface(&font10, 0, 10, 0, nullptr, false);
-    EXPECT_EQ(BackPixel(0, 0), Colour(50, 60, 70));
-    EXPECT_EQ(BackPixel(10, 0), Colour(80, 90, 100));
+    EXPECT_EQ(ReadBackPixel(0, 0), PackColour(50, 60, 70));
+    EXPECT_EQ(ReadBackPixel(10, 0), PackColour(80, 90, 100));
 }
 
 TEST_P(TablePictureTest, SaveBlitsGoToTheWorkSurfaceCutAtTheScreenEdge)
@@ -199,7 +199,7 @@ TEST_P(TablePictureTest, SaveBlitsGoToTheWorkSurfaceCutAtTheScreenEdge)
     const ClipWindow wide = {0, 900, 0, 600};
     BlitSurfaceToSave(1, &info, 0, 780, 0, &wide, false);
     const Surface* pWork = GetWorkSurface(1);
-    EXPECT_EQ(ReadRawPixel(GetSurfacePixelAddress(pWork, 799, 1), nDisplayBpp), Colour(1, 1, 1));
+    EXPECT_EQ(ReadRawPixel(GetSurfacePixelAddress(pWork, 799, 1), nDisplayBpp), PackColour(1, 1, 1));
     EXPECT_EQ(ReadRawPixel(GetSurfacePixelAddress(pWork, 779, 1), nDisplayBpp), 0u);
 }
 

@@ -74,7 +74,7 @@ std::vector<uint8_t> MakeWave(uint16_t wTag, uint16_t nChannels, uint32_t nRate,
     return file;
 }
 
-std::vector<uint8_t> ConstantStereo16(int16_t nValue, int nFrames)
+std::vector<uint8_t> MakeConstantStereo16(int16_t nValue, int nFrames)
 {
     std::vector<uint8_t> out;
     for (int i = 0; i < nFrames * 2; ++i)
@@ -107,7 +107,7 @@ void MixCapture::Start()
 
 void MixCapture::Stop() { SetMixedAudioObserver(nullptr); }
 
-std::vector<int16_t> MixCapture::Samples()
+std::vector<int16_t> MixCapture::GetSamples()
 {
     std::lock_guard<std::mutex> lock(mutexSamples);
     return samples;

@@ -15,7 +15,7 @@ std::vector<uint8_t> MakeWave(uint16_t wTag, uint16_t nChannels, uint32_t nRate,
                               const std::vector<uint8_t>& samples, const std::vector<uint8_t>& fmtExtra = {},
                               bool bDataFirst = false);
 // nFrames frames of 16-bit stereo, every sample nValue.
-std::vector<uint8_t> ConstantStereo16(int16_t nValue, int nFrames);
+std::vector<uint8_t> MakeConstantStereo16(int16_t nValue, int nFrames);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& data);
 
 // Collects the device's output (16-bit stereo) from when Start is called.
@@ -24,7 +24,7 @@ class MixCapture
 public:
     void Start();
     void Stop();
-    std::vector<int16_t> Samples();
+    std::vector<int16_t> GetSamples();
 
 private:
     std::mutex mutexSamples;

@@ -100,7 +100,7 @@ TEST_F(BackgroundMusicTest, StretchLoopsSampleExactWithoutGap)
     capture.Start();
     ASSERT_TRUE(PlayMusicLoop(23, 300));
     SleepMs(1400);
-    std::vector<int16_t> captured = capture.Samples();
+    std::vector<int16_t> captured = capture.GetSamples();
     long lAt = FindStretch(captured, *song, lStart);
     ASSERT_GE(lAt, 0);
     long lFrames = 3 * (lEnd - lStart);
@@ -115,7 +115,7 @@ TEST_F(BackgroundMusicTest, StretchPastTheSongsEndLoopsAtTheEnd)
     capture.Start();
     ASSERT_TRUE(PlayMusicLoop(1700, 188877));
     SleepMs(1300);
-    std::vector<int16_t> captured = capture.Samples();
+    std::vector<int16_t> captured = capture.GetSamples();
     long lAt = FindStretch(captured, *song, lStart);
     ASSERT_GE(lAt, 0);
     long lFrames = 2 * (lSongFrames - lStart) + 1000;
@@ -135,7 +135,7 @@ TEST_F(BackgroundMusicTest, StopSilencesAtOnceAndTheNextPlayStartsOver)
     EXPECT_LT(std::chrono::steady_clock::now() - tStop, std::chrono::milliseconds(20));
     SleepMs(60);
     capture.Stop();
-    std::vector<int16_t> afterStop = capture.Samples();
+    std::vector<int16_t> afterStop = capture.GetSamples();
     // At most the mix under way when Stop came still sounds.
     size_t nLoud = 0;
     for (size_t i = 2048 * 2; i < afterStop.size(); ++i)
@@ -145,7 +145,7 @@ TEST_F(BackgroundMusicTest, StopSilencesAtOnceAndTheNextPlayStartsOver)
     capture.Start();
     ASSERT_TRUE(PlayMusicLoop(23, 188877));
     SleepMs(300);
-    EXPECT_GE(FindStretch(capture.Samples(), *song, lStart), 0);
+    EXPECT_GE(FindStretch(capture.GetSamples(), *song, lStart), 0);
 }
 
 TEST(BackgroundMusicFailures, MissingOrBrokenMusicLeavesNoPlayer)

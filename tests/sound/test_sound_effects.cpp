@@ -68,19 +68,19 @@ TEST_F(SoundEffects, DeviceOpensAndNothingPlaysBeforeAnyEffect)
     PlayEffect(255);
     SleepMs(120);
     capture.Stop();
-    EXPECT_EQ(FindSound(capture.Samples()).nFrames, 0u);
+    EXPECT_EQ(FindSound(capture.GetSamples()).nFrames, 0u);
 }
 
 TEST_F(SoundEffects, PlayingASoundStillSoundingRestartsIt)
 {
-    WriteBytes("sounds/Press.wav", MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, ConstantStereo16(1000, RATE)));
+    WriteBytes("sounds/Press.wav", MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, MakeConstantStereo16(1000, RATE)));
     capture.Start();
     PlayEffect(51);
     SleepMs(50);
     PlayEffect(51);
     SleepMs(1300);
     capture.Stop();
-    SoundStretch run = FindSound(capture.Samples());
+    SoundStretch run = FindSound(capture.GetSamples());
     // One copy at a time, never two summed, and no hole.
     EXPECT_EQ(run.nPeak, 1000);
     EXPECT_EQ(run.nSilentInside, 0u);
@@ -91,26 +91,26 @@ TEST_F(SoundEffects, PlayingASoundStillSoundingRestartsIt)
 
 TEST_F(SoundEffects, DifferentSoundsMix)
 {
-    WriteBytes("sounds/Fall.wav", MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, ConstantStereo16(1000, RATE / 2)));
-    WriteBytes("sounds/Thump.wav", MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, ConstantStereo16(2000, RATE / 2)));
+    WriteBytes("sounds/Fall.wav", MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, MakeConstantStereo16(1000, RATE / 2)));
+    WriteBytes("sounds/Thump.wav", MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, MakeConstantStereo16(2000, RATE / 2)));
     capture.Start();
     PlayEffect(48);
     PlayEffect(52);
     SleepMs(700);
     capture.Stop();
-    EXPECT_EQ(FindSound(capture.Samples()).nPeak, 3000);
+    EXPECT_EQ(FindSound(capture.GetSamples()).nPeak, 3000);
 }
 
 TEST_F(SoundEffects, StopEffectsSilencesWhatIsPlaying)
 {
-    WriteBytes("sounds/Heave.wav", MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, ConstantStereo16(500, RATE)));
+    WriteBytes("sounds/Heave.wav", MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, MakeConstantStereo16(500, RATE)));
     capture.Start();
     PlayEffect(47);
     SleepMs(150);
     StopEffects();
     SleepMs(300);
     capture.Stop();
-    SoundStretch run = FindSound(capture.Samples());
+    SoundStretch run = FindSound(capture.GetSamples());
     EXPECT_GT(run.nFrames, 0u);
     EXPECT_LT(run.nFrames, static_cast<size_t>(RATE / 2));
     EXPECT_FALSE(IsSoundChannelPlaying(46));
@@ -124,14 +124,14 @@ TEST_F(SoundEffects, MissingFileShowsItsBoxOnceAndStaysSilent)
     EXPECT_NE(szFirst.find("Couldn't open WAV file sounds\\Bike.wav!"), std::string::npos) << szFirst;
     EXPECT_NE(szFirst.find("Game Failed."), std::string::npos);
     // Even once the file is there, it is not tried again.
-    WriteBytes("sounds/Bike.wav", MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, ConstantStereo16(700, RATE / 4)));
+    WriteBytes("sounds/Bike.wav", MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, MakeConstantStereo16(700, RATE / 4)));
     capture.Start();
     testing::internal::CaptureStderr();
     PlayEffect(53);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     SleepMs(120);
     capture.Stop();
-    EXPECT_EQ(FindSound(capture.Samples()).nFrames, 0u);
+    EXPECT_EQ(FindSound(capture.GetSamples()).nFrames, 0u);
 }
 
 TEST_F(SoundEffects, DamagedOrUnplayableFilesStaySilentWithoutABox)
@@ -152,7 +152,7 @@ TEST_F(SoundEffects, DamagedOrUnplayableFilesStaySilentWithoutABox)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     SleepMs(120);
     capture.Stop();
-    EXPECT_EQ(FindSound(capture.Samples()).nFrames, 0u);
+    EXPECT_EQ(FindSound(capture.GetSamples()).nFrames, 0u);
 }
 
 TEST_F(SoundEffects, OtherRatesAndDepthsPlayAtTheirLevel)
@@ -163,7 +163,7 @@ TEST_F(SoundEffects, OtherRatesAndDepthsPlayAtTheirLevel)
     PlayEffect(32);
     SleepMs(800);
     capture.Stop();
-    std::vector<int16_t> samples = capture.Samples();
+    std::vector<int16_t> samples = capture.GetSamples();
     SoundStretch run = FindSound(samples);
     // The rate filter rings at the edges; in the middle the level is exact.
     EXPECT_NEAR(samples[2 * (run.nFrames / 2 + run.nFirst)], 16384, 100);
@@ -176,7 +176,7 @@ TEST(WaveSamples, EveryAcceptedLayoutConvertsToTheDeviceLevel)
     OpenTestSound();
     SoundDevice* pDevice = GetSoundDevice();
     ASSERT_NE(pDevice, nullptr);
-    auto Bytes = [](std::initializer_list<int> v) {
+    auto MakeBytes = [](std::initializer_list<int> v) {
         std::vector<uint8_t> out;
         for (int b : v)
             out.push_back(static_cast<uint8_t>(b));
@@ -188,7 +188,7 @@ TEST(WaveSamples, EveryAcceptedLayoutConvertsToTheDeviceLevel)
     memcpy(f32.data(), &fHalf, 4);
     memcpy(f64.data(), &dHalf, 8);
     // Extensible: valid bits, channel mask, then the PCM sub-format GUID.
-    std::vector<uint8_t> extPcm = Bytes({22, 0, 16, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0,
+    std::vector<uint8_t> extPcm = MakeBytes({22, 0, 16, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0,
                                          0x38, 0x9B, 0x71});
     struct Case
     {
@@ -198,13 +198,13 @@ TEST(WaveSamples, EveryAcceptedLayoutConvertsToTheDeviceLevel)
         std::vector<uint8_t> one;   // one mono sample of half scale
         std::vector<uint8_t> extra;
     } cases[] = {
-        {"pcm8", WAVE_FORMAT_PCM, 8, Bytes({0xC0}), {}},
-        {"pcm16", WAVE_FORMAT_PCM, 16, Bytes({0x00, 0x40}), {}},
-        {"pcm24", WAVE_FORMAT_PCM, 24, Bytes({0x00, 0x00, 0x40}), {}},
-        {"pcm32", WAVE_FORMAT_PCM, 32, Bytes({0x00, 0x00, 0x00, 0x40}), {}},
-        {"float32", WAVE_FORMAT_IEEE_FLOAT, 32, f32, Bytes({0, 0})},
-        {"float64", WAVE_FORMAT_IEEE_FLOAT, 64, f64, Bytes({0, 0})},
-        {"extensible16", WAVE_FORMAT_EXTENSIBLE, 16, Bytes({0x00, 0x40}), extPcm},
+        {"pcm8", WAVE_FORMAT_PCM, 8, MakeBytes({0xC0}), {}},
+        {"pcm16", WAVE_FORMAT_PCM, 16, MakeBytes({0x00, 0x40}), {}},
+        {"pcm24", WAVE_FORMAT_PCM, 24, MakeBytes({0x00, 0x00, 0x40}), {}},
+        {"pcm32", WAVE_FORMAT_PCM, 32, MakeBytes({0x00, 0x00, 0x00, 0x40}), {}},
+        {"float32", WAVE_FORMAT_IEEE_FLOAT, 32, f32, MakeBytes({0, 0})},
+        {"float64", WAVE_FORMAT_IEEE_FLOAT, 64, f64, MakeBytes({0, 0})},
+        {"extensible16", WAVE_FORMAT_EXTENSIBLE, 16, MakeBytes({0x00, 0x40}), extPcm},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> samples;
@@ -230,7 +230,7 @@ TEST(WaveSamples, EveryAcceptedLayoutConvertsToTheDeviceLevel)
 
 TEST(WaveFile, DamagedFilesAreRefusedOrCut)
 {
-    std::vector<uint8_t> good = MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, ConstantStereo16(5, 100));
+    std::vector<uint8_t> good = MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, MakeConstantStereo16(5, 100));
     WaveFile wave;
     ASSERT_TRUE(ParseWaveFile(good.data(), good.size(), &wave));
     EXPECT_EQ(wave.nSampleBytes, 400u);

@@ -38,7 +38,7 @@ void CopyFile(const char* szFrom, const char* szTo)
 struct Ink
 {
     int32_t lLeft = INT32_MAX, lTop = INT32_MAX, lRight = -1, lBottom = -1;
-    bool Empty() const { return lRight < 0; }
+    bool IsEmpty() const { return lRight < 0; }
 };
 
 Ink FindInk(const Surface* p, int32_t l, int32_t t, int32_t r, int32_t b, uint32_t dwBackground = 0)
@@ -62,7 +62,7 @@ std::vector<Ink> FindInkBands(const Surface* p, int32_t l, int32_t t, int32_t r,
     bool bIn = false;
     int32_t lStart = 0;
     for (int32_t y = t; y <= b; ++y) {
-        bool bRowInk = y < b && !FindInk(p, l, y, r, y + 1).Empty();
+        bool bRowInk = y < b && !FindInk(p, l, y, r, y + 1).IsEmpty();
         if (bRowInk && !bIn) {
             bIn = true;
             lStart = y;
@@ -74,7 +74,7 @@ std::vector<Ink> FindInkBands(const Surface* p, int32_t l, int32_t t, int32_t r,
     return bands;
 }
 
-int32_t AdvanceOf(Font* pFont, const char* sz)
+int32_t MeasureAdvance(Font* pFont, const char* sz)
 {
     int32_t w = 0;
     for (const char* p = sz; *p; ++p)
@@ -121,9 +121,9 @@ TEST_F(Text, FacesResolveByNameAtTheirEmHeights)
     EXPECT_EQ(GetFontFaceFamily(fontQuestion->pFace), "Liberation Sans");
     EXPECT_EQ(GetFontFaceFamily(fontAnswer->pFace), "Liberation Sans Narrow");
     EXPECT_EQ(GetFontFaceFamily(fontMenu->pFace), "Turkey Sandwich");
-    EXPECT_EQ(PointsToPixels(14, 96), 19);
-    EXPECT_EQ(PointsToPixels(16, 96), 21);
-    EXPECT_EQ(PointsToPixels(24, 96), 32);
+    EXPECT_EQ(ConvertPointsToPixels(14, 96), 19);
+    EXPECT_EQ(ConvertPointsToPixels(16, 96), 21);
+    EXPECT_EQ(ConvertPointsToPixels(24, 96), 32);
     // An em of 19 pixels: Arial's ascent and descent together are 1.117 em,
     // so a line is 22 pixels (a cell height of 19 would give 17).
     EXPECT_EQ(fontQuestion->nLineHeight, 22);
@@ -158,7 +158,7 @@ TEST_F(Text, GlyphsLandWhereTheFontLibraryPutsThem)
         TextRect box = {X, Y, 790, 590};
         DrawTextBox(pFont, c.szText, -1, &box, DT_NOPREFIX, WHITE, 0, 1, -1);
         Ink ink = FindInk(GetBackBuffer(), 0, 0, 800, 600);
-        ASSERT_FALSE(ink.Empty());
+        ASSERT_FALSE(ink.IsEmpty());
         EXPECT_GE(ink.lLeft, X);
         EXPECT_LE(ink.lRight, X + nWidth);
         int nDifferent = 0;
@@ -175,14 +175,14 @@ TEST_F(Text, GlyphsLandWhereTheFontLibraryPutsThem)
 TEST_F(Text, WordsWrapAtBlanksAndEachLineIsCentred)
 {
     // Room for exactly two words of "mmm" per line.
-    int32_t lWidth = 2 * AdvanceOf(fontQuestion, "mmm") + AdvanceOf(fontQuestion, " ") + 1;
+    int32_t lWidth = 2 * MeasureAdvance(fontQuestion, "mmm") + MeasureAdvance(fontQuestion, " ") + 1;
     TextRect box = {100, 100, 100 + lWidth, 300};
     const char* szText = "mmm mmm mmm mmm mmm";
     TextRect measure = box;
     int32_t h = DrawTextBox(fontQuestion, szText, -1, &measure, BOX_FORMAT | DT_CALCRECT, WHITE, 0, 1, -1);
     EXPECT_EQ(h, 3 * fontQuestion->nLineHeight);
     EXPECT_EQ(measure.lBottom, box.lTop + h);
-    EXPECT_TRUE(FindInk(GetBackBuffer(), 0, 0, 800, 600).Empty()) << "measuring draws nothing";
+    EXPECT_TRUE(FindInk(GetBackBuffer(), 0, 0, 800, 600).IsEmpty()) << "measuring draws nothing";
 
     EXPECT_EQ(DrawTextBox(fontQuestion, szText, -1, &box, BOX_FORMAT, WHITE, 0, 1, -1), h);
     std::vector<Ink> bands = FindInkBands(GetBackBuffer(), 0, 0, 800, 600);
@@ -236,7 +236,7 @@ TEST_F(Text, TextIsCutAtTheBoxAndTheAmpersandIsDrawn)
     const char* szLong = "many words that need several lines in a narrow box";
     DrawTextBox(fontQuestion, szLong, -1, &box, BOX_FORMAT, WHITE, 0, 1, -1);
     Ink ink = FindInk(GetBackBuffer(), 0, 0, 800, 600);
-    ASSERT_FALSE(ink.Empty());
+    ASSERT_FALSE(ink.IsEmpty());
     EXPECT_GE(ink.lLeft, 300);
     EXPECT_LE(ink.lRight, 400);
     EXPECT_GE(ink.lTop, 200);
@@ -254,7 +254,7 @@ TEST_F(Text, TextIsCutAtTheBoxAndTheAmpersandIsDrawn)
     TextRect wide = {0, 0, 800, 100};
     DrawTextBox(fontQuestion, "R&D", -1, &wide, DT_NOPREFIX, WHITE, 0, 1, -1);
     Ink amp = FindInk(GetBackBuffer(), 0, 0, 800, 600);
-    EXPECT_GE(amp.lRight - amp.lLeft, AdvanceOf(fontQuestion, "R&D") - 3);
+    EXPECT_GE(amp.lRight - amp.lLeft, MeasureAdvance(fontQuestion, "R&D") - 3);
 }
 
 TEST_F(Text, EveryDepthDrawsTheSameCoverageOnEveryTarget)
@@ -299,7 +299,7 @@ TEST_F(Text, EveryDepthDrawsTheSameCoverageOnEveryTarget)
         TextRect b = box;
         EXPECT_EQ(DrawTextBox(fontQuestion, szText, -1, &b, BOX_FORMAT, WHITE, 0, 1, 2), 0);
         EXPECT_EQ(DrawTextBox(fontQuestion, szText, -1, &b, BOX_FORMAT, WHITE, 0, 1, -2), 0);
-        EXPECT_TRUE(FindInk(GetBackBuffer(), 0, 0, 800, 600).Empty());
+        EXPECT_TRUE(FindInk(GetBackBuffer(), 0, 0, 800, 600).IsEmpty());
     }
     // At 16 bits the faintest coverage can round away to blue.
     for (size_t i = 1; i < masks.size(); ++i)
@@ -335,7 +335,7 @@ TEST_F(Text, QuestionTopFollowsItsMeasuredHeight)
         if (lTop < 0)
             lTop = 0;
         Ink ink = FindInk(GetBackBuffer(), 0, 0, 800, 600);
-        ASSERT_FALSE(ink.Empty());
+        ASSERT_FALSE(ink.IsEmpty());
         EXPECT_GE(ink.lTop, 113 + lTop) << c.szText;
         EXPECT_LE(ink.lTop, 113 + lTop + lLine / 2) << c.szText;
         EXPECT_LE(ink.lBottom, 216);
@@ -372,8 +372,8 @@ TEST_F(Text, AnswersSitInTheirBoxesAndOnlyThoseInPlay)
     EXPECT_LE(three.lBottom, tops[1] + 50);
     EXPECT_GE(three.lLeft, 237);
     EXPECT_LE(three.lRight, 557);
-    EXPECT_FALSE(FindInk(GetBackBuffer(), 0, 430, 800, 520).Empty());
-    EXPECT_TRUE(FindInk(GetBackBuffer(), 0, 520, 800, 600).Empty()) << "position 3 is not in play";
+    EXPECT_FALSE(FindInk(GetBackBuffer(), 0, 430, 800, 520).IsEmpty());
+    EXPECT_TRUE(FindInk(GetBackBuffer(), 0, 520, 800, 600).IsEmpty()) << "position 3 is not in play";
     lNumAnswers = 4;
 }
 
