@@ -93,6 +93,8 @@ SoundDevice* OpenSoundDevice(int nMixChannels)
 {
     if (bDeviceOpen)
         return &deviceOpen;
+    // As for the window: signals end the process as usual.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (Mix_OpenAudio(DEVICE_FREQUENCY, DEVICE_FORMAT, DEVICE_CHANNELS, DEVICE_CHUNK_FRAMES) != 0) {
         szDeviceError = SDL_GetError();
         return nullptr;

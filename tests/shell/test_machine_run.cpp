@@ -1,0 +1,73 @@
+// The whole machine in-process: start-up, the menu, a paid game, the
+// settling after it and the idle end, at virtual time with scripted touches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "credit/credit_link.h"
+#include "platform/audio_test_seam.h"
+#include "platform/files.h"
+#include "platform/test_seam.h"
+#include "records/meters.h"
+#include "records/record_file.h"
+#include "shell/machine.h"
+#include "tests/support/runtime_sandbox.h"
+#include "tests/support/scripted_credit_server.h"
+
+namespace {
+
+int CountRequests(const std::vector<std::string>& requests, const std::string& name)
+{
+    return static_cast<int>(std::count(requests.begin(), requests.end(), name));
+}
+
+TEST(MachineRun, PlaysAPaidGameAndEndsWhenLeftIdle)
+{
+    RuntimeSandbox sandbox;
+    ASSERT_TRUE(sandbox.HasRuntimeTree()) << "build the runtime tree first";
+    ScriptedCreditServer server;
+    server.UseModel(120, 0);
+    server.Attach();
+    RunWithoutDisplay(true);
+    UseAudioDriverForTests("dummy", nullptr);
+    UseVirtualClock(1000, 1);
+
+    // Touch Start every 100 ms once the menu is up, until the stake has
+    // been taken; after that nothing.
+    uint32_t tLastPress = 0;
+    SetTouchSource([&](int* pX, int* pY) {
+        uint32_t t = PeekVirtualClock();
+        if (t < 5000 || t - tLastPress < 100 || CountRequests(server.Requests(), "CUSE,50") > 0)
+            return false;
+        tLastPress = t;
+        *pX = 700;
+        *pY = 500;
+        return true;
+    });
+
+    EXPECT_EQ(EXIT_NORMAL, RunMachine());
+    ClearTouchScript();
+    UseRealClock();
+    CloseSoundDeviceForTests();
+
+    std::vector<std::string> requests = server.Requests();
+    EXPECT_EQ(1, CountRequests(requests, "CUSE,50")) << "one game paid for";
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ("TERM", requests.back());
+    EXPECT_EQ(70, server.Credit());
+
+    // The game was counted and the record written after it.
+    EXPECT_EQ(static_cast<long long>(RECORD_FILE_SIZE), GetFileSize(RECORD_FILE_PATH));
+    EXPECT_EQ(1, lMeters[METER_GAMES_PAID]);
+    std::ifstream log("~system/logs/Ledgewyn.txt");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(std::string::npos, text.str().find("Closing log"));
+    // Start-up, fade, menu, game, 30 s idle: well under two minutes of
+    // machine time.
+    EXPECT_LT(PeekVirtualClock(), 1000u + 120000u);
+}
+
+}  // namespace
