@@ -24,7 +24,7 @@ const uint32_t WHITE = 0xFFFFFF;
 const char* const FONT_FILE_MENU = "turkeys.ttf";
 const char* const FONT_FILE_EXTRA = "MAIAN.TTF";
 
-struct FontSpec
+struct FontEntry
 {
     Font** ppFont;
     const char* szFace;
@@ -32,7 +32,7 @@ struct FontSpec
     const char* szFailure;
 };
 
-const FontSpec FONT_TABLE[] = {
+const FontEntry FONT_TABLE[] = {
     {&fontQuestion, "Arial", 14, "error - cannot load fontQuestion ...aborting\n"},
     {&fontAnswer, "Arial Narrow", 16, "error - cannot load fontAnswer ...aborting\n"},
     {&fontMenu, "Turkey Sandwich", 24, "error - cannot load fontMenu ...aborting\n"},
@@ -61,11 +61,11 @@ void LoadFonts()
     // A missing file is no failure: the face is then substituted.
     RegisterApplicationFont(FONT_FILE_MENU);
     RegisterApplicationFont(FONT_FILE_EXTRA);
-    for (const FontSpec& spec : FONT_TABLE) {
+    for (const FontEntry& font : FONT_TABLE) {
         // A negative height asks for the em height without internal leading.
-        *spec.ppFont = CreateTextFont(spec.szFace, ConvertPointsToPixels(spec.nPoints, SCREEN_DPI));
-        if (!*spec.ppFont) {
-            LogLine("%s", spec.szFailure);
+        *font.ppFont = CreateTextFont(font.szFace, ConvertPointsToPixels(font.nPoints, SCREEN_DPI));
+        if (!*font.ppFont) {
+            LogLine("%s", font.szFailure);
             EndProcessNow(0);
         }
     }

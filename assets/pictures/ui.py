@@ -328,14 +328,13 @@ def coin_icon(c, cx, cy):
 
 
 def button_sheet(kind, size=116):
-    spec = {
+    label, stops, sub, icon = {
         'menu': ('MAIN\nMENU', REDS, None, None),
         'rules': ('RULES', NAVY, None, None),
         'play': ('PLAY', GREENS, '50p a go', None),
         'insert': ('INSERT\nCOINS', AMBER, None, coin_icon),
         'exit': ('BACK', REDS, None, None),
     }[kind]
-    label, stops, sub, icon = spec
     return [round_button(size, label, stops, lit=False, sub=sub, icon=icon),
             round_button(size, label, stops, lit=True, sub=sub, icon=icon),
             round_button(size, label, stops, pressed=True, sub=sub, icon=icon)]
