@@ -1,5 +1,4 @@
 // The game as a process: exit codes, log and the last word on the wire.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/runtime_sandbox.h"
 #include "tests/support/scripted_credit_server.h"
 
 namespace {
@@ -22,33 +22,6 @@ const std::string GAME = std::string(QUIZ_CHECK_RUN) + "/quizzer";
 class ExitCodeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/exit-codes-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    void TearDown() override
-    {
-        std::string cmd = "chmod -R u+w " + dir + " && rm -rf " + dir;
-        ASSERT_EQ(0, system(cmd.c_str()));
-    }
-
-    // The runtime tree's pictures, sounds and questions, linked in so that
-    // the run's own files (data, logs) stay in the temporary folder.
-    void LinkRuntimeTree()
-    {
-        DIR* d = opendir(QUIZ_RUNTIME_DIR);
-        ASSERT_TRUE(d) << "build the runtime tree first";
-        while (dirent* e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name == "." || name == ".." || name == "data" || name == "~system" || name == "quizzer")
-                continue;
-            std::string from = std::string(QUIZ_RUNTIME_DIR) + "/" + name, to = dir + "/" + name;
-            ASSERT_EQ(0, symlink(from.c_str(), to.c_str()));
-        }
-        closedir(d);
-    }
-
     // Runs the game in the temporary folder with a headless display and
     // audio; returns its exit status as the host sees it.
     int RunGame(const char* szVideoDriver = "offscreen", bool bAsOtherUser = false, const std::string& program = GAME)
@@ -76,7 +49,9 @@ protected:
         return stat((dir + "/" + rel).c_str(), &st) == 0;
     }
 
-    std::string dir;
+    // The run's own files (data, logs) stay here; the runtime tree is linked in.
+    RuntimeSandbox sandbox{false};
+    const std::string dir = sandbox.Path();
 };
 
 TEST_F(ExitCodeTest, NoServiceListening)
@@ -123,7 +98,7 @@ TEST_F(ExitCodeTest, IdleMenuEndsWithZeroClosingLogAndTermLast)
     if (server.Port() == 0)
         GTEST_SKIP() << "something else is listening on port 6667";
     server.UseModel(0, 0);
-    LinkRuntimeTree();
+    ASSERT_TRUE(sandbox.HasRuntimeTree()) << "build the runtime tree first";
     EXPECT_EQ(0, RunGame());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::vector<std::string> requests = server.Requests();

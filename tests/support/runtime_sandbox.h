@@ -4,18 +4,17 @@
 #pragma once
 #include <string>
 
+#include "tests/support/temp_directory.h"
+
 class RuntimeSandbox
 {
 public:
     // bEnter: make it the working directory until destroyed.
     explicit RuntimeSandbox(bool bEnter = true);
-    ~RuntimeSandbox();
-    const std::string& Path() const { return szDir; }
+    const std::string& Path() const { return dir.Path(); }
     bool HasRuntimeTree() const { return bHasRuntime; }
 
 private:
-    std::string szDir;
-    std::string szOldDir;
-    bool bEntered = false;
+    TempDirectory dir;
     bool bHasRuntime = false;
 };
