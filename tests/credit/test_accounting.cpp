@@ -2,10 +2,6 @@
 // they book in meters and payout balance.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -19,6 +15,7 @@
 #include "records/event_log.h"
 #include "records/meters.h"
 #include "tests/support/scripted_credit_server.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -185,11 +182,7 @@ TEST_F(AccountingTest, PrizePaysWholePoundsToBankAndPenceToCredit)
 // log with its amount and request, so the operator can settle it.
 TEST_F(AccountingTest, UnconfirmedPaymentIsLoggedOnceAndNotRetried)
 {
-    char szTemplate[] = "/tmp/quiz_accounting_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(szTemplate));
-    char szOld[4096];
-    ASSERT_NE(nullptr, getcwd(szOld, sizeof szOld));
-    ASSERT_EQ(0, chdir(szTemplate));
+    TempDirectory dir;  // the working directory while the test runs
     ASSERT_EQ(0, CreateLogDirs());
     ASSERT_EQ(0, OpenLog());
 
@@ -215,10 +208,6 @@ TEST_F(AccountingTest, UnconfirmedPaymentIsLoggedOnceAndNotRetried)
     ASSERT_EQ(1u, errors.size()) << text.str();
     EXPECT_NE(std::string::npos, errors[0].find("100 pence")) << errors[0];
     EXPECT_NE(std::string::npos, errors[0].find("(request BADD,100)")) << errors[0];
-
-    ASSERT_EQ(0, chdir(szOld));
-    std::string cleanup = std::string("rm -rf '") + szTemplate + "'";
-    EXPECT_EQ(0, system(cleanup.c_str()));
 }
 
 TEST_F(AccountingTest, SettleGameBooksThePrizeByBandAndByValue)
