@@ -4,8 +4,6 @@
 
 namespace {
 
-int nModeBpp = 0;
-
 const int PICTURE_WIDTH = 800;
 const int PICTURE_HEIGHT = 600;
 
@@ -19,10 +17,8 @@ int SetDisplayMode(int nWidth, int nHeight, int nBpp)
         return DISPLAY_MODE_REFUSED;
     if (nBpp > GetSeamState().nMaxDisplayBpp)
         return DISPLAY_MODE_REFUSED;
-    nModeBpp = nBpp;
     return DISPLAY_MODE_SET;
 }
 
-void ReleaseDisplayMode() { nModeBpp = 0; }
-
-int GetDisplayModeBpp() { return nModeBpp; }
+// The window keeps the screen; the mode holds nothing to give back.
+void ReleaseDisplayMode() {}

@@ -15,6 +15,3 @@ int SetDisplayMode(int nWidth, int nHeight, int nBpp);
 
 // Gives the screen back; harmless when no mode is set.
 void ReleaseDisplayMode();
-
-// The depth of the mode in force, 0 when none is.
-int GetDisplayModeBpp();
