@@ -1,7 +1,7 @@
 #include "sound/music.h"
 
-#include <cstdio>
 #include <new>
+#include <utility>
 
 #include "platform/files.h"
 #include "sound/music_player.h"
@@ -25,35 +25,18 @@ void BackgroundMusic::Release()
     // The player reads from the memory, so it goes first.
     delete pPlayer;
     pPlayer = nullptr;
-    delete[] pData;
-    pData = nullptr;
-    nSize = 0;
+    std::vector<uint8_t>().swap(data);
 }
 
 bool BackgroundMusic::LoadMusic(const char* szPath)
 {
-    if (!szPath)
-        return false;
-    FILE* pFile = OpenGameFile(szPath, "rb");
-    if (!pFile)
+    std::vector<uint8_t> file;
+    if (!szPath || !ReadWholeFile(szPath, &file))
         return false;
     Release();
-    long lSize = -1;
-    if (fseek(pFile, 0, SEEK_END) == 0)
-        lSize = ftell(pFile);
-    if (lSize <= 0 || fseek(pFile, 0, SEEK_SET) != 0) {
-        fclose(pFile);
-        return false;
-    }
-    pData = new (std::nothrow) uint8_t[static_cast<size_t>(lSize)]();
-    if (!pData) {
-        fclose(pFile);
-        return false;
-    }
-    nSize = fread(pData, 1, static_cast<size_t>(lSize), pFile);
-    fclose(pFile);
+    data = std::move(file);
     pPlayer = new (std::nothrow) MusicPlayer;
-    if (!pPlayer || !pPlayer->OpenMp3Stream(pData, nSize, MUSIC_BUFFER_MS)) {
+    if (!pPlayer || !pPlayer->OpenMp3Stream(data.data(), data.size(), MUSIC_BUFFER_MS)) {
         Release();
         return false;
     }

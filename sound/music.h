@@ -1,7 +1,7 @@
 // The background music.
 #pragma once
-#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class MusicPlayer;
 
@@ -22,8 +22,7 @@ private:
     void Release();
 
     MusicPlayer* pPlayer = nullptr;
-    uint8_t* pData = nullptr;
-    size_t nSize = 0;
+    std::vector<uint8_t> data;
 };
 
 extern BackgroundMusic musicBackground;
