@@ -113,28 +113,16 @@ SoundSystem::SoundSystem()
     }
 }
 
-bool ReadOpenFile(FILE* pFile, std::vector<uint8_t>* pData)
-{
-    uint8_t block[16384];
-    size_t nRead;
-    while ((nRead = fread(block, 1, sizeof block, pFile)) > 0)
-        pData->insert(pData->end(), block, block + nRead);
-    return !ferror(pFile);
-}
-
 void SoundSystem::LoadEffect(const char* szPath, int nIndex)
 {
-    FILE* pFile = OpenGameFile(szPath, "rb");
-    if (!pFile) {
+    std::vector<uint8_t> data;
+    if (!ReadWholeFile(szPath, &data)) {
         char szTitle[256];
         snprintf(szTitle, sizeof szTitle, "Couldn't open WAV file %s!", szPath);
         ShowSoundError(szTitle);
         return;
     }
-    std::vector<uint8_t> data;
-    bool bRead = ReadOpenFile(pFile, &data);
-    fclose(pFile);
-    if (!bRead || !pDevice)
+    if (!pDevice)
         return;
     WaveFile wave;
     PcmFormat pcm;
