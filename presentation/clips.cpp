@@ -46,7 +46,6 @@ ClipPlayer clipPlayer;
 
 int32_t lClipState = CLIP_CLOSED;
 int32_t lCurrentFrame = 0;
-uint16_t wFramesPerSecond = 0;
 float fSecondsPerFrame = 0.0f;
 uint32_t tStartTick = 0;
 bool bSoundStarted = false;
@@ -105,7 +104,6 @@ int32_t ClipOpen(const char* szPath, uint16_t wFps, SoundDevice* pDevice)
         return -1;
     lClipState = CLIP_PLAYING;
     lCurrentFrame = 0;
-    wFramesPerSecond = wFps;
     // Without a rate a new frame is chosen at every update.
     fSecondsPerFrame = wFps ? 1.0f / wFps : 0.0f;
     return 0;
