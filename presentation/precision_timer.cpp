@@ -10,11 +10,11 @@ int64_t ReadCount() { return static_cast<int64_t>(ReadPrecisionClockNs()); }
 
 }  // namespace
 
-PrecisionTimer::PrecisionTimer() : llFrequency(NANOSECONDS_PER_SECOND), llDeadline(0) {}
+PrecisionTimer::PrecisionTimer() : llDeadline(0) {}
 
 void PrecisionTimer::Arm(double fSeconds)
 {
-    llDeadline = ReadCount() + static_cast<int64_t>(fSeconds * static_cast<double>(llFrequency));
+    llDeadline = ReadCount() + static_cast<int64_t>(fSeconds * static_cast<double>(NANOSECONDS_PER_SECOND));
 }
 
 bool PrecisionTimer::Expired() const { return ReadCount() > llDeadline; }

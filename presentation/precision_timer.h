@@ -12,6 +12,5 @@ public:
     bool Expired() const;
 
 private:
-    int64_t llFrequency;   // counts per second
-    int64_t llDeadline;
+    int64_t llDeadline;   // on the clock, in nanoseconds
 };
