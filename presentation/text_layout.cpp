@@ -50,9 +50,7 @@ void PutCoverage(Surface* pSurface, int32_t x, int32_t y, uint32_t nAlpha, uint8
             g = Blend(g, bGreen, nAlpha);
             b = Blend(b, bBlue, nAlpha);
         }
-        uint16_t w = PackRgb565(r, g, b);
-        p[0] = static_cast<uint8_t>(w);
-        p[1] = static_cast<uint8_t>(w >> 8);
+        WritePixelRgb(p, 16, r, g, b);
     } else {
         // Bytes blue, green, red; the fourth byte at 32 bits is left alone.
         if (nAlpha >= 255) {
