@@ -72,6 +72,17 @@ long CountLoopMismatches(const std::vector<int16_t>& captured, long lAt, const s
     return nBad;
 }
 
+// The capture starts with the stretch [lStart, lEnd) and holds it repeated
+// without a fault for lFrames frames.
+void ExpectLoopHeard(const std::vector<int16_t>& captured, const std::vector<int16_t>& song, long lStart, long lEnd,
+                     long lFrames)
+{
+    long lAt = FindStretch(captured, song, lStart);
+    ASSERT_GE(lAt, 0);
+    ASSERT_LE(static_cast<size_t>((lAt + lFrames) * 2), captured.size());
+    EXPECT_EQ(CountLoopMismatches(captured, lAt, song, lStart, lEnd, lFrames), 0);
+}
+
 class BackgroundMusicTest : public ::testing::Test
 {
 protected:
@@ -100,12 +111,7 @@ TEST_F(BackgroundMusicTest, StretchLoopsSampleExactWithoutGap)
     capture.Start();
     ASSERT_TRUE(PlayMusicLoop(23, 300));
     SleepMs(1400);
-    std::vector<int16_t> captured = capture.GetSamples();
-    long lAt = FindStretch(captured, *song, lStart);
-    ASSERT_GE(lAt, 0);
-    long lFrames = 3 * (lEnd - lStart);
-    ASSERT_LE(static_cast<size_t>((lAt + lFrames) * 2), captured.size());
-    EXPECT_EQ(CountLoopMismatches(captured, lAt, *song, lStart, lEnd, lFrames), 0);
+    ExpectLoopHeard(capture.GetSamples(), *song, lStart, lEnd, 3 * (lEnd - lStart));
 }
 
 TEST_F(BackgroundMusicTest, StretchPastTheSongsEndLoopsAtTheEnd)
@@ -115,12 +121,7 @@ TEST_F(BackgroundMusicTest, StretchPastTheSongsEndLoopsAtTheEnd)
     capture.Start();
     ASSERT_TRUE(PlayMusicLoop(1700, 188877));
     SleepMs(1300);
-    std::vector<int16_t> captured = capture.GetSamples();
-    long lAt = FindStretch(captured, *song, lStart);
-    ASSERT_GE(lAt, 0);
-    long lFrames = 2 * (lSongFrames - lStart) + 1000;
-    ASSERT_LE(static_cast<size_t>((lAt + lFrames) * 2), captured.size());
-    EXPECT_EQ(CountLoopMismatches(captured, lAt, *song, lStart, lSongFrames, lFrames), 0);
+    ExpectLoopHeard(capture.GetSamples(), *song, lStart, lSongFrames, 2 * (lSongFrames - lStart) + 1000);
 }
 
 TEST_F(BackgroundMusicTest, StopSilencesAtOnceAndTheNextPlayStartsOver)
