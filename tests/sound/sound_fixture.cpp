@@ -1,24 +1,24 @@
 #include "tests/sound/sound_fixture.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/audio_test_seam.h"
 #include "platform/test_seam.h"
 #include "sound/effects.h"
+#include "tests/support/temp_directory.h"
 
 std::string EnterScratchDirectory()
 {
-    char szTemplate[] = "/tmp/quiz_sound_XXXXXX";
-    char* szDir = mkdtemp(szTemplate);
-    if (!szDir || chdir(szDir) != 0)
-        abort();
+    // Kept to the end of the program: the device may write into it till then.
+    static std::vector<std::unique_ptr<TempDirectory>> directories;
+    directories.push_back(std::make_unique<TempDirectory>());
     mkdir("sounds", 0755);
-    return szDir;
+    return directories.back()->Path();
 }
 
 namespace {
