@@ -19,6 +19,7 @@
 #include "presentation/presentation_seam.h"
 #include "presentation/table_pictures.h"
 #include "start_up_set.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ private:
 // files of the same sizes in a scratch folder.
 struct Pictures
 {
-    std::unique_ptr<ScratchDirectory> pScratch;
+    std::unique_ptr<TempDirectory> pScratch;
     SurfaceInfo background{};
     bool bReal = false;
 
@@ -92,7 +93,7 @@ struct Pictures
             std::filesystem::current_path(QUIZ_RUNTIME_DIR);
             bReal = true;
         } else {
-            pScratch = std::make_unique<ScratchDirectory>();
+            pScratch = std::make_unique<TempDirectory>();
             WriteStartUpSet();
         }
         fprintf(stderr, "pictures: %s\n", bReal ? QUIZ_RUNTIME_DIR : "synthetic, real sizes");

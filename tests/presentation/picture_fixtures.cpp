@@ -1,26 +1,7 @@
 #include "picture_fixtures.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-
-ScratchDirectory::ScratchDirectory()
-{
-    char szTemplate[] = "/tmp/quiz_pictures_XXXXXX";
-    char* p = mkdtemp(szTemplate);
-    szDir = p ? p : "/tmp";
-    szOldDir = std::filesystem::current_path().string();
-    std::filesystem::current_path(szDir);
-}
-
-ScratchDirectory::~ScratchDirectory()
-{
-    std::filesystem::current_path(szOldDir);
-    std::error_code ec;
-    std::filesystem::remove_all(szDir, ec);
-}
 
 void WriteTestFile(const std::string& szPath, const Bytes& data)
 {

@@ -1,5 +1,4 @@
-// Small picture files made by the tests themselves, and a scratch working
-// directory to put them in.
+// Small picture files made by the tests themselves.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -16,20 +15,6 @@ struct Rgb
 struct Bgra
 {
     uint8_t b, g, r, a;
-};
-
-// Makes a fresh temporary directory the working directory; goes back and
-// removes it when destroyed.
-class ScratchDirectory
-{
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    const std::string& Path() const { return szDir; }
-
-private:
-    std::string szDir;
-    std::string szOldDir;
 };
 
 // Writes a file under the working directory, making its folders; the path

@@ -11,6 +11,7 @@
 #include "presentation/image_surface.h"
 #include "presentation/presentation_seam.h"
 #include "presentation/table_pictures.h"
+#include "tests/support/temp_directory.h"
 #include "start_up_set.h"
 
 namespace {
@@ -43,7 +44,7 @@ protected:
             loaded.push_back(p);
         return p;
     }
-    ScratchDirectory scratch;
+    TempDirectory scratch;
     std::vector<ImageSurface*> loaded;
 };
 
@@ -279,7 +280,7 @@ TEST_F(StartUpListTest, TheRuntimeTreesPicturesAllLoad)
         EXPECT_EQ((*HANDLES[i])->surface.lWidth, START_UP_IMAGE_FILES[i].lWidth);
         EXPECT_EQ((*HANDLES[i])->surface.lHeight, START_UP_IMAGE_FILES[i].lHeight);
     }
-    // The scratch directory puts the working directory back.
+    // The temporary directory puts the working directory back.
 }
 
 TEST_F(StartUpListTest, AMissingImageLeavesOnlyItsHandleNull)

@@ -9,6 +9,7 @@
 #include "presentation/surface.h"
 #include "presentation/table_picture_files.h"
 #include "presentation/table_pictures.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
     {
         return ReadRawPixel(GetSurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp);
     }
-    ScratchDirectory scratch;
+    TempDirectory scratch;
 };
 
 // A picture whose every pixel tells where it came from.
