@@ -46,6 +46,31 @@ std::string MakeAbsoluteFontPath(const char* szPath)
     return real;
 }
 
+// The coverage (alpha) of a picture SDL_ttf rendered, row by row; the
+// picture is freed. False when there is none or it cannot be read.
+bool TakeCoverage(SDL_Surface* pRendered, std::vector<uint8_t>* pCoverage, int* pWidth, int* pHeight)
+{
+    if (!pRendered)
+        return false;
+    SDL_Surface* pArgb = SDL_ConvertSurfaceFormat(pRendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(pRendered);
+    if (!pArgb)
+        return false;
+    *pWidth = pArgb->w;
+    *pHeight = pArgb->h;
+    pCoverage->assign(static_cast<size_t>(pArgb->w) * pArgb->h, 0);
+    SDL_LockSurface(pArgb);
+    for (int y = 0; y < pArgb->h; ++y) {
+        const uint32_t* pRow =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pArgb->pixels) + y * pArgb->pitch);
+        for (int x = 0; x < pArgb->w; ++x)
+            (*pCoverage)[static_cast<size_t>(y) * pArgb->w + x] = static_cast<uint8_t>(pRow[x] >> 24);
+    }
+    SDL_UnlockSurface(pArgb);
+    SDL_FreeSurface(pArgb);
+    return true;
+}
+
 }  // namespace
 
 bool RegisterApplicationFont(const char* szPath)
@@ -144,26 +169,17 @@ bool RenderGlyph(FontFace* pFace, uint32_t lCodePoint, GlyphImage* pGlyph)
     pGlyph->nAdvance = nAdvance;
     bool bProvided = TTF_GlyphIsProvided32(pFace->pFont, lCodePoint) != 0;
     SDL_Color white = {255, 255, 255, 255};
-    SDL_Surface* pRendered = TTF_RenderGlyph32_Blended(pFace->pFont, lCodePoint, white);
-    if (!pRendered)
+    std::vector<uint8_t> picture;
+    int nW = 0, nH = 0;
+    if (!TakeCoverage(TTF_RenderGlyph32_Blended(pFace->pFont, lCodePoint, white), &picture, &nW, &nH))
         return bProvided;   // a blank such as the space has no picture
-    SDL_Surface* pArgb = SDL_ConvertSurfaceFormat(pRendered, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(pRendered);
-    if (!pArgb)
-        return bProvided;
     // The tight box of the covered pixels, placed where it lies in the
     // rendered picture: SDL_ttf draws a glyph as a one-character line, row 0
     // the line's top and the pen moved right by any negative left bearing.
     // The metric box can hold empty edge columns, so it would misplace the
     // ink by a pixel.
-    int nW = pArgb->w, nH = pArgb->h;
+    auto ReadAlpha = [&](int x, int y) { return picture[static_cast<size_t>(y) * nW + x]; };
     int x0 = nW, x1 = -1, y0 = nH, y1 = -1;
-    SDL_LockSurface(pArgb);
-    auto ReadAlpha = [&](int x, int y) {
-        const uint32_t* pRow =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pArgb->pixels) + y * pArgb->pitch);
-        return static_cast<uint8_t>(pRow[x] >> 24);
-    };
     for (int y = 0; y < nH; ++y) {
         for (int x = 0; x < nW; ++x) {
             if (ReadAlpha(x, y)) {
@@ -184,8 +200,6 @@ bool RenderGlyph(FontFace* pFace, uint32_t lCodePoint, GlyphImage* pGlyph)
             for (int x = 0; x < pGlyph->nWidth; ++x)
                 pGlyph->coverage[static_cast<size_t>(y) * pGlyph->nWidth + x] = ReadAlpha(x0 + x, y0 + y);
     }
-    SDL_UnlockSurface(pArgb);
-    SDL_FreeSurface(pArgb);
     return bProvided;
 }
 
@@ -195,24 +209,5 @@ bool RenderReferenceLineForTests(FontFace* pFace, const char* szUtf8, std::vecto
                                  int* pWidth, int* pHeight)
 {
     SDL_Color white = {255, 255, 255, 255};
-    SDL_Surface* pRendered = TTF_RenderUTF8_Blended(pFace->pFont, szUtf8, white);
-    if (!pRendered)
-        return false;
-    SDL_Surface* pArgb = SDL_ConvertSurfaceFormat(pRendered, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(pRendered);
-    if (!pArgb)
-        return false;
-    *pWidth = pArgb->w;
-    *pHeight = pArgb->h;
-    pCoverage->assign(static_cast<size_t>(pArgb->w) * pArgb->h, 0);
-    SDL_LockSurface(pArgb);
-    for (int y = 0; y < pArgb->h; ++y) {
-        const uint32_t* pRow =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pArgb->pixels) + y * pArgb->pitch);
-        for (int x = 0; x < pArgb->w; ++x)
-            (*pCoverage)[static_cast<size_t>(y) * pArgb->w + x] = static_cast<uint8_t>(pRow[x] >> 24);
-    }
-    SDL_UnlockSurface(pArgb);
-    SDL_FreeSurface(pArgb);
-    return true;
+    return TakeCoverage(TTF_RenderUTF8_Blended(pFace->pFont, szUtf8, white), pCoverage, pWidth, pHeight);
 }
