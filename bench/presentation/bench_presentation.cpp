@@ -15,7 +15,6 @@
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_list.h"
-#include "presentation/image_surface.h"
 #include "presentation/presentation_seam.h"
 #include "presentation/table_pictures.h"
 #include "start_up_set.h"
@@ -270,17 +269,6 @@ void BM_CrossFadeStep(benchmark::State& state)
 }
 BENCHMARK(BM_CrossFadeStep);
 
-ImageSurface** const HANDLES[] = {
-    &imgBank, &imgCredit, &imgMenuButton, &imgMenuButtonPress, &imgRulesButton, &imgRulesButtonPress,
-    &imgExitRulesButton, &imgExitRulesButtonPressed, &imgPlayButton, &imgInsertCoins, &imgTimer, &imgOutcomes,
-    &imgHilite, &imgQCounter, &imgAnswerbox, &imgAnswerboxes, &imgQBox, &imgTryAgainBox, &imgPassBox, &imgPassText,
-    &imgTryAgainText, &imgTimeOutText, &imgQuestionsRemaining, &imgAnswerbuttons, &imgwinplanback, &imgBorder,
-    &imgValues, &imgValuesGrey, &imgRoundsGreen, &imgGoodGeezer, &imgBadGeezer, &imgBadGeezer2, &imgGoodGeezerFall,
-    &imgBadGeezerFall, &imgTakethestrain, &imgTugOff, &imgTugger, &imgPrizeBox, &imgCliffs, &imgCloud1, &imgCloud2,
-    &imgCloud3, &imgWinplanBlank, &imgRope, &imgRopeBits, &imgRocks, &imgDustCloud, &imgWinMan, &imgFallMask,
-    &imgWinValues, &imgFinalWinFrame,
-};
-
 // The whole start-up list: 51 images, 8 table pictures registered and 6
 // read whole.
 void BM_LoadAllImages(benchmark::State& state)
@@ -289,10 +277,7 @@ void BM_LoadAllImages(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         // The images of the round before go; a fresh cache and table.
-        for (ImageSurface** pp : HANDLES) {
-            DestroyImageSurface(*pp);
-            *pp = nullptr;
-        }
+        DestroyStartUpImages();
         ForgetImageEntries();
         ReleaseSurfaces();
         state.ResumeTiming();

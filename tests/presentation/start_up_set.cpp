@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "picture_fixtures.h"
+#include "presentation/image_list.h"
+#include "presentation/image_surface.h"
 
 // Sizes of whole sheets (all frames), in start-up order.
 const StartUpFile START_UP_IMAGE_FILES[51] = {
@@ -79,6 +81,17 @@ const StartUpFile START_UP_TABLE_FILES[17] = {
     {"Graphic_resource\\Question\\courierfontblueans.PCX", 14, 2112},
 };
 
+ImageSurface** const START_UP_IMAGE_HANDLES[51] = {
+    &imgBank, &imgCredit, &imgMenuButton, &imgMenuButtonPress, &imgRulesButton, &imgRulesButtonPress,
+    &imgExitRulesButton, &imgExitRulesButtonPressed, &imgPlayButton, &imgInsertCoins, &imgTimer, &imgOutcomes,
+    &imgHilite, &imgQCounter, &imgAnswerbox, &imgAnswerboxes, &imgQBox, &imgTryAgainBox, &imgPassBox, &imgPassText,
+    &imgTryAgainText, &imgTimeOutText, &imgQuestionsRemaining, &imgAnswerbuttons, &imgwinplanback, &imgBorder,
+    &imgValues, &imgValuesGrey, &imgRoundsGreen, &imgGoodGeezer, &imgBadGeezer, &imgBadGeezer2, &imgGoodGeezerFall,
+    &imgBadGeezerFall, &imgTakethestrain, &imgTugOff, &imgTugger, &imgPrizeBox, &imgCliffs, &imgCloud1, &imgCloud2,
+    &imgCloud3, &imgWinplanBlank, &imgRope, &imgRopeBits, &imgRocks, &imgDustCloud, &imgWinMan, &imgFallMask,
+    &imgWinValues, &imgFinalWinFrame,
+};
+
 namespace {
 
 // A figure on a transparent ground with a soft rim: runs of equal pixels
@@ -129,5 +142,13 @@ void WriteStartUpSet()
             WriteTestFile(f.szPath, MakePcx24(f.lWidth, f.lHeight, MakeBackgroundPixel));
         else
             WriteTestFile(f.szPath, MakeBmp24(f.lWidth, f.lHeight, MakeBackgroundPixel));
+    }
+}
+
+void DestroyStartUpImages()
+{
+    for (ImageSurface** pp : START_UP_IMAGE_HANDLES) {
+        DestroyImageSurface(*pp);
+        *pp = nullptr;
     }
 }

@@ -205,26 +205,12 @@ TEST_F(ImageCacheTest, BmpImagesComeThroughTheGeneralDecoderOpaque)
     EXPECT_EQ(GetImageWidth("bad.bmp"), -1);
 }
 
-ImageSurface** const HANDLES[51] = {
-    &imgBank, &imgCredit, &imgMenuButton, &imgMenuButtonPress, &imgRulesButton, &imgRulesButtonPress,
-    &imgExitRulesButton, &imgExitRulesButtonPressed, &imgPlayButton, &imgInsertCoins, &imgTimer, &imgOutcomes,
-    &imgHilite, &imgQCounter, &imgAnswerbox, &imgAnswerboxes, &imgQBox, &imgTryAgainBox, &imgPassBox, &imgPassText,
-    &imgTryAgainText, &imgTimeOutText, &imgQuestionsRemaining, &imgAnswerbuttons, &imgwinplanback, &imgBorder,
-    &imgValues, &imgValuesGrey, &imgRoundsGreen, &imgGoodGeezer, &imgBadGeezer, &imgBadGeezer2, &imgGoodGeezerFall,
-    &imgBadGeezerFall, &imgTakethestrain, &imgTugOff, &imgTugger, &imgPrizeBox, &imgCliffs, &imgCloud1, &imgCloud2,
-    &imgCloud3, &imgWinplanBlank, &imgRope, &imgRopeBits, &imgRocks, &imgDustCloud, &imgWinMan, &imgFallMask,
-    &imgWinValues, &imgFinalWinFrame,
-};
-
 class StartUpListTest : public ImageCacheTest
 {
 protected:
     void TearDown() override
     {
-        for (ImageSurface** pp : HANDLES) {
-            DestroyImageSurface(*pp);
-            *pp = nullptr;
-        }
+        DestroyStartUpImages();
         ImageCacheTest::TearDown();
     }
 };
@@ -235,9 +221,9 @@ TEST_F(StartUpListTest, FillsEveryHandleAndTablePicture)
     LoadAllImages();
     for (int i = 0; i < 51; ++i) {
         SCOPED_TRACE(START_UP_IMAGE_FILES[i].szPath);
-        ASSERT_NE(*HANDLES[i], nullptr);
-        EXPECT_EQ((*HANDLES[i])->surface.lWidth, START_UP_IMAGE_FILES[i].lWidth);
-        EXPECT_EQ((*HANDLES[i])->surface.lHeight, START_UP_IMAGE_FILES[i].lHeight);
+        ASSERT_NE(*START_UP_IMAGE_HANDLES[i], nullptr);
+        EXPECT_EQ((*START_UP_IMAGE_HANDLES[i])->surface.lWidth, START_UP_IMAGE_FILES[i].lWidth);
+        EXPECT_EQ((*START_UP_IMAGE_HANDLES[i])->surface.lHeight, START_UP_IMAGE_FILES[i].lHeight);
     }
     EXPECT_NE(GetFrameRect(TIMER, 15), nullptr);
     EXPECT_EQ(GetFrameRect(TIMER, 16), nullptr);
@@ -276,9 +262,9 @@ TEST_F(StartUpListTest, TheRuntimeTreesPicturesAllLoad)
     EXPECT_EQ(infoMenuBackground.lFrameHeight, 600);
     for (int i = 0; i < 51; ++i) {
         SCOPED_TRACE(START_UP_IMAGE_FILES[i].szPath);
-        ASSERT_NE(*HANDLES[i], nullptr);
-        EXPECT_EQ((*HANDLES[i])->surface.lWidth, START_UP_IMAGE_FILES[i].lWidth);
-        EXPECT_EQ((*HANDLES[i])->surface.lHeight, START_UP_IMAGE_FILES[i].lHeight);
+        ASSERT_NE(*START_UP_IMAGE_HANDLES[i], nullptr);
+        EXPECT_EQ((*START_UP_IMAGE_HANDLES[i])->surface.lWidth, START_UP_IMAGE_FILES[i].lWidth);
+        EXPECT_EQ((*START_UP_IMAGE_HANDLES[i])->surface.lHeight, START_UP_IMAGE_FILES[i].lHeight);
     }
     // The temporary directory puts the working directory back.
 }
