@@ -38,6 +38,7 @@ namespace {
 
 AVFormatContext* OpenContainer(const char* szPath)
 {
+    av_log_set_level(AV_LOG_QUIET);
     std::string path = MapPath(szPath);
     AVFormatContext* pFormat = nullptr;
     if (avformat_open_input(&pFormat, path.c_str(), nullptr, nullptr) < 0)
@@ -47,6 +48,15 @@ AVFormatContext* OpenContainer(const char* szPath)
         return nullptr;
     }
     return pFormat;
+}
+
+// The index of the file's first stream of that kind, -1 when it has none.
+int FindFirstStream(const AVFormatContext* pFormat, AVMediaType type)
+{
+    for (unsigned i = 0; i < pFormat->nb_streams; ++i)
+        if (pFormat->streams[i]->codecpar->codec_type == type)
+            return static_cast<int>(i);
+    return -1;
 }
 
 AVCodecContext* OpenDecoder(const AVStream* pStream)
@@ -192,18 +202,11 @@ VideoReader* OpenVideoReader(const char* szPath)
 {
     if (!szPath)
         return nullptr;
-    av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* pFormat = OpenContainer(szPath);
     if (!pFormat)
         return nullptr;
     // The first video stream, not the one FFmpeg would call best.
-    int nStream = -1;
-    for (unsigned i = 0; i < pFormat->nb_streams; ++i) {
-        if (pFormat->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            nStream = static_cast<int>(i);
-            break;
-        }
-    }
+    int nStream = FindFirstStream(pFormat, AVMEDIA_TYPE_VIDEO);
     AVCodecContext* pCodec = nStream >= 0 ? OpenDecoder(pFormat->streams[nStream]) : nullptr;
     if (!pCodec) {
         avformat_close_input(&pFormat);
@@ -287,14 +290,10 @@ bool ReadPcmSoundTrack(const char* szPath, const SoundDevice* pDevice, std::vect
     pSamples->clear();
     if (!szPath || !pDevice)
         return false;
-    av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* pFormat = OpenContainer(szPath);
     if (!pFormat)
         return false;
-    int nStream = -1;
-    for (unsigned i = 0; i < pFormat->nb_streams && nStream < 0; ++i)
-        if (pFormat->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-            nStream = static_cast<int>(i);
+    int nStream = FindFirstStream(pFormat, AVMEDIA_TYPE_AUDIO);
     AVCodecContext* pCodec = nullptr;
     if (nStream >= 0 && IsPlainPcm(pFormat->streams[nStream]->codecpar->codec_id))
         pCodec = OpenDecoder(pFormat->streams[nStream]);
