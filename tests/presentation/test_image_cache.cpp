@@ -215,16 +215,22 @@ protected:
     }
 };
 
-TEST_F(StartUpListTest, FillsEveryHandleAndTablePicture)
+// Every handle holds its image, at the size of the whole sheet.
+void ExpectEveryHandleFilled()
 {
-    WriteStartUpSet();
-    LoadAllImages();
     for (int i = 0; i < 51; ++i) {
         SCOPED_TRACE(START_UP_IMAGE_FILES[i].szPath);
         ASSERT_NE(*START_UP_IMAGE_HANDLES[i], nullptr);
         EXPECT_EQ((*START_UP_IMAGE_HANDLES[i])->surface.lWidth, START_UP_IMAGE_FILES[i].lWidth);
         EXPECT_EQ((*START_UP_IMAGE_HANDLES[i])->surface.lHeight, START_UP_IMAGE_FILES[i].lHeight);
     }
+}
+
+TEST_F(StartUpListTest, FillsEveryHandleAndTablePicture)
+{
+    WriteStartUpSet();
+    LoadAllImages();
+    ExpectEveryHandleFilled();
     EXPECT_NE(GetFrameRect(TIMER, 15), nullptr);
     EXPECT_EQ(GetFrameRect(TIMER, 16), nullptr);
     EXPECT_EQ(GetFrameRect("Graphic_resource//Main//Values.bmp", 15)->lBottom, 352);
@@ -260,12 +266,7 @@ TEST_F(StartUpListTest, TheRuntimeTreesPicturesAllLoad)
     EXPECT_TRUE(IsDisplayRunning());
     EXPECT_EQ(loading.lWidth, 800);
     EXPECT_EQ(infoMenuBackground.lFrameHeight, 600);
-    for (int i = 0; i < 51; ++i) {
-        SCOPED_TRACE(START_UP_IMAGE_FILES[i].szPath);
-        ASSERT_NE(*START_UP_IMAGE_HANDLES[i], nullptr);
-        EXPECT_EQ((*START_UP_IMAGE_HANDLES[i])->surface.lWidth, START_UP_IMAGE_FILES[i].lWidth);
-        EXPECT_EQ((*START_UP_IMAGE_HANDLES[i])->surface.lHeight, START_UP_IMAGE_FILES[i].lHeight);
-    }
+    ExpectEveryHandleFilled();
     // The temporary directory puts the working directory back.
 }
 
