@@ -138,7 +138,7 @@ TEST_P(SpriteTest, ScalingSetsTheDestinationSize)
 }
 
 // The mean position of the pixels close to a colour.
-std::pair<double, double> FindCentroid(const SpriteTest& t, const std::function<bool(int, int)>& fnIs)
+std::pair<double, double> FindCentroid(const std::function<bool(int, int)>& fnIs)
 {
     double sx = 0, sy = 0;
     int n = 0;
@@ -167,8 +167,8 @@ TEST_P(SpriteTest, PositiveAnglesTurnClockwiseAboutTheFrameCentre)
         SCOPED_TRACE(c.fAngle);
         FillBack(BLACK);
         DrawSprite(p, nullptr, 300, 300, 1.0f, 1.0f, c.fAngle, true, 1.0f);
-        auto green = FindCentroid(*this, [this](int x, int y) { Colour k = ReadBack(x, y); return k.g > 128 && k.r < 64; });
-        auto all = FindCentroid(*this, [this](int x, int y) { Colour k = ReadBack(x, y); return k.r > 128 || k.g > 128; });
+        auto green = FindCentroid([this](int x, int y) { Colour k = ReadBack(x, y); return k.g > 128 && k.r < 64; });
+        auto all = FindCentroid([this](int x, int y) { Colour k = ReadBack(x, y); return k.r > 128 || k.g > 128; });
         EXPECT_NEAR(all.first, 340.5, 1.5);
         EXPECT_NEAR(all.second, 302.5, 1.5);
         EXPECT_NEAR(green.second - 302.5, c.fDy, 1.0);
@@ -184,7 +184,7 @@ TEST_P(SpriteTest, ATurnedScaledFrameTurnsAboutTheUnscaledCentre)
     ImageSurface* p = MakeImage(40, 20, [](int, int) { return RED; });
     FillBack(BLACK);
     DrawSprite(p, nullptr, 100, 100, 0.5f, 0.5f, 180.0f, true, 1.0f);
-    auto covered = FindCentroid(*this, [this](int x, int y) { return ReadBack(x, y).r > 128; });
+    auto covered = FindCentroid([this](int x, int y) { return ReadBack(x, y).r > 128; });
     EXPECT_NEAR(covered.first, 129.5, 0.6);
     EXPECT_NEAR(covered.second, 114.5, 0.6);
     EXPECT_TRUE(HasColourAt(125, 115, (Colour{255, 0, 0})));
