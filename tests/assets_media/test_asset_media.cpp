@@ -37,6 +37,12 @@ double Db(double lfValue)
     return 20.0 * std::log10(std::max(lfValue, 1e-12));
 }
 
+// One little-endian 16-bit sample.
+int ReadSample16(const uint8_t* p)
+{
+    return static_cast<int16_t>(p[0] | (p[1] << 8));
+}
+
 struct EffectCase
 {
     const char* szFile;
@@ -86,7 +92,7 @@ TEST_P(EffectFile, ParsesAsPlayablePcmAtASensibleLevel)
     double lfSum = 0;
     for (size_t i = 0; i < nFrames; ++i)
     {
-        const int v = static_cast<int16_t>(wave.pSamples[2 * i] | (wave.pSamples[2 * i + 1] << 8));
+        const int v = ReadSample16(wave.pSamples + 2 * i);
         nPeak = std::max(nPeak, std::abs(v));
         lfSum += v;
     }
@@ -95,8 +101,8 @@ TEST_P(EffectFile, ParsesAsPlayablePcmAtASensibleLevel)
     EXPECT_GE(Db(nPeak / 32768.0), -16.0) << c.szFile;
     EXPECT_LT(std::fabs(lfSum / nFrames / 32768.0), 0.002) << c.szFile << ": DC offset";
     // Starts and ends on silence, so a restart does not click.
-    const int nFirst = static_cast<int16_t>(wave.pSamples[0] | (wave.pSamples[1] << 8));
-    const int nLast = static_cast<int16_t>(wave.pSamples[2 * nFrames - 2] | (wave.pSamples[2 * nFrames - 1] << 8));
+    const int nFirst = ReadSample16(wave.pSamples);
+    const int nLast = ReadSample16(wave.pSamples + 2 * nFrames - 2);
     EXPECT_LT(std::abs(nFirst), 328) << c.szFile;
     EXPECT_LT(std::abs(nLast), 328) << c.szFile;
 }
@@ -263,7 +269,7 @@ TEST_P(ClipFile, CarriesAPcmSoundTrackAsLongAsThePictures)
     EXPECT_NEAR(lfSeconds, CLIP_FRAMES / 30.0, 0.05) << path;
     int nPeak = 0;
     for (size_t i = 0; i + 1 < samples.size(); i += 2)
-        nPeak = std::max(nPeak, std::abs(static_cast<int>(static_cast<int16_t>(samples[i] | (samples[i + 1] << 8)))));
+        nPeak = std::max(nPeak, std::abs(ReadSample16(samples.data() + i)));
     EXPECT_LE(Db(nPeak / 32768.0), -2.9) << path;
     EXPECT_GE(Db(nPeak / 32768.0), -16.0) << path;
 }
