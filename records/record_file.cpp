@@ -183,7 +183,6 @@ void WriteRecordFile()
     MakeDirectory(RECORD_FILE_DIR);
     char szStamp[RECORD_STAMP_SIZE + 1];
     ChooseStamp(szStamp);
-    MakeFileWritable(RECORD_FILE_PATH);
     RecordValues values;
     values.fPayoutBalance[0] = fPayoutBalance[0];
     values.fPayoutBalance[1] = fPayoutBalance[1];
@@ -193,5 +192,7 @@ void WriteRecordFile()
     // Never in place: a write cut short by a power cut would leave a
     // truncated file, and the next start would throw all meters away. A
     // failure leaves the old file as it was; the next game tries again.
+    // A read-only old file is no obstacle: it is renamed over, and the new
+    // one is writable.
     ReplaceFileAtomically(RECORD_FILE_PATH, record, sizeof record);
 }
