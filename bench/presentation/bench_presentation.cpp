@@ -173,23 +173,24 @@ void DrawTeams(int nPose, int nOpponents)
     }
 }
 
+// The band of the fall, drawn before the win plan and again after it.
+void DrawFallBand(const SurfaceInfo& background)
+{
+    DrawBenchSprite(imgWinMan, WIN_MAN, 0, 35, 40);
+    DrawSprite(imgFallMask, nullptr, 0, 55, 1.0f, 1.0f, 0.0f, false, 1.0f);
+    DrawClouds(background);
+    DrawBenchSprite(imgRope, ROPE, 0, 233, 194);
+    DrawTeams(0, 3);
+    DrawSprite(imgCliffs, nullptr, 0, 213, 1.0f, 1.0f, 0.0f, true, 1.0f);
+}
+
 // The heaviest frame of the tug-of-war: a frame of the opponent's fall.
 void ComposeFallFrame(const SurfaceInfo& background, float fAngle)
 {
     BlitSurface(&background, 0, 0, 0, nullptr, false);
-    DrawBenchSprite(imgWinMan, WIN_MAN, 0, 35, 40);
-    DrawSprite(imgFallMask, nullptr, 0, 55, 1.0f, 1.0f, 0.0f, false, 1.0f);
-    DrawClouds(background);
-    DrawBenchSprite(imgRope, ROPE, 0, 233, 194);
-    DrawTeams(0, 3);
-    DrawSprite(imgCliffs, nullptr, 0, 213, 1.0f, 1.0f, 0.0f, true, 1.0f);
+    DrawFallBand(background);
     DrawPlan(background);
-    DrawBenchSprite(imgWinMan, WIN_MAN, 0, 35, 40);
-    DrawSprite(imgFallMask, nullptr, 0, 55, 1.0f, 1.0f, 0.0f, false, 1.0f);
-    DrawClouds(background);
-    DrawBenchSprite(imgRope, ROPE, 0, 233, 194);
-    DrawTeams(0, 3);
-    DrawSprite(imgCliffs, nullptr, 0, 213, 1.0f, 1.0f, 0.0f, true, 1.0f);
+    DrawFallBand(background);
     DrawSprite(imgPrizeBox, nullptr, 11, 461, 1.0f, 1.0f, 0.0f, true, 1.0f);
     DrawSprite(imgBadGeezerFall, nullptr, 385, 300, 1.0f, 1.0f, fAngle, true, 1.0f);
     DrawBenchSprite(imgRocks, ROCKS, 0, 527, 400);
