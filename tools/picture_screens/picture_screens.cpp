@@ -131,15 +131,22 @@ void Team(bool bGood, int n, const int (*pos)[2], int nMax, int nPose, float fAn
     }
 }
 
-void Contest(int nLives, int nOpponents, int nRope, int nPose = 0, int nShown = 3, float fAngle = 0.0f)
+// The clouds, the rope, both teams and the cliff lip, over what is there.
+void TugBand(int xCloud1, int xCloud3, int nLives, int nOpponents, int nRope = 0, int nPose = 0, int nShown = 3,
+             float fAngle = 0.0f)
 {
-    Restore(0, 83, 800, 272);
-    Whole(imgCloud1, 630, 83);
-    Whole(imgCloud3, 161, 180);
+    Whole(imgCloud1, xCloud1, 83);
+    Whole(imgCloud3, xCloud3, 180);
     Sprite(imgRope, ROPE, nRope, 233, 194);
     Team(true, nLives, PLAYER, 3, nPose);
     Team(false, nOpponents, OPPONENT, nShown, nPose, fAngle);
     Whole(imgCliffs, 0, 213);
+}
+
+void Contest(int nLives, int nOpponents, int nRope, int nPose = 0, int nShown = 3, float fAngle = 0.0f)
+{
+    Restore(0, 83, 800, 272);
+    TugBand(630, 161, nLives, nOpponents, nRope, nPose, nShown, fAngle);
 }
 
 void PlanStep(int k, int x, int y)
@@ -205,12 +212,7 @@ void FallFrame(int nStep)
     auto band = [&]() {
         Sprite(imgWinMan, WIN_MAN, 0, mx, my);
         DrawSprite(imgFallMask, nullptr, 0, 55, 1.0f, 1.0f, 0.0f, false, 1.0f);
-        Whole(imgCloud1, 620, 83);
-        Whole(imgCloud3, 151, 180);
-        Sprite(imgRope, ROPE, 0, 233, 194);
-        Team(true, 3, PLAYER, 3, 0);
-        Team(false, 3, OPPONENT, 3, 0);
-        Whole(imgCliffs, 0, 213);
+        TugBand(620, 151, 3, 3);
     };
     BlitSurface(&infoPlayBackground, 0, 0, 0, nullptr, false);
     band();
@@ -243,12 +245,7 @@ void LostFrame(int nStep)
 void DustFrame()
 {
     BlitSurface(&infoPlayBackground, 0, 0, 0, nullptr, false);
-    Whole(imgCloud1, 600, 83);
-    Whole(imgCloud3, 140, 180);
-    Sprite(imgRope, ROPE, 0, 233, 194);
-    Team(true, 3, PLAYER, 3, 0);
-    Team(false, 3, OPPONENT, 3, 0);
-    Whole(imgCliffs, 0, 213);
+    TugBand(600, 140, 3, 3);
     WinPlan(5, 23 * 4 + 30);
     Money("0.00");
     Whole(imgDustCloud, 320, 420, 60.0f, 1.0f, 0.65f);
