@@ -129,15 +129,15 @@ bool ConvertSamplesForDevice(const SoundDevice* pDevice, const PcmFormat& format
 {
     pOut->clear();
     int nSampleBytes = CountSourceSampleBytes(format.nEncoding);
-    if (nSampleBytes == 0 || format.nChannels < 1 || format.nChannels > 8)
+    if (!pDevice || nSampleBytes == 0 || format.nChannels < 1 || format.nChannels > 8)
         return false;
     size_t nFrameBytes = static_cast<size_t>(nSampleBytes) * format.nChannels;
     size_t nFrames = nBytes / nFrameBytes;
     // SDL measures buffers in int; widened and converted sizes must fit.
     if (format.nFrequency <= 0 || nFrames > static_cast<size_t>(INT32_MAX / 16 / format.nChannels))
         return false;
-    double fOutBytes = static_cast<double>(nFrames) * (pDevice ? pDevice->nFrequency : 0) / format.nFrequency *
-                       (pDevice ? GetDeviceFrameBytes(pDevice) : 0);
+    double fOutBytes =
+        static_cast<double>(nFrames) * pDevice->nFrequency / format.nFrequency * GetDeviceFrameBytes(pDevice);
     if (fOutBytes > INT32_MAX / 4)
         return false;
     SampleConverter* pConverter = CreateSampleConverter(pDevice, format);
