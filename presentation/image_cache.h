@@ -14,8 +14,9 @@ struct FrameRect
     int32_t lBottom;
 };
 
-// Started by InitDisplay: sets the key colour and seeds the random
-// generator with the calendar time (the start-up seeds it again later).
+// Started by InitDisplay: seeds the random generator with the calendar
+// time (the start-up seeds it again later). The key colour needs no
+// setting: each image's keyed drawing copy is made when it loads.
 void InitImageCache();
 
 ImageSurface* GetImage(const char* szPath, int32_t lFrames = 1);
