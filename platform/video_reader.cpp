@@ -3,9 +3,13 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+
+#include <SDL_audio.h>
 
 #include <string>
 
@@ -176,16 +180,14 @@ bool ConvertCurrent(VideoReader* p, int nBpp)
     return true;
 }
 
-// The layout of FFmpeg's packed samples; 0 for any other.
-int ChooseSampleEncoding(int nFormat)
+AVSampleFormat ChooseSampleFormat(uint16_t wFormat)
 {
-    switch (nFormat) {
-    case AV_SAMPLE_FMT_U8: return SAMPLE_UNSIGNED_8;
-    case AV_SAMPLE_FMT_S16: return SAMPLE_SIGNED_16;
-    case AV_SAMPLE_FMT_S32: return SAMPLE_SIGNED_32;
-    case AV_SAMPLE_FMT_FLT: return SAMPLE_FLOAT_32;
-    case AV_SAMPLE_FMT_DBL: return SAMPLE_FLOAT_64;
-    default: return 0;
+    switch (wFormat) {
+    case AUDIO_U8: return AV_SAMPLE_FMT_U8;
+    case AUDIO_S16SYS: return AV_SAMPLE_FMT_S16;
+    case AUDIO_S32SYS: return AV_SAMPLE_FMT_S32;
+    case AUDIO_F32SYS: return AV_SAMPLE_FMT_FLT;
+    default: return AV_SAMPLE_FMT_NONE;
     }
 }
 
@@ -290,6 +292,9 @@ bool ReadPcmSoundTrack(const char* szPath, const SoundDevice* pDevice, std::vect
     pSamples->clear();
     if (!szPath || !pDevice)
         return false;
+    AVSampleFormat outFormat = ChooseSampleFormat(pDevice->wFormat);
+    if (outFormat == AV_SAMPLE_FMT_NONE)
+        return false;
     AVFormatContext* pFormat = OpenContainer(szPath);
     if (!pFormat)
         return false;
@@ -301,20 +306,38 @@ bool ReadPcmSoundTrack(const char* szPath, const SoundDevice* pDevice, std::vect
         avformat_close_input(&pFormat);
         return false;
     }
-    // The decoder's samples as they come (packed), converted in one go.
-    PcmFormat format{ChooseSampleEncoding(pCodec->sample_fmt), pCodec->ch_layout.nb_channels, pCodec->sample_rate};
-    std::vector<uint8_t> decoded;
+    SwrContext* pResample = nullptr;
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, pDevice->nChannels);
+    AVChannelLayout inLayout;
+    if (pCodec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || pCodec->ch_layout.nb_channels <= 0)
+        av_channel_layout_default(&inLayout, pCodec->ch_layout.nb_channels > 0 ? pCodec->ch_layout.nb_channels : 1);
+    else
+        av_channel_layout_copy(&inLayout, &pCodec->ch_layout);
+    bool bOk = swr_alloc_set_opts2(&pResample, &outLayout, outFormat, pDevice->nFrequency, &inLayout,
+                                   pCodec->sample_fmt, pCodec->sample_rate, 0, nullptr) == 0 &&
+               swr_init(pResample) == 0;
     AVPacket* pPacket = av_packet_alloc();
     AVFrame* pFrame = av_frame_alloc();
-    bool bOk = format.nEncoding != 0 && pPacket && pFrame;
+    bOk = bOk && pPacket && pFrame;
+    const int nOutFrameBytes = av_get_bytes_per_sample(outFormat) * pDevice->nChannels;
+    auto Append = [&](const AVFrame* pIn) {
+        int nOut = swr_get_out_samples(pResample, pIn ? pIn->nb_samples : 0);
+        if (nOut <= 0)
+            return true;
+        size_t nAt = pSamples->size();
+        pSamples->resize(nAt + static_cast<size_t>(nOut) * nOutFrameBytes);
+        uint8_t* pOut = pSamples->data() + nAt;
+        int nGot = swr_convert(pResample, &pOut, nOut, pIn ? const_cast<const uint8_t**>(pIn->extended_data) : nullptr,
+                               pIn ? pIn->nb_samples : 0);
+        if (nGot < 0)
+            return false;
+        pSamples->resize(nAt + static_cast<size_t>(nGot) * nOutFrameBytes);
+        return true;
+    };
     auto Receive = [&]() {
         while (bOk && avcodec_receive_frame(pCodec, pFrame) == 0) {
-            bOk = pFrame->format == pCodec->sample_fmt && pFrame->ch_layout.nb_channels == format.nChannels;
-            if (bOk) {
-                size_t nBytes = static_cast<size_t>(pFrame->nb_samples) * format.nChannels *
-                                av_get_bytes_per_sample(pCodec->sample_fmt);
-                decoded.insert(decoded.end(), pFrame->data[0], pFrame->data[0] + nBytes);
-            }
+            bOk = Append(pFrame);
             av_frame_unref(pFrame);
         }
     };
@@ -330,12 +353,15 @@ bool ReadPcmSoundTrack(const char* szPath, const SoundDevice* pDevice, std::vect
         avcodec_send_packet(pCodec, nullptr);
         Receive();
     }
+    if (bOk)
+        bOk = Append(nullptr);
     av_frame_free(&pFrame);
     av_packet_free(&pPacket);
+    swr_free(&pResample);
+    av_channel_layout_uninit(&inLayout);
+    av_channel_layout_uninit(&outLayout);
     avcodec_free_context(&pCodec);
     avformat_close_input(&pFormat);
-    if (bOk)
-        bOk = ConvertSamplesForDevice(pDevice, format, decoded.data(), decoded.size(), pSamples);
     if (!bOk)
         pSamples->clear();
     return bOk && !pSamples->empty();
