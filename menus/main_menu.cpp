@@ -15,7 +15,6 @@ namespace {
 uint32_t tMenuRefresh = 0;
 
 const uint32_t MENU_REFRESH_MS = 500;
-const uint8_t SOUND_PRESS = 51;
 const uint32_t AFTER_PRESS_MS = 800;
 const int32_t MUSIC_LOOP_FROM_MS = 23;
 const int32_t MUSIC_LOOP_LENGTH_MS = 188877;

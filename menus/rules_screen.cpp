@@ -13,7 +13,6 @@ namespace {
 
 const uint32_t RULES_SHOWN_MS = 20000;
 const uint32_t AFTER_EXIT_MS = 200;
-const uint8_t SOUND_PRESS = 51;
 
 const PictureButton buttonExitRules = {&imgExitRulesButton, "Graphic_resource//Menu//ExitRulesButton.tga", 663,
                                        461};

@@ -4,6 +4,9 @@
 
 struct SoundDevice;
 
+// "sounds\Press.wav": every button press and prompt.
+const uint8_t SOUND_PRESS = 51;
+
 bool InitSound();
 void PlayEffect(uint8_t bId);
 void StopEffects();
