@@ -23,8 +23,8 @@ struct PrizeMeter
 };
 
 const PrizeMeter PRIZE_METERS[] = {
-    {100, 11},  {200, 12}, {300, 13}, {400, 14},   {500, 15},   {600, 16},   {700, 17},
-    {800, 18},  {900, 19}, {1000, 20}, {1200, 21}, {1600, 22}, {2000, 23},
+    {100, 11}, {200, 12}, {300, 13},  {400, 14},  {500, 15},  {600, 16},  {700, 17},
+    {800, 18}, {900, 19}, {1000, 20}, {1200, 21}, {1600, 22}, {2000, 23},
 };
 
 uint16_t LimitCreditRead(uint16_t wRead)
@@ -40,8 +40,7 @@ void LogFailedPayment(int lAmount)
     char szRequest[64];
     snprintf(szRequest, sizeof szRequest, "%s", GetLastCreditRequest());
     szRequest[strcspn(szRequest, "\r\n")] = '\0';
-    LogLine("error - prize payment of %d pence not confirmed by the credit service (request %s)\n", lAmount,
-            szRequest);
+    LogLine("error - prize payment of %d pence not confirmed by the credit service (request %s)\n", lAmount, szRequest);
 }
 
 void PayToBank(int lAmount)

@@ -114,11 +114,26 @@ uint16_t ParseCreditReply(const char* szReply)
     return static_cast<uint16_t>(lValue);
 }
 
-uint16_t GetCredit() { return ReadAmount("CGET\r\n", "CTEL"); }
-uint16_t GetBank() { return ReadAmount("BGET\r\n", "BTEL"); }
-bool UseCredit(int lAmount) { return SendAmount("CUSE", lAmount, "CTEL"); }
-bool AddBank(int lAmount) { return SendAmount("BADD", lAmount, "BTEL"); }
-bool AddCredit(int lAmount) { return SendAmount("CADD", lAmount, "CTEL"); }
+uint16_t GetCredit()
+{
+    return ReadAmount("CGET\r\n", "CTEL");
+}
+uint16_t GetBank()
+{
+    return ReadAmount("BGET\r\n", "BTEL");
+}
+bool UseCredit(int lAmount)
+{
+    return SendAmount("CUSE", lAmount, "CTEL");
+}
+bool AddBank(int lAmount)
+{
+    return SendAmount("BADD", lAmount, "BTEL");
+}
+bool AddCredit(int lAmount)
+{
+    return SendAmount("CADD", lAmount, "CTEL");
+}
 
 void SendTerm()
 {
@@ -127,6 +142,12 @@ void SendTerm()
         SendBytes(sockCredit, szTerm, sizeof szTerm - 1);
 }
 
-const char* GetLastCreditRequest() { return szCreditRequest; }
+const char* GetLastCreditRequest()
+{
+    return szCreditRequest;
+}
 
-void SetCreditPortForTests(uint16_t wPort) { wCreditPort = wPort; }
+void SetCreditPortForTests(uint16_t wPort)
+{
+    wCreditPort = wPort;
+}

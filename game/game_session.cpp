@@ -2,5 +2,11 @@
 
 GameSessionRecord GameSession;
 
-uint8_t GetGameState() { return GameSession.bGameState; }
-void SetGameState(uint8_t bState) { GameSession.bGameState = bState; }
+uint8_t GetGameState()
+{
+    return GameSession.bGameState;
+}
+void SetGameState(uint8_t bState)
+{
+    GameSession.bGameState = bState;
+}

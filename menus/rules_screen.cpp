@@ -14,8 +14,7 @@ namespace {
 const uint32_t RULES_SHOWN_MS = 20000;
 const uint32_t AFTER_EXIT_MS = 200;
 
-const PictureButton buttonExitRules = {&imgExitRulesButton, "Graphic_resource//Menu//ExitRulesButton.tga", 663,
-                                       461};
+const PictureButton buttonExitRules = {&imgExitRulesButton, "Graphic_resource//Menu//ExitRulesButton.tga", 663, 461};
 const ClipWindow EXIT_AREA = {663, 800, 461, 600};
 
 bool IsTouchOnScreen()

@@ -13,4 +13,7 @@ void PlayGame()
 }
 void RedrawQuestionScreen() {}
 void DrawContest(int32_t) {}
-void DrawWinPlan() { FlushInput(); }
+void DrawWinPlan()
+{
+    FlushInput();
+}

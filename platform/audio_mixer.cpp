@@ -42,10 +42,10 @@ SDL_AudioFormat ChooseSdlFormat(int nEncoding)
     switch (nEncoding) {
     case SAMPLE_UNSIGNED_8: return AUDIO_U8;
     case SAMPLE_SIGNED_16: return AUDIO_S16LSB;
-    case SAMPLE_SIGNED_24: return AUDIO_S32LSB;   // widened first
+    case SAMPLE_SIGNED_24: return AUDIO_S32LSB;  // widened first
     case SAMPLE_SIGNED_32: return AUDIO_S32LSB;
     case SAMPLE_FLOAT_32: return AUDIO_F32LSB;
-    case SAMPLE_FLOAT_64: return AUDIO_F32LSB;    // narrowed first
+    case SAMPLE_FLOAT_64: return AUDIO_F32LSB;  // narrowed first
     default: return 0;
     }
 }
@@ -115,17 +115,23 @@ SoundDevice* OpenSoundDevice(int nMixChannels)
     return &deviceOpen;
 }
 
-const char* GetSoundDeviceError() { return szDeviceError.c_str(); }
+const char* GetSoundDeviceError()
+{
+    return szDeviceError.c_str();
+}
 
-SoundDevice* GetOpenSoundDevice() { return bDeviceOpen ? &deviceOpen : nullptr; }
+SoundDevice* GetOpenSoundDevice()
+{
+    return bDeviceOpen ? &deviceOpen : nullptr;
+}
 
 int GetDeviceFrameBytes(const SoundDevice* pDevice)
 {
     return static_cast<int>(SDL_AUDIO_BITSIZE(pDevice->wFormat) / 8) * pDevice->nChannels;
 }
 
-bool ConvertSamplesForDevice(const SoundDevice* pDevice, const PcmFormat& format, const uint8_t* pData,
-                             size_t nBytes, std::vector<uint8_t>* pOut)
+bool ConvertSamplesForDevice(const SoundDevice* pDevice, const PcmFormat& format, const uint8_t* pData, size_t nBytes,
+                             std::vector<uint8_t>* pOut)
 {
     pOut->clear();
     int nSampleBytes = CountSourceSampleBytes(format.nEncoding);
@@ -177,9 +183,9 @@ SampleConverter* CreateSampleConverter(const SoundDevice* pDevice, const PcmForm
     SDL_AudioFormat srcFormat = ChooseSdlFormat(format.nEncoding);
     if (!pDevice || srcFormat == 0 || format.nChannels < 1 || format.nChannels > 8 || format.nFrequency <= 0)
         return nullptr;
-    SDL_AudioStream* pStream = SDL_NewAudioStream(srcFormat, static_cast<Uint8>(format.nChannels),
-                                                  format.nFrequency, pDevice->wFormat,
-                                                  static_cast<Uint8>(pDevice->nChannels), pDevice->nFrequency);
+    SDL_AudioStream* pStream =
+        SDL_NewAudioStream(srcFormat, static_cast<Uint8>(format.nChannels), format.nFrequency, pDevice->wFormat,
+                           static_cast<Uint8>(pDevice->nChannels), pDevice->nFrequency);
     if (!pStream)
         return nullptr;
     return new SampleConverter{pStream, format.nEncoding, {}};
@@ -208,7 +214,10 @@ bool PutConverterSamples(SampleConverter* pConverter, const uint8_t* pData, size
     return SDL_AudioStreamPut(pConverter->pStream, pData, static_cast<int>(nBytes)) == 0;
 }
 
-void FlushConverter(SampleConverter* pConverter) { SDL_AudioStreamFlush(pConverter->pStream); }
+void FlushConverter(SampleConverter* pConverter)
+{
+    SDL_AudioStreamFlush(pConverter->pStream);
+}
 
 size_t TakeConvertedSamples(SampleConverter* pConverter, uint8_t* pOut, size_t nMax)
 {
@@ -223,7 +232,10 @@ size_t GetConvertedBytesAvailable(SampleConverter* pConverter)
     return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
-void ClearConverter(SampleConverter* pConverter) { SDL_AudioStreamClear(pConverter->pStream); }
+void ClearConverter(SampleConverter* pConverter)
+{
+    SDL_AudioStreamClear(pConverter->pStream);
+}
 
 SoundBuffer* CreateSoundBuffer(std::vector<uint8_t>&& samples)
 {
@@ -247,7 +259,10 @@ void ReleaseSoundBuffer(SoundBuffer* pBuffer)
     delete pBuffer;
 }
 
-size_t GetSoundBufferBytes(const SoundBuffer* pBuffer) { return pBuffer ? pBuffer->samples.size() : 0; }
+size_t GetSoundBufferBytes(const SoundBuffer* pBuffer)
+{
+    return pBuffer ? pBuffer->samples.size() : 0;
+}
 
 void PlaySoundBuffer(SoundBuffer* pBuffer, int nChannel)
 {
@@ -261,7 +276,10 @@ void StopSoundChannel(int nChannel)
         Mix_HaltChannel(nChannel);
 }
 
-bool IsSoundChannelPlaying(int nChannel) { return bDeviceOpen && Mix_Playing(nChannel) != 0; }
+bool IsSoundChannelPlaying(int nChannel)
+{
+    return bDeviceOpen && Mix_Playing(nChannel) != 0;
+}
 
 void SetMusicFeed(void (*fnFeed)(void*, uint8_t*, int), void* pUser)
 {

@@ -11,7 +11,7 @@ enum SampleEncoding
 {
     SAMPLE_UNSIGNED_8 = 1,
     SAMPLE_SIGNED_16 = 2,
-    SAMPLE_SIGNED_24 = 3,   // packed three bytes, little-endian
+    SAMPLE_SIGNED_24 = 3,  // packed three bytes, little-endian
     SAMPLE_SIGNED_32 = 4,
     SAMPLE_FLOAT_32 = 5,
     SAMPLE_FLOAT_64 = 6,
@@ -19,9 +19,9 @@ enum SampleEncoding
 
 struct PcmFormat
 {
-    int nEncoding;     // SampleEncoding
-    int nChannels;     // 1 to 8, interleaved
-    int nFrequency;    // frames per second
+    int nEncoding;   // SampleEncoding
+    int nChannels;   // 1 to 8, interleaved
+    int nFrequency;  // frames per second
 };
 
 // The open output: its sample format (an SDL audio format value), rate and
@@ -48,8 +48,8 @@ int GetDeviceFrameBytes(const SoundDevice* pDevice);
 // Converts interleaved source samples to the device's format and rate.
 // Trailing bytes that do not fill a whole frame are dropped. False when the
 // source format cannot be converted.
-bool ConvertSamplesForDevice(const SoundDevice* pDevice, const PcmFormat& format, const uint8_t* pData,
-                             size_t nBytes, std::vector<uint8_t>* pOut);
+bool ConvertSamplesForDevice(const SoundDevice* pDevice, const PcmFormat& format, const uint8_t* pData, size_t nBytes,
+                             std::vector<uint8_t>* pOut);
 
 // A running conversion to the device's format, for streams fed piece by
 // piece (one thread at a time).

@@ -20,9 +20,9 @@ bool IsSizePlausible(const uint8_t* pData, size_t nSize)
         return false;
     auto word = [pData](size_t n) { return static_cast<int64_t>(pData[n] | (pData[n + 1] << 8)); };
     auto dword = [pData](size_t n) {
-        return static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(pData[n]) | (static_cast<uint32_t>(pData[n + 1]) << 8) |
-                                                         (static_cast<uint32_t>(pData[n + 2]) << 16) |
-                                                         (static_cast<uint32_t>(pData[n + 3]) << 24)));
+        return static_cast<int64_t>(static_cast<int32_t>(
+            static_cast<uint32_t>(pData[n]) | (static_cast<uint32_t>(pData[n + 1]) << 8) |
+            (static_cast<uint32_t>(pData[n + 2]) << 16) | (static_cast<uint32_t>(pData[n + 3]) << 24)));
     };
     int64_t llHeaderSize = dword(14);
     int64_t w, h;

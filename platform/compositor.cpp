@@ -8,7 +8,7 @@
 
 struct SpritePixels
 {
-    uint32_t* pData;   // premultiplied 0xAARRGGBB words, rows packed
+    uint32_t* pData;  // premultiplied 0xAARRGGBB words, rows packed
     int32_t lWidth;
     int32_t lHeight;
 };
@@ -38,8 +38,7 @@ pixman_format_code_t ChooseTargetFormat(int nBpp)
 
 }  // namespace
 
-SpritePixels* PrepareSpritePixels(const uint8_t* pBgra, int32_t lWidth, int32_t lHeight, int32_t lPitch,
-                                  bool bKeyed)
+SpritePixels* PrepareSpritePixels(const uint8_t* pBgra, int32_t lWidth, int32_t lHeight, int32_t lPitch, bool bKeyed)
 {
     if (!pBgra || lWidth <= 0 || lHeight <= 0)
         return nullptr;
@@ -89,8 +88,8 @@ bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, 
     if (place.lWidth == 0 || place.lHeight == 0 || !(place.fOpacity > 0.0f))
         return true;
 
-    bool bTransformed = place.fAngle != 0.0 || place.lWidth != place.lSourceWidth ||
-                        place.lHeight != place.lSourceHeight;
+    bool bTransformed =
+        place.fAngle != 0.0 || place.lWidth != place.lSourceWidth || place.lHeight != place.lSourceHeight;
 
     // The composite area on the target.
     int64_t llBoxLeft, llBoxTop, llBoxRight, llBoxBottom;
@@ -162,9 +161,8 @@ bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, 
     uint32_t* pFrameBits = pSprite->pData + static_cast<size_t>(place.lSourceTop) * pSprite->lWidth + place.lSourceLeft;
     pixman_image_t* pSource = pixman_image_create_bits(PIXMAN_a8r8g8b8, place.lSourceWidth, place.lSourceHeight,
                                                        pFrameBits, pSprite->lWidth * 4);
-    pixman_image_t* pTarget =
-        pixman_image_create_bits(ChooseTargetFormat(target.nBpp), target.lWidth, target.lHeight,
-                                 reinterpret_cast<uint32_t*>(target.pPixels), target.lPitch);
+    pixman_image_t* pTarget = pixman_image_create_bits(ChooseTargetFormat(target.nBpp), target.lWidth, target.lHeight,
+                                                       reinterpret_cast<uint32_t*>(target.pPixels), target.lPitch);
     pixman_image_t* pMask = nullptr;
     if (place.fOpacity < 1.0f) {
         uint16_t wAlpha = static_cast<uint16_t>(std::lround(place.fOpacity * 65535.0f));

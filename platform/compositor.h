@@ -10,8 +10,7 @@ struct SpritePixels;
 // red, alpha). With bKeyed the fourth byte is ignored instead: magenta
 // (255, 0, 255) becomes fully transparent and every other pixel opaque.
 // Null on memory shortage or an empty picture.
-SpritePixels* PrepareSpritePixels(const uint8_t* pBgra, int32_t lWidth, int32_t lHeight, int32_t lPitch,
-                                  bool bKeyed);
+SpritePixels* PrepareSpritePixels(const uint8_t* pBgra, int32_t lWidth, int32_t lHeight, int32_t lPitch, bool bKeyed);
 void FreeSpritePixels(SpritePixels* pSprite);
 
 // Where the pixels go: 32 bits (B, G, R, unused), 24 (B, G, R) or 16 (RGB565);

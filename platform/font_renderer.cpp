@@ -154,11 +154,23 @@ void CloseFontFace(FontFace* pFace)
     delete pFace;
 }
 
-std::string GetFontFaceFile(const FontFace* pFace) { return pFace->szFile; }
-std::string GetFontFaceFamily(const FontFace* pFace) { return pFace->szFamily; }
+std::string GetFontFaceFile(const FontFace* pFace)
+{
+    return pFace->szFile;
+}
+std::string GetFontFaceFamily(const FontFace* pFace)
+{
+    return pFace->szFamily;
+}
 
-int GetFontAscent(const FontFace* pFace) { return TTF_FontAscent(pFace->pFont); }
-int GetFontLineHeight(const FontFace* pFace) { return TTF_FontHeight(pFace->pFont); }
+int GetFontAscent(const FontFace* pFace)
+{
+    return TTF_FontAscent(pFace->pFont);
+}
+int GetFontLineHeight(const FontFace* pFace)
+{
+    return TTF_FontHeight(pFace->pFont);
+}
 
 bool RenderGlyph(FontFace* pFace, uint32_t lCodePoint, GlyphImage* pGlyph)
 {
@@ -172,7 +184,7 @@ bool RenderGlyph(FontFace* pFace, uint32_t lCodePoint, GlyphImage* pGlyph)
     std::vector<uint8_t> picture;
     int nW = 0, nH = 0;
     if (!TakeCoverage(TTF_RenderGlyph32_Blended(pFace->pFont, lCodePoint, white), &picture, &nW, &nH))
-        return bProvided;   // a blank such as the space has no picture
+        return bProvided;  // a blank such as the space has no picture
     // The tight box of the covered pixels, placed where it lies in the
     // rendered picture: SDL_ttf draws a glyph as a one-character line, row 0
     // the line's top and the pen moved right by any negative left bearing.
@@ -203,10 +215,13 @@ bool RenderGlyph(FontFace* pFace, uint32_t lCodePoint, GlyphImage* pGlyph)
     return bProvided;
 }
 
-void RefuseFontFamilyForTests(const char* szFamily) { szRefusedFamily = szFamily ? szFamily : ""; }
+void RefuseFontFamilyForTests(const char* szFamily)
+{
+    szRefusedFamily = szFamily ? szFamily : "";
+}
 
-bool RenderReferenceLineForTests(FontFace* pFace, const char* szUtf8, std::vector<uint8_t>* pCoverage,
-                                 int* pWidth, int* pHeight)
+bool RenderReferenceLineForTests(FontFace* pFace, const char* szUtf8, std::vector<uint8_t>* pCoverage, int* pWidth,
+                                 int* pHeight)
 {
     SDL_Color white = {255, 255, 255, 255};
     return TakeCoverage(TTF_RenderUTF8_Blended(pFace->pFont, szUtf8, white), pCoverage, pWidth, pHeight);

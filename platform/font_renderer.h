@@ -37,7 +37,7 @@ struct GlyphImage
     int nTop;
     int nWidth;
     int nHeight;
-    std::vector<uint8_t> coverage;   // nWidth x nHeight, row by row
+    std::vector<uint8_t> coverage;  // nWidth x nHeight, row by row
 };
 
 // False when the face has no way to draw the character (the image is then

@@ -14,5 +14,5 @@ struct FontFace;
 // coverage row by row: row 0 is the line's top and column 0 the pen's start
 // (for text whose first character does not reach left of the pen). False
 // when it cannot be rendered.
-bool RenderReferenceLineForTests(FontFace* pFace, const char* szUtf8, std::vector<uint8_t>* pCoverage,
-                                 int* pWidth, int* pHeight);
+bool RenderReferenceLineForTests(FontFace* pFace, const char* szUtf8, std::vector<uint8_t>* pCoverage, int* pWidth,
+                                 int* pHeight);

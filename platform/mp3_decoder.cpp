@@ -31,8 +31,9 @@ mpg123_ssize_t ReadMemory(void* pHandle, void* pBuffer, size_t nBytes)
 off_t SeekMemory(void* pHandle, off_t lOffset, int nWhence)
 {
     Mp3Decoder* p = static_cast<Mp3Decoder*>(pHandle);
-    off_t lBase = nWhence == SEEK_SET ? 0 : nWhence == SEEK_CUR ? static_cast<off_t>(p->nPosition)
-                                                                 : static_cast<off_t>(p->nSize);
+    off_t lBase = nWhence == SEEK_SET   ? 0
+                  : nWhence == SEEK_CUR ? static_cast<off_t>(p->nPosition)
+                                        : static_cast<off_t>(p->nSize);
     off_t lTarget = lBase + lOffset;
     if (lTarget < 0 || lTarget > static_cast<off_t>(p->nSize))
         return -1;
@@ -93,9 +94,18 @@ void CloseMp3(Mp3Decoder* pDecoder)
     delete pDecoder;
 }
 
-int GetMp3Frequency(const Mp3Decoder* pDecoder) { return pDecoder->nFrequency; }
-int GetMp3Channels(const Mp3Decoder* pDecoder) { return pDecoder->nChannels; }
-int64_t GetMp3LengthFrames(const Mp3Decoder* pDecoder) { return pDecoder->llLength; }
+int GetMp3Frequency(const Mp3Decoder* pDecoder)
+{
+    return pDecoder->nFrequency;
+}
+int GetMp3Channels(const Mp3Decoder* pDecoder)
+{
+    return pDecoder->nChannels;
+}
+int64_t GetMp3LengthFrames(const Mp3Decoder* pDecoder)
+{
+    return pDecoder->llLength;
+}
 
 bool SeekMp3Frame(Mp3Decoder* pDecoder, int64_t llFrame)
 {

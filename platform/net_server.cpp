@@ -78,7 +78,7 @@ int AcceptSameUser(int nListen)
     int fd = AcceptClient(nListen);
     if (fd < 0)
         return -1;
-    struct ucred cred{};
+    struct ucred cred = {};
     socklen_t len = sizeof cred;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != getuid()) {
         close(fd);

@@ -32,17 +32,41 @@ void UseVirtualClock(uint32_t tStart, uint32_t lStepMs)
     seam.lVirtualStep = lStepMs;
 }
 
-void UseRealClock() { GetSeamState().bVirtualClock = false; }
-bool IsClockVirtual() { return GetSeamState().bVirtualClock; }
-void AdvanceVirtualClock(uint32_t lMs) { GetSeamState().tVirtualNow += lMs; }
-uint32_t PeekVirtualClock() { return GetSeamState().tVirtualNow; }
+void UseRealClock()
+{
+    GetSeamState().bVirtualClock = false;
+}
+bool IsClockVirtual()
+{
+    return GetSeamState().bVirtualClock;
+}
+void AdvanceVirtualClock(uint32_t lMs)
+{
+    GetSeamState().tVirtualNow += lMs;
+}
+uint32_t PeekVirtualClock()
+{
+    return GetSeamState().tVirtualNow;
+}
 
-void RunWithoutDisplay(bool bHeadless) { GetSeamState().bHeadless = bHeadless; }
-bool IsRunningWithoutDisplay() { return GetSeamState().bHeadless; }
+void RunWithoutDisplay(bool bHeadless)
+{
+    GetSeamState().bHeadless = bHeadless;
+}
+bool IsRunningWithoutDisplay()
+{
+    return GetSeamState().bHeadless;
+}
 
-void RefuseDisplayDepthsAbove(int nBpp) { GetSeamState().nMaxDisplayBpp = nBpp; }
+void RefuseDisplayDepthsAbove(int nBpp)
+{
+    GetSeamState().nMaxDisplayBpp = nBpp;
+}
 
-void ScriptTouchAt(uint32_t tAt, int nX, int nY) { listTouches.push_back({tAt, nX, nY}); }
+void ScriptTouchAt(uint32_t tAt, int nX, int nY)
+{
+    listTouches.push_back({tAt, nX, nY});
+}
 
 void SetTouchSource(std::function<bool(int*, int*)> fnSource)
 {
@@ -60,7 +84,10 @@ void SetFrameObserver(std::function<void(const void*, int, int)> fnObserver)
     GetSeamState().fnFrameObserver = std::move(fnObserver);
 }
 
-void SetImmediateExitHook(std::function<void(int)> fnHook) { GetSeamState().fnExitHook = std::move(fnHook); }
+void SetImmediateExitHook(std::function<void(int)> fnHook)
+{
+    GetSeamState().fnExitHook = std::move(fnHook);
+}
 
 bool TakeScriptedPress(int* pX, int* pY)
 {

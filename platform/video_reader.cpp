@@ -24,17 +24,17 @@ struct VideoReader
     AVRational frameRate;
     int64_t llStartPts;
     AVPacket* pPacket;
-    AVFrame* pCurrent;      // the frame last reached, not past the index asked
-    int64_t llCurrent;       // its index, -1 when none
-    AVFrame* pAhead;        // decoded beyond the index asked, kept for later
+    AVFrame* pCurrent;  // the frame last reached, not past the index asked
+    int64_t llCurrent;  // its index, -1 when none
+    AVFrame* pAhead;    // decoded beyond the index asked, kept for later
     int64_t llAhead;
-    bool bDrained;          // the decoder has given its last frame
-    bool bFailed;           // the decoder cannot deliver more
-    int64_t llLast;          // index of the last frame, -1 until known
+    bool bDrained;   // the decoder has given its last frame
+    bool bFailed;    // the decoder cannot deliver more
+    int64_t llLast;  // index of the last frame, -1 until known
     SwsContext* pScale;
     std::vector<uint8_t> pixels;
     VideoFrame frame;
-    int64_t llConverted;     // index held in pixels, -1 when none
+    int64_t llConverted;  // index held in pixels, -1 when none
     int nConvertedBpp;
 };
 
@@ -113,7 +113,7 @@ bool DecodeNextFrame(VideoReader* p)
         while (!bSent) {
             int nRead = av_read_frame(p->pFormat, p->pPacket);
             if (nRead < 0) {
-                avcodec_send_packet(p->pCodec, nullptr);   // drain what it holds
+                avcodec_send_packet(p->pCodec, nullptr);  // drain what it holds
                 bSent = true;
                 break;
             }
@@ -164,8 +164,8 @@ bool ConvertCurrent(VideoReader* p, int nBpp)
     AVPixelFormat target = ChoosePixelFormat(nBpp);
     if (target == AV_PIX_FMT_NONE || f->width <= 0 || f->height <= 0)
         return false;
-    p->pScale = sws_getCachedContext(p->pScale, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                     f->width, f->height, target, SWS_POINT, nullptr, nullptr, nullptr);
+    p->pScale = sws_getCachedContext(p->pScale, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
+                                     f->height, target, SWS_POINT, nullptr, nullptr, nullptr);
     if (!p->pScale)
         return false;
     int nPitch = (f->width * (nBpp / 8) + 15) & ~15;
@@ -256,7 +256,10 @@ int64_t GetVideoFrameAtTime(const VideoReader* p, uint32_t lMs)
     return av_rescale_rnd(lMs, p->frameRate.num, static_cast<int64_t>(p->frameRate.den) * 1000, AV_ROUND_DOWN);
 }
 
-int64_t GetLastVideoFrame(const VideoReader* p) { return p->llLast; }
+int64_t GetLastVideoFrame(const VideoReader* p)
+{
+    return p->llLast;
+}
 
 const VideoFrame* ReadVideoFrame(VideoReader* p, int64_t llIndex, int nBpp)
 {

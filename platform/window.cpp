@@ -117,7 +117,10 @@ void CloseMainWindow()
     bOpen = false;
 }
 
-bool IsMainWindowOpen() { return bOpen; }
+bool IsMainWindowOpen()
+{
+    return bOpen;
+}
 
 bool TakeWindowEvent(WindowEvent* pEvent)
 {
@@ -147,11 +150,8 @@ bool TakeWindowEvent(WindowEvent* pEvent)
         TakePressAt(static_cast<int>(ev.tfinger.x * w), static_cast<int>(ev.tfinger.y * h), pEvent);
         break;
     }
-    case SDL_QUIT:
-        pEvent->nKind = WINDOW_EVENT_QUIT;
-        break;
-    default:
-        break;
+    case SDL_QUIT: pEvent->nKind = WINDOW_EVENT_QUIT; break;
+    default: break;
     }
     return true;
 }
@@ -173,7 +173,9 @@ void ShowFramePixels(const void* pPixels, int nPitch, int nBpp)
     if (!pTexture || nTextureBpp != nBpp) {
         if (pTexture)
             SDL_DestroyTexture(pTexture);
-        Uint32 format = nBpp == 16 ? SDL_PIXELFORMAT_RGB565 : nBpp == 24 ? SDL_PIXELFORMAT_BGR24 : SDL_PIXELFORMAT_RGB888;
+        Uint32 format = nBpp == 16   ? SDL_PIXELFORMAT_RGB565
+                        : nBpp == 24 ? SDL_PIXELFORMAT_BGR24
+                                     : SDL_PIXELFORMAT_RGB888;
         pTexture = SDL_CreateTexture(pRenderer, format, SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH, PICTURE_HEIGHT);
         nTextureBpp = pTexture ? nBpp : 0;
         if (!pTexture)

@@ -4,9 +4,9 @@
 
 enum WindowEventKind
 {
-    WINDOW_EVENT_PRESS = 1,   // left button or finger down, at 800 x 600 coordinates
-    WINDOW_EVENT_QUIT = 2,    // the system asked the program to quit
-    WINDOW_EVENT_OTHER = 3,   // anything else
+    WINDOW_EVENT_PRESS = 1,  // left button or finger down, at 800 x 600 coordinates
+    WINDOW_EVENT_QUIT = 2,   // the system asked the program to quit
+    WINDOW_EVENT_OTHER = 3,  // anything else
 };
 
 struct WindowEvent

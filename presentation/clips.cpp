@@ -73,8 +73,8 @@ void DrawFrame(const VideoFrame* pFrame, int32_t x, int32_t y)
     int nBytes = GetBytesPerPixel(pBack->nBpp);
     size_t nRow = static_cast<size_t>(xTo - xFrom) * nBytes;
     for (int32_t row = yFrom; row < yTo; ++row) {
-        const uint8_t* pSrc = pFrame->pPixels + static_cast<size_t>(row - y) * pFrame->nPitch +
-                              static_cast<size_t>(xFrom - x) * nBytes;
+        const uint8_t* pSrc =
+            pFrame->pPixels + static_cast<size_t>(row - y) * pFrame->nPitch + static_cast<size_t>(xFrom - x) * nBytes;
         memcpy(GetSurfacePixelAddress(pBack, xFrom, row), pSrc, nRow);
     }
 }
@@ -122,9 +122,8 @@ int32_t ClipUpdate(int32_t lBack, int32_t x, int32_t y)
     VideoReader* pReader = clipPlayer.pReader;
     if (lClipState == CLIP_PLAYING && timerFrame.Expired()) {
         uint32_t lElapsed = ReadClockMs() - tStartTick;
-        lCurrentFrame = pReader ? static_cast<int32_t>(std::min<int64_t>(GetVideoFrameAtTime(pReader, lElapsed),
-                                                                         INT32_MAX))
-                                : 0;
+        lCurrentFrame =
+            pReader ? static_cast<int32_t>(std::min<int64_t>(GetVideoFrameAtTime(pReader, lElapsed), INT32_MAX)) : 0;
         timerFrame.Arm(fSecondsPerFrame);
     }
     const int nBpp = nDisplayBpp;
@@ -146,7 +145,10 @@ int32_t ClipUpdate(int32_t lBack, int32_t x, int32_t y)
     return 0;
 }
 
-int32_t ClipState() { return lClipState; }
+int32_t ClipState()
+{
+    return lClipState;
+}
 
 void ClipClose()
 {

@@ -47,7 +47,10 @@ inline int32_t DivideBy100(int32_t q)
     return (r ^ s) - s;
 }
 
-inline int32_t Clamp(int32_t v, int32_t lMax) { return v < 0 ? 0 : (v > lMax ? lMax : v); }
+inline int32_t Clamp(int32_t v, int32_t lMax)
+{
+    return v < 0 ? 0 : (v > lMax ? lMax : v);
+}
 
 // Room for a vector load that starts at the last pixel of a row.
 const int ROW_SLACK = 16;
@@ -56,8 +59,8 @@ const int ROW_SLACK = 16;
 // (at 32 and 24 bits, where every channel runs 0 to 255, the byte
 // conversion is the clamp), and with bKeyed a byte per channel that is
 // 0xFF where A holds that channel of the key.
-void BlendRowToBytes(const int32_t* pA, const int32_t* pB, int32_t lCount, int32_t lPercent, bool bKeyed,
-                     uint8_t* pOut, uint8_t* pKeyMask)
+void BlendRowToBytes(const int32_t* pA, const int32_t* pB, int32_t lCount, int32_t lPercent, bool bKeyed, uint8_t* pOut,
+                     uint8_t* pKeyMask)
 {
     const uint8_t KEY[3] = {255, 0, 255};
     int32_t i = 0;
@@ -152,8 +155,8 @@ __attribute__((target("ssse3"))) void WriteRowPixels32Shuffled(const uint8_t* pB
 #endif
 
 // The 24 and 16-bit rows, one pixel at a time from the channel values.
-void WriteRowPixelsOther(const int32_t* pA, const int32_t* pB, int32_t lPixels, int32_t lPercent, bool bKeyed,
-                         int nBpp, uint8_t* pRow)
+void WriteRowPixelsOther(const int32_t* pA, const int32_t* pB, int32_t lPixels, int32_t lPercent, bool bKeyed, int nBpp,
+                         uint8_t* pRow)
 {
     // The key as channel values.
     int32_t k0 = 255, k1 = 0, k2 = 255, lMax0 = 255, lMax1 = 255, lMax2 = 255;
@@ -205,7 +208,7 @@ void SnapshotSave(int nSlot, const ClipWindow* pWindow)
     ClipWindow window;
     if (!pWork || !CutWindow(pWindow, &window))
         return;
-    int32_t (*pSnapshot)[SCREEN_WIDTH * CHANNELS] = nSlot == 0 ? lSnapshotA : lSnapshotB;
+    int32_t(*pSnapshot)[SCREEN_WIDTH * CHANNELS] = nSlot == 0 ? lSnapshotA : lSnapshotB;
     int nBpp = pWork->nBpp;
     int nBytes = GetBytesPerPixel(nBpp);
     for (int32_t y = window.lTop; y < window.lBottom; ++y) {

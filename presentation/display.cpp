@@ -104,10 +104,19 @@ void ReleaseDisplay()
     bDisplayRunning = false;
 }
 
-bool IsDisplayRunning() { return bDisplayRunning; }
+bool IsDisplayRunning()
+{
+    return bDisplayRunning;
+}
 
-Surface* GetBackBuffer() { return pBackBuffer; }
-Surface* GetFrontSurface() { return pFrontSurface; }
+Surface* GetBackBuffer()
+{
+    return pBackBuffer;
+}
+Surface* GetFrontSurface()
+{
+    return pFrontSurface;
+}
 
 Surface* GetWorkSurface(int nSlot)
 {
@@ -169,7 +178,10 @@ void FillRect(int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom, uint
     FillSurfaceRect(pBackBuffer, lLeft, lTop, lRight, lBottom, dwPixel);
 }
 
-void SetDisplayFailureHandler(void (*fnHandler)(const char* szFile)) { fnDisplayFailureHandler = fnHandler; }
+void SetDisplayFailureHandler(void (*fnHandler)(const char* szFile))
+{
+    fnDisplayFailureHandler = fnHandler;
+}
 
 void ReportDisplayFailure(const char* szFile)
 {

@@ -14,8 +14,8 @@ struct ClipWindow
     int32_t lBottom;
 };
 
-extern int nDisplayBpp;        // 32, 24 or 16
-extern uint32_t dwColourKey;   // 0xFF00FF, or 0xF81F at 16 bits
+extern int nDisplayBpp;       // 32, 24 or 16
+extern uint32_t dwColourKey;  // 0xFF00FF, or 0xF81F at 16 bits
 
 bool InitDisplay();
 void ReleaseDisplay();

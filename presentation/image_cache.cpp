@@ -16,7 +16,10 @@
 
 namespace {
 
-inline char FoldAsciiLetterCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char FoldAsciiLetterCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // True when the text starts with the prefix, the case of ASCII letters
 // aside (the end of a shorter text is a mismatch).
@@ -140,11 +143,20 @@ ImageCache imageCache;
 
 }  // namespace
 
-void InitImageCache() { imageCache.Start(); }
+void InitImageCache()
+{
+    imageCache.Start();
+}
 
-ImageSurface* GetImage(const char* szPath, int32_t lFrames) { return imageCache.Load(szPath, lFrames); }
+ImageSurface* GetImage(const char* szPath, int32_t lFrames)
+{
+    return imageCache.Load(szPath, lFrames);
+}
 
-const FrameRect* GetFrameRect(const char* szPath, int32_t lFrame) { return imageCache.FindFrame(szPath, lFrame); }
+const FrameRect* GetFrameRect(const char* szPath, int32_t lFrame)
+{
+    return imageCache.FindFrame(szPath, lFrame);
+}
 
 int32_t GetImageWidth(const char* szPath)
 {
@@ -158,4 +170,7 @@ int32_t GetImageHeight(const char* szPath)
     return pEntry ? pEntry->lHeight : -1;
 }
 
-void ForgetImageEntries() { imageCache.Forget(); }
+void ForgetImageEntries()
+{
+    imageCache.Forget();
+}

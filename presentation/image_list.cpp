@@ -120,27 +120,18 @@ const StartUpImage START_UP_IMAGES[] = {
 
 struct StartUpPicture
 {
-    bool bLoad;   // read whole now, or only registered
+    bool bLoad;  // read whole now, or only registered
     int32_t lId;
     uint16_t wFrames;
     SurfaceInfo* pInfo;
 };
 
 const StartUpPicture START_UP_PICTURES[] = {
-    {false, 2, 2, &infoInsertPicture},
-    {false, 4, 12, &infoCreditNumbers},
-    {false, 6, 1, &infoCreditBlank},
-    {false, 7, 1, &infoBankBlank},
-    {false, 18, 1, &infoMenuBackground},
-    {false, 5, 1, &infoRulesPage},
-    {false, 15, 1, &infoPlayBackground},
-    {true, 3, 1, &infoTransparency},
-    {true, 8, 96, &infoFont1},
-    {true, 14, 96, &infoBankFont},
-    {true, 9, 96, &infoFont2},
-    {true, 12, 96, &infoPointsBoxFont},
-    {true, 13, 96, &infoWinPlanFont},
-    {false, 19, 2, &infoTimerPicture},
+    {false, 2, 2, &infoInsertPicture},   {false, 4, 12, &infoCreditNumbers},  {false, 6, 1, &infoCreditBlank},
+    {false, 7, 1, &infoBankBlank},       {false, 18, 1, &infoMenuBackground}, {false, 5, 1, &infoRulesPage},
+    {false, 15, 1, &infoPlayBackground}, {true, 3, 1, &infoTransparency},     {true, 8, 96, &infoFont1},
+    {true, 14, 96, &infoBankFont},       {true, 9, 96, &infoFont2},           {true, 12, 96, &infoPointsBoxFont},
+    {true, 13, 96, &infoWinPlanFont},    {false, 19, 2, &infoTimerPicture},
 };
 
 }  // namespace

@@ -9,9 +9,9 @@ struct SpritePixels;
 
 struct ImageSurface
 {
-    Surface surface;             // 32 bits, bytes blue, green, red, alpha (straight)
-    SpritePixels* pBlended;      // premultiplied, for drawing with the image's alpha
-    SpritePixels* pKeyed;        // opaque, magenta transparent, for keyed drawing
+    Surface surface;         // 32 bits, bytes blue, green, red, alpha (straight)
+    SpritePixels* pBlended;  // premultiplied, for drawing with the image's alpha
+    SpritePixels* pKeyed;    // opaque, magenta transparent, for keyed drawing
 };
 
 // A new image surface of that size, pixels zeroed, no drawing copies yet;

@@ -6,7 +6,10 @@ namespace {
 
 const int64_t NANOSECONDS_PER_SECOND = 1000000000;
 
-int64_t ReadCount() { return static_cast<int64_t>(ReadPrecisionClockNs()); }
+int64_t ReadCount()
+{
+    return static_cast<int64_t>(ReadPrecisionClockNs());
+}
 
 }  // namespace
 
@@ -17,4 +20,7 @@ void PrecisionTimer::Arm(double fSeconds)
     llDeadline = ReadCount() + static_cast<int64_t>(fSeconds * static_cast<double>(NANOSECONDS_PER_SECOND));
 }
 
-bool PrecisionTimer::Expired() const { return ReadCount() > llDeadline; }
+bool PrecisionTimer::Expired() const
+{
+    return ReadCount() > llDeadline;
+}

@@ -12,5 +12,5 @@ public:
     bool Expired() const;
 
 private:
-    int64_t llDeadline;   // on the clock, in nanoseconds
+    int64_t llDeadline;  // on the clock, in nanoseconds
 };

@@ -94,7 +94,7 @@ bool DrawSprite(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_
     // fAlpha exactly 0 applies no factor at all.
     float fOpacity = 1.0f;
     if (fAlpha != 0.0f)
-        fOpacity = fAlpha > 0.0f ? fAlpha : 0.0f;   // a NaN or a negative factor leaves nothing
+        fOpacity = fAlpha > 0.0f ? fAlpha : 0.0f;  // a NaN or a negative factor leaves nothing
     if (!(fOpacity > 0.0f))
         return true;
 

@@ -14,12 +14,15 @@ struct Surface
 {
     int32_t lWidth;
     int32_t lHeight;
-    int nBpp;           // 32, 24 or 16
-    int32_t lPitch;     // bytes from one row to the next
-    uint8_t* pPixels;   // row 0 first; owned by the surface
+    int nBpp;          // 32, 24 or 16
+    int32_t lPitch;    // bytes from one row to the next
+    uint8_t* pPixels;  // row 0 first; owned by the surface
 };
 
-inline int GetBytesPerPixel(int nBpp) { return nBpp / 8; }
+inline int GetBytesPerPixel(int nBpp)
+{
+    return nBpp / 8;
+}
 
 inline uint8_t* GetSurfaceRow(Surface* pSurface, int32_t y)
 {

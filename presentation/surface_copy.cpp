@@ -61,8 +61,7 @@ bool CutCopy(const Surface* pSource, int32_t lLeft, int32_t lTop, int32_t lRight
     return true;
 }
 
-template <int BPP>
-void CopyKeyedRows(const Surface* pSource, Surface* pTarget, const CopyArea& area, uint32_t dwKey)
+template <int BPP> void CopyKeyedRows(const Surface* pSource, Surface* pTarget, const CopyArea& area, uint32_t dwKey)
 {
     constexpr int BYTES = BPP / 8;
     for (int32_t row = 0; row < area.lHeight; ++row) {
@@ -125,8 +124,7 @@ void CopySurfaceRectKeyed(const Surface* pSource, int32_t lLeft, int32_t lTop, i
         CopyKeyedRows<16>(pSource, pTarget, area, dwKey & 0xFFFFu);
 }
 
-void FillSurfaceRect(Surface* pTarget, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom,
-                     uint32_t dwPixel)
+void FillSurfaceRect(Surface* pTarget, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom, uint32_t dwPixel)
 {
     if (!pTarget || !pTarget->pPixels)
         return;

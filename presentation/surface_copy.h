@@ -15,5 +15,4 @@ void CopySurfaceRectKeyed(const Surface* pSource, int32_t lLeft, int32_t lTop, i
                           Surface* pTarget, int32_t x, int32_t y, uint32_t dwKey);
 
 // Fills [lLeft, lRight) x [lTop, lBottom) with a raw pixel value.
-void FillSurfaceRect(Surface* pTarget, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom,
-                     uint32_t dwPixel);
+void FillSurfaceRect(Surface* pTarget, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom, uint32_t dwPixel);

@@ -4,7 +4,10 @@
 
 namespace {
 
-uint16_t ReadWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t ReadWord(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 int32_t ReadLong(const uint8_t* p)
 {

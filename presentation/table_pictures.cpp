@@ -104,8 +104,8 @@ Surface* ReadTableFile(const TablePicture& entry)
     return pSurface;
 }
 
-void BlitTo(Surface* pTarget, const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y,
-            const ClipWindow* pClip, bool bKeyed)
+void BlitTo(Surface* pTarget, const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y, const ClipWindow* pClip,
+            bool bKeyed)
 {
     if (!pInfo || pInfo->lFrames == 0)
         return;
@@ -145,8 +145,8 @@ void BlitTo(Surface* pTarget, const SurfaceInfo* pInfo, int32_t lFrame, int32_t 
         return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
     };
     if (bKeyed)
-        CopySurfaceRectKeyed(pSource, Narrow(sl), Narrow(st), Narrow(sr), Narrow(sb), pTarget, Narrow(tx),
-                             Narrow(ty), dwColourKey);
+        CopySurfaceRectKeyed(pSource, Narrow(sl), Narrow(st), Narrow(sr), Narrow(sb), pTarget, Narrow(tx), Narrow(ty),
+                             dwColourKey);
     else
         CopySurfaceRect(pSource, Narrow(sl), Narrow(st), Narrow(sr), Narrow(sb), pTarget, Narrow(tx), Narrow(ty));
 }

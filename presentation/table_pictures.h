@@ -28,12 +28,12 @@ extern SurfaceInfo infoCreditBlank;     // id 6
 extern SurfaceInfo infoBankBlank;       // id 7
 extern SurfaceInfo infoRulesPage;       // id 5
 // Made ready at start although no screen draws them.
-extern SurfaceInfo infoInsertPicture;   // id 2
-extern SurfaceInfo infoCreditNumbers;   // id 4
-extern SurfaceInfo infoTransparency;    // id 3
-extern SurfaceInfo infoFont1;           // id 8
-extern SurfaceInfo infoFont2;           // id 9
-extern SurfaceInfo infoPointsBoxFont;   // id 12
-extern SurfaceInfo infoWinPlanFont;     // id 13
-extern SurfaceInfo infoBankFont;        // id 14
-extern SurfaceInfo infoTimerPicture;    // id 19
+extern SurfaceInfo infoInsertPicture;  // id 2
+extern SurfaceInfo infoCreditNumbers;  // id 4
+extern SurfaceInfo infoTransparency;   // id 3
+extern SurfaceInfo infoFont1;          // id 8
+extern SurfaceInfo infoFont2;          // id 9
+extern SurfaceInfo infoPointsBoxFont;  // id 12
+extern SurfaceInfo infoWinPlanFont;    // id 13
+extern SurfaceInfo infoBankFont;       // id 14
+extern SurfaceInfo infoTimerPicture;   // id 19

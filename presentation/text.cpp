@@ -106,8 +106,7 @@ void DrawQuestionText()
     if (lTop < 0)
         lTop = 0;
     TextRect box = {QUESTION_BOX.lLeft, QUESTION_DRAW_TOP + lTop, QUESTION_BOX.lRight, QUESTION_BOX.lBottom};
-    DrawTextBox(fontQuestion, szText, -1, &box, DT_WORDBREAK | DT_NOPREFIX | DT_CENTER, WHITE, 0, BACK_TRANSPARENT,
-                -1);
+    DrawTextBox(fontQuestion, szText, -1, &box, DT_WORDBREAK | DT_NOPREFIX | DT_CENTER, WHITE, 0, BACK_TRANSPARENT, -1);
 }
 
 void DrawAnswerText(int32_t lPosition)
@@ -124,8 +123,8 @@ void DrawAnswerText(int32_t lPosition)
         lOffset = 0;
     int32_t x = ANSWER_LEFT, y = ANSWER_TOPS[lPosition];
     TextRect box = {x, y - 5 + lOffset, x + ANSWER_WIDTH, y + ANSWER_HEIGHT};
-    DrawTextBox(fontAnswer, szText, lLength, &box, DT_WORDBREAK | DT_NOPREFIX | DT_CENTER, WHITE, 0,
-                BACK_TRANSPARENT, -1);
+    DrawTextBox(fontAnswer, szText, lLength, &box, DT_WORDBREAK | DT_NOPREFIX | DT_CENTER, WHITE, 0, BACK_TRANSPARENT,
+                -1);
 }
 
 void DrawAnswerTexts()

@@ -36,8 +36,7 @@ struct Clip
 };
 
 template <int BPP>
-void PutCoverage(Surface* pSurface, int32_t x, int32_t y, uint32_t nAlpha, uint8_t bRed, uint8_t bGreen,
-                 uint8_t bBlue)
+void PutCoverage(Surface* pSurface, int32_t x, int32_t y, uint32_t nAlpha, uint8_t bRed, uint8_t bGreen, uint8_t bBlue)
 {
     uint8_t* p = GetSurfacePixelAddress(pSurface, x, y);
     if constexpr (BPP == 16) {
@@ -66,8 +65,8 @@ void PutCoverage(Surface* pSurface, int32_t x, int32_t y, uint32_t nAlpha, uint8
 }
 
 template <int BPP>
-void DrawGlyph(Surface* pSurface, const GlyphImage& glyph, int32_t xPen, int32_t yLine, const Clip& clip,
-               uint8_t bRed, uint8_t bGreen, uint8_t bBlue)
+void DrawGlyph(Surface* pSurface, const GlyphImage& glyph, int32_t xPen, int32_t yLine, const Clip& clip, uint8_t bRed,
+               uint8_t bGreen, uint8_t bBlue)
 {
     int32_t x0 = xPen + glyph.nLeft, y0 = yLine + glyph.nTop;
     int32_t xFrom = std::max(x0, clip.lLeft), xTo = std::min(x0 + glyph.nWidth, clip.lRight);
@@ -217,7 +216,7 @@ void BreakTextLines(Font* pFont, const std::string& bytes, int32_t lWidth, uint3
                 int32_t w = 0, lSpace = -1, lBreak = lHardEnd;
                 for (int32_t k = lSegment; k < lHardEnd; ++k) {
                     if (bytes[k] == ' ') {
-                        lSpace = k;   // a blank may hang past the edge
+                        lSpace = k;  // a blank may hang past the edge
                         w += Advance(k);
                         continue;
                     }
@@ -270,7 +269,6 @@ void DrawTextLines(Surface* pSurface, Font* pFont, const PreparedText& text, con
     case 16:
         DrawLinesAt<16>(pSurface, pFont, text, lines, box, dwFormat, dwTextColour, dwBackColour, lBackMode, clip);
         break;
-    default:
-        break;
+    default: break;
     }
 }

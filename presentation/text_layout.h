@@ -46,7 +46,7 @@ struct TextLine
 struct PreparedText
 {
     std::string bytes;
-    std::vector<bool> underlined;   // empty when nothing is
+    std::vector<bool> underlined;  // empty when nothing is
 };
 
 void PrepareText(const char* szText, int32_t lLength, uint32_t dwFormat, PreparedText* pText);

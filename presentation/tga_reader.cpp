@@ -17,7 +17,10 @@ uint8_t ReadHeaderType(const uint8_t* pData)
     return pData[2] == TYPE_UNCOMPRESSED || pData[2] == TYPE_RUN_LENGTH ? pData[2] : 0;
 }
 
-uint16_t ReadWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t ReadWord(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 // Where a picture row of the file lands: row 0 at the bottom.
 uint8_t* FindTargetRow(uint8_t* pTarget, int32_t lPitch, int32_t lHeight, int32_t lRow)

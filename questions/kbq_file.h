@@ -15,19 +15,22 @@ const size_t KBQ_CHECKSUM_SIZE = 4;
 const size_t KBQ_QUESTION_MAX = 199;
 const size_t KBQ_ANSWER_MAX = 99;
 
-struct KbqQuestion {
+struct KbqQuestion
+{
     std::string szQuestion;
     // [0] the correct answer, then the wrong ones; nAnswers of them are used.
     std::string szAnswer[4];
 };
 
-struct KbqFile {
+struct KbqFile
+{
     int nAnswers = 3;  // 3 or 4 answers per question
     std::vector<KbqQuestion> listQuestions;
     uint32_t lChecksum = 0;  // as stored in the file (filled when reading)
 };
 
-enum KbqError {
+enum KbqError
+{
     KBQ_OK,
     KBQ_TOO_SHORT,
     KBQ_BAD_MAGIC,

@@ -19,7 +19,8 @@ const size_t ANSWER_BUFFER_SIZE = KBQ_ANSWER_MAX + 1;
 
 // One file's place in its deal. The count and checksum tell when the file
 // was replaced while the machine runs, which starts a fresh deal.
-struct DealState {
+struct DealState
+{
     uint32_t lChecksum = 0;
     size_t nQuestions = 0;
     std::vector<uint32_t> listOrder;

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string>
 
-enum TextProblem {
+enum TextProblem
+{
     TEXT_OK,
-    TEXT_BAD_UTF8,   // not well-formed UTF-8
-    TEXT_CONTROL,    // a control character (U+0000 to U+001F, U+007F to U+009F)
-    TEXT_NOT_1252,   // a character Windows-1252 has no byte for
+    TEXT_BAD_UTF8,  // not well-formed UTF-8
+    TEXT_CONTROL,   // a control character (U+0000 to U+001F, U+007F to U+009F)
+    TEXT_NOT_1252,  // a character Windows-1252 has no byte for
 };
 
 // Converts UTF-8 text to Windows-1252. On a problem *pOut is incomplete and

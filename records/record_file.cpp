@@ -72,7 +72,8 @@ void ChooseStamp(char* szStamp)
         size_t nRead = 0;
         if (fseek(f, 0, SEEK_END) == 0) {
             long lSize = ftell(f);
-            long lFrom = lSize > static_cast<long>(RECORD_STAMP_SIZE) ? lSize - static_cast<long>(RECORD_STAMP_SIZE) : 0;
+            long lFrom =
+                lSize > static_cast<long>(RECORD_STAMP_SIZE) ? lSize - static_cast<long>(RECORD_STAMP_SIZE) : 0;
             if (lSize >= 0 && fseek(f, lFrom, SEEK_SET) == 0)
                 nRead = fread(tail, 1, sizeof tail, f);
         }

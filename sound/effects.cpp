@@ -18,58 +18,32 @@ const int MIX_CHANNELS = EFFECT_COUNT + 1;
 static_assert(CLIP_SOUND_CHANNEL == EFFECT_COUNT);
 
 const char* const SoundTable[EFFECT_COUNT] = {
-    "sounds\\teletype.wav",
-    "sounds\\InCorrect.wav",
-    "sounds\\InCorrect2.wav",
-    "sounds\\InCorrect3.wav",
-    "sounds\\InCorrect4.wav",
-    "sounds\\Button.wav",
-    "sounds\\AnimationSpin.wav",
-    "sounds\\ExtraLifeAnim.wav",
-    "sounds\\Timer.wav",
-    "sounds\\TimerUp.wav",
-    "sounds\\AddPoints.wav",
-    "sounds\\Correct.wav",
-    "sounds\\Correct2.wav",
-    "sounds\\Correct3.wav",
-    "sounds\\Correct4.wav",
-    "sounds\\SmallPoints.wav",
-    "sounds\\BigPoints.wav",
-    "sounds\\CashWinplan.wav",
-    "sounds\\DoubleOrQuits.wav",
-    "sounds\\ExtraReveal.wav",
-    "sounds\\TrueOrFalse.wav",
-    "sounds\\LosePoints.wav",
-    "sounds\\Bell.wav",
-    "sounds\\YourOut.wav",
-    "sounds\\Whistle.wav",
-    "sounds\\LeftUn.wav",
-    "sounds\\RightUn.wav",
-    "sounds\\Bloop.wav",
-    "sounds\\GridStop.wav",
-    "sounds\\QuestionPop.wav",
-    "sounds\\glass.wav",
-    "sounds\\GlassDown.wav",
-    "sounds\\burp.wav",
-    "sounds\\ah.wav",
-    "sounds\\smacky.wav",
-    "sounds\\Gulp.wav",
-    "sounds\\hohohoho.wav",
-    "sounds\\shhhh.wav",
-    "sounds\\Toilet1.wav",
-    "sounds\\Toilet2.wav",
-    "sounds\\Toilet3.wav",
-    "sounds\\Toilet4.wav",
-    "sounds\\Toilet5.wav",
-    "sounds\\GameOverChalkWrite.wav",
-    "sounds\\WinChalkWrite.wav",
-    "sounds\\Strain.wav",
-    "sounds\\Heave.wav",
-    "sounds\\Fall.wav",
-    "sounds\\Fall2.wav",
-    "sounds\\Fall3.wav",
-    "sounds\\Press.wav",
-    "sounds\\Thump.wav",
+    "sounds\\teletype.wav",      "sounds\\InCorrect.wav",
+    "sounds\\InCorrect2.wav",    "sounds\\InCorrect3.wav",
+    "sounds\\InCorrect4.wav",    "sounds\\Button.wav",
+    "sounds\\AnimationSpin.wav", "sounds\\ExtraLifeAnim.wav",
+    "sounds\\Timer.wav",         "sounds\\TimerUp.wav",
+    "sounds\\AddPoints.wav",     "sounds\\Correct.wav",
+    "sounds\\Correct2.wav",      "sounds\\Correct3.wav",
+    "sounds\\Correct4.wav",      "sounds\\SmallPoints.wav",
+    "sounds\\BigPoints.wav",     "sounds\\CashWinplan.wav",
+    "sounds\\DoubleOrQuits.wav", "sounds\\ExtraReveal.wav",
+    "sounds\\TrueOrFalse.wav",   "sounds\\LosePoints.wav",
+    "sounds\\Bell.wav",          "sounds\\YourOut.wav",
+    "sounds\\Whistle.wav",       "sounds\\LeftUn.wav",
+    "sounds\\RightUn.wav",       "sounds\\Bloop.wav",
+    "sounds\\GridStop.wav",      "sounds\\QuestionPop.wav",
+    "sounds\\glass.wav",         "sounds\\GlassDown.wav",
+    "sounds\\burp.wav",          "sounds\\ah.wav",
+    "sounds\\smacky.wav",        "sounds\\Gulp.wav",
+    "sounds\\hohohoho.wav",      "sounds\\shhhh.wav",
+    "sounds\\Toilet1.wav",       "sounds\\Toilet2.wav",
+    "sounds\\Toilet3.wav",       "sounds\\Toilet4.wav",
+    "sounds\\Toilet5.wav",       "sounds\\GameOverChalkWrite.wav",
+    "sounds\\WinChalkWrite.wav", "sounds\\Strain.wav",
+    "sounds\\Heave.wav",         "sounds\\Fall.wav",
+    "sounds\\Fall2.wav",         "sounds\\Fall3.wav",
+    "sounds\\Press.wav",         "sounds\\Thump.wav",
     "sounds\\Bike.wav",
 };
 
@@ -176,6 +150,12 @@ void StopEffects()
         pSoundSystem->StopAll();
 }
 
-SoundDevice* GetSoundDevice() { return SoundSystem::pDevice; }
+SoundDevice* GetSoundDevice()
+{
+    return SoundSystem::pDevice;
+}
 
-void ShowSoundError(const char* szTitle) { ShowModalMessage(szTitle, "Game Failed."); }
+void ShowSoundError(const char* szTitle)
+{
+    ShowModalMessage(szTitle, "Game Failed.");
+}

@@ -16,9 +16,15 @@ const int32_t MUSIC_REPEATS = 10000;
 
 BackgroundMusic musicBackground;
 
-BackgroundMusic::BackgroundMusic() { LoadMusic(MUSIC_FILE); }
+BackgroundMusic::BackgroundMusic()
+{
+    LoadMusic(MUSIC_FILE);
+}
 
-BackgroundMusic::~BackgroundMusic() { Release(); }
+BackgroundMusic::~BackgroundMusic()
+{
+    Release();
+}
 
 void BackgroundMusic::Release()
 {
@@ -58,6 +64,12 @@ bool BackgroundMusic::StopMusic()
     return true;
 }
 
-bool PlayMusicLoop(int32_t lFromMs, int32_t lLengthMs) { return musicBackground.PlayMusicLoop(lFromMs, lLengthMs); }
+bool PlayMusicLoop(int32_t lFromMs, int32_t lLengthMs)
+{
+    return musicBackground.PlayMusicLoop(lFromMs, lLengthMs);
+}
 
-bool StopMusic() { return musicBackground.StopMusic(); }
+bool StopMusic()
+{
+    return musicBackground.StopMusic();
+}

@@ -71,7 +71,7 @@ bool MusicPlayer::PlayLoop(int32_t lStartMs, int32_t lLengthMs, int32_t lRepeats
     if (!pDecoder)
         return false;
     if (!StartOutput())
-        return true;   // no device: silent, as without a sound card
+        return true;  // no device: silent, as without a sound card
     uint32_t nGeneration;
     {
         std::lock_guard<std::mutex> lock(mutexCommand);
@@ -148,7 +148,7 @@ void MusicPlayer::RunDecoder()
     const int64_t llRate = GetMp3Frequency(pDecoder);
     const int64_t llSongFrames = GetMp3LengthFrames(pDecoder);
     std::vector<int16_t> pcm(static_cast<size_t>(DECODE_FRAMES) * nChannels);
-    std::vector<uint8_t> pending;     // converted, not yet in the ring
+    std::vector<uint8_t> pending;  // converted, not yet in the ring
     size_t nPendingAt = 0;
     uint32_t nGeneration = 0;
     bool bPlaying = false;

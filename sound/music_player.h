@@ -47,7 +47,7 @@ private:
     std::condition_variable cvCommand;
     std::thread threadDecoder;
     bool bQuit = false;
-    uint32_t nRequested = 0;      // generation asked for
+    uint32_t nRequested = 0;  // generation asked for
     bool bPlayRequested = false;
     int32_t lRequestStartMs = 0;
     int32_t lRequestLengthMs = 0;
@@ -63,6 +63,6 @@ private:
     size_t nRingRead = 0;
     size_t nRingFill = 0;
     uint32_t nRingGeneration = 0;
-    bool bRingStarted = false;    // output has begun for this generation
-    bool bRingComplete = false;   // nothing more will come for it
+    bool bRingStarted = false;   // output has begun for this generation
+    bool bRingComplete = false;  // nothing more will come for it
 };

@@ -4,7 +4,10 @@
 
 namespace {
 
-uint16_t ReadLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t ReadLe16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 uint32_t ReadLe32(const uint8_t* p)
 {
@@ -15,8 +18,8 @@ uint32_t ReadLe32(const uint8_t* p)
 struct Chunk
 {
     const uint8_t* pBody;
-    size_t nDeclared;    // the size the chunk header gives
-    size_t nAvailable;   // what of it lies inside the memory
+    size_t nDeclared;   // the size the chunk header gives
+    size_t nAvailable;  // what of it lies inside the memory
 };
 
 // Finds the first chunk named szId among the chunks in [pStart, pEnd).
@@ -106,8 +109,7 @@ bool DescribeWaveSamples(const WaveFormat& format, PcmFormat* pPcm)
     } else {
         return false;
     }
-    if (format.nChannels < 1 || format.nChannels > 8 || format.nSamplesPerSec < 1000 ||
-        format.nSamplesPerSec > 768000)
+    if (format.nChannels < 1 || format.nChannels > 8 || format.nSamplesPerSec < 1000 || format.nSamplesPerSec > 768000)
         return false;
     pPcm->nEncoding = nEncoding;
     pPcm->nChannels = format.nChannels;

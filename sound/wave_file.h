@@ -27,8 +27,8 @@ struct WaveFormat
 struct WaveFile
 {
     WaveFormat format;
-    const uint8_t* pSamples;   // inside the parsed memory
-    size_t nSampleBytes;       // the "data" chunk, cut to what the file holds
+    const uint8_t* pSamples;  // inside the parsed memory
+    size_t nSampleBytes;      // the "data" chunk, cut to what the file holds
 };
 
 // False when the memory is no RIFF WAVE file or lacks a usable "fmt " or

@@ -26,11 +26,11 @@ namespace {
 
 struct PictureEntry
 {
-    bool bImage;              // the start-up list's images; else a table picture
-    std::string szName;       // as the program names it
-    std::string szFormat;     // tga, tga-rle, bmp, pcx
+    bool bImage;           // the start-up list's images; else a table picture
+    std::string szName;    // as the program names it
+    std::string szFormat;  // tga, tga-rle, bmp, pcx
     int32_t lWidth, lHeight, lFrames, lFrameHeight;
-    std::vector<int32_t> ids; // table ids (two for the shared bank font)
+    std::vector<int32_t> ids;  // table ids (two for the shared bank font)
 };
 
 std::string Field(const std::string& line, const char* szKey)
@@ -88,7 +88,10 @@ const std::vector<PictureEntry>& Manifest()
 }
 
 std::vector<std::string> failures;
-void NoteFailure(const char* szFile) { failures.push_back(szFile ? szFile : "(none)"); }
+void NoteFailure(const char* szFile)
+{
+    failures.push_back(szFile ? szFile : "(none)");
+}
 
 class RuntimePictures : public ::testing::Test
 {
@@ -140,7 +143,10 @@ uint32_t ImageRgb(const ImageSurface* p, int x, int y)
     return static_cast<uint32_t>(q[2]) << 16 | static_cast<uint32_t>(q[1]) << 8 | q[0];
 }
 
-uint8_t ImageAlpha(const ImageSurface* p, int x, int y) { return GetSurfacePixelAddress(&p->surface, x, y)[3]; }
+uint8_t ImageAlpha(const ImageSurface* p, int x, int y)
+{
+    return GetSurfacePixelAddress(&p->surface, x, y)[3];
+}
 
 const uint32_t MAGENTA = 0xFF00FF;
 
@@ -155,7 +161,7 @@ TEST(PictureManifest, ListsTheWholeStartUpSet)
         EXPECT_EQ(e.lFrames * e.lFrameHeight, e.lHeight) << e.szName;
     }
     EXPECT_EQ(nImages, 51);
-    EXPECT_EQ(nTables, 19);   // table ids 1 to 20, two of them one file
+    EXPECT_EQ(nTables, 19);  // table ids 1 to 20, two of them one file
     EXPECT_TRUE(bRaw && bRunLength) << "both TGA reader paths must be used";
 }
 
@@ -367,7 +373,7 @@ struct KeyCase
 {
     const char* szName;
     int32_t lFrames;
-    bool bHasKey;   // drawn keyed: magenta somewhere; drawn opaque: none at all
+    bool bHasKey;  // drawn keyed: magenta somewhere; drawn opaque: none at all
 };
 
 const KeyCase KEYED_IMAGES[] = {

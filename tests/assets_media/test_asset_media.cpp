@@ -52,11 +52,11 @@ struct EffectCase
 
 // Every sound that a screen plays, with the length that suits its moment.
 const EffectCase EFFECTS[] = {
-    {"sounds/Press.wav", 0.05, 0.3},      {"sounds/Correct2.wav", 0.4, 1.5},   {"sounds/Correct3.wav", 0.4, 1.5},
-    {"sounds/Correct4.wav", 0.4, 1.5},    {"sounds/InCorrect2.wav", 0.4, 1.5}, {"sounds/InCorrect3.wav", 0.3, 1.5},
-    {"sounds/InCorrect4.wav", 0.4, 1.5},  {"sounds/LeftUn.wav", 0.5, 1.5},     {"sounds/GlassDown.wav", 0.3, 1.2},
-    {"sounds/Strain.wav", 1.0, 2.5},      {"sounds/Heave.wav", 0.3, 1.2},      {"sounds/Fall.wav", 0.4, 1.2},
-    {"sounds/Fall2.wav", 0.4, 1.2},       {"sounds/Fall3.wav", 0.4, 1.2},      {"sounds/Thump.wav", 0.3, 1.0},
+    {"sounds/Press.wav", 0.05, 0.3},     {"sounds/Correct2.wav", 0.4, 1.5},   {"sounds/Correct3.wav", 0.4, 1.5},
+    {"sounds/Correct4.wav", 0.4, 1.5},   {"sounds/InCorrect2.wav", 0.4, 1.5}, {"sounds/InCorrect3.wav", 0.3, 1.5},
+    {"sounds/InCorrect4.wav", 0.4, 1.5}, {"sounds/LeftUn.wav", 0.5, 1.5},     {"sounds/GlassDown.wav", 0.3, 1.2},
+    {"sounds/Strain.wav", 1.0, 2.5},     {"sounds/Heave.wav", 0.3, 1.2},      {"sounds/Fall.wav", 0.4, 1.2},
+    {"sounds/Fall2.wav", 0.4, 1.2},      {"sounds/Fall3.wav", 0.4, 1.2},      {"sounds/Thump.wav", 0.3, 1.0},
     {"sounds/Bike.wav", 0.6, 1.5},
 };
 
@@ -90,8 +90,7 @@ TEST_P(EffectFile, ParsesAsPlayablePcmAtASensibleLevel)
 
     int nPeak = 0;
     double lfSum = 0;
-    for (size_t i = 0; i < nFrames; ++i)
-    {
+    for (size_t i = 0; i < nFrames; ++i) {
         const int v = ReadSample16(wave.pSamples + 2 * i);
         nPeak = std::max(nPeak, std::abs(v));
         lfSum += v;
@@ -109,7 +108,7 @@ TEST_P(EffectFile, ParsesAsPlayablePcmAtASensibleLevel)
 
 INSTANTIATE_TEST_SUITE_P(Generated, EffectFile, ::testing::ValuesIn(EFFECTS),
                          [](const ::testing::TestParamInfo<EffectCase>& info) {
-                             std::string s = info.param.szFile + 7;   // after "sounds/"
+                             std::string s = info.param.szFile + 7;  // after "sounds/"
                              return s.substr(0, s.size() - 4);
                          });
 
@@ -141,13 +140,11 @@ protected:
         std::vector<double> out;
         EXPECT_TRUE(SeekMp3Frame(pDecoder, lFrame));
         std::vector<int16_t> block(4096 * nChannels);
-        while (static_cast<long>(out.size()) < nFrames)
-        {
+        while (static_cast<long>(out.size()) < nFrames) {
             long n = DecodeMp3(pDecoder, block.data(), std::min<long>(4096, nFrames - out.size()));
             if (n <= 0)
                 break;
-            for (long i = 0; i < n; ++i)
-            {
+            for (long i = 0; i < n; ++i) {
                 double v = 0;
                 for (int c = 0; c < nChannels; ++c)
                     v += block[i * nChannels + c] / 32768.0;
@@ -181,8 +178,7 @@ TEST_F(BackgroundSong, LoopEndCarriesOnAsTheLoopStart)
     std::vector<double> onwards = Decode(lEnd, nWindow);
     ASSERT_EQ(after.size(), onwards.size());
     double lfDiff = 0, lfLevel = 0;
-    for (size_t i = 0; i < after.size(); ++i)
-    {
+    for (size_t i = 0; i < after.size(); ++i) {
         lfDiff += (after[i] - onwards[i]) * (after[i] - onwards[i]);
         lfLevel += after[i] * after[i];
     }
@@ -205,7 +201,7 @@ TEST_F(BackgroundSong, LoopEndCarriesOnAsTheLoopStart)
 // ---- the end clips ------------------------------------------------------------------
 
 const char* const CLIPS[] = {"Graphic_resource/avis/congratulations.avi", "Graphic_resource/avis/gameover.avi"};
-const int CLIP_FRAMES = 120;   // 4 seconds at 30 a second
+const int CLIP_FRAMES = 120;  // 4 seconds at 30 a second
 
 class ClipFile : public ::testing::TestWithParam<const char*>
 {
@@ -216,8 +212,7 @@ double FrameDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 {
     double lfSum = 0;
     size_t n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); i += 4 * 37)
-    {
+    for (size_t i = 0; i < a.size() && i < b.size(); i += 4 * 37) {
         for (int c = 0; c < 3; ++c)
             lfSum += std::abs(a[i + c] - b[i + c]);
         n += 3;
@@ -235,14 +230,12 @@ TEST_P(ClipFile, DecodesEveryFrameAtThirtyASecond)
     EXPECT_EQ(GetVideoFrameAtTime(pReader, 2500), 75);
 
     std::vector<std::vector<uint8_t>> seconds;
-    for (int64_t i = 0; i < CLIP_FRAMES; ++i)
-    {
+    for (int64_t i = 0; i < CLIP_FRAMES; ++i) {
         const VideoFrame* pFrame = ReadVideoFrame(pReader, i, 32);
         ASSERT_NE(pFrame, nullptr) << path << " frame " << i;
         ASSERT_EQ(pFrame->nWidth, 800);
         ASSERT_EQ(pFrame->nHeight, 600);
-        if (i % 30 == 0)
-        {
+        if (i % 30 == 0) {
             std::vector<uint8_t> copy;
             for (int y = 0; y < pFrame->nHeight; ++y)
                 copy.insert(copy.end(), pFrame->pPixels + y * pFrame->nPitch,
@@ -289,15 +282,13 @@ TEST(EndClipScene, EachClipPlaysItsFourSecondsAndLeavesItsLastFrame)
     OpenTestSound();
     RefuseDisplayDepthsAbove(32);
     ASSERT_TRUE(InitDisplay());
-    for (const char* szClip : CLIPS)
-    {
+    for (const char* szClip : CLIPS) {
         FillSurfaceRect(GetBackBuffer(), 0, 0, 800, 600, dwColourKey);
         ASSERT_EQ(ClipOpen(szClip, 30, GetSoundDevice()), 0) << szClip;
         UseVirtualClock(70000, 0);
         ClipUpdate(-1, 0, 0);
         uint32_t lElapsed = 0;
-        while (ClipState() == 0 && lElapsed < 10000)
-        {
+        while (ClipState() == 0 && lElapsed < 10000) {
             AdvanceVirtualClock(15);
             lElapsed += 15;
             ClipUpdate(1, 0, 0);
@@ -340,8 +331,7 @@ TEST_P(FontFile, IsFoundByItsFamilyAndDrawsMoney)
     const std::string file = GetFontFaceFile(pFace);
     EXPECT_EQ(file.substr(file.size() - std::string(c.szFile).size()), c.szFile);
     EXPECT_GT(GetFontLineHeight(pFace), 20);
-    for (uint32_t ch : {U'0', U'5', U'9', U'.', U'\u00a3', U'C', U'r', U'e', U'd', U'i', U't'})
-    {
+    for (uint32_t ch : {U'0', U'5', U'9', U'.', U'\u00a3', U'C', U'r', U'e', U'd', U'i', U't'}) {
         GlyphImage glyph;
         EXPECT_TRUE(RenderGlyph(pFace, ch, &glyph)) << static_cast<int>(ch);
         EXPECT_GT(glyph.nAdvance, 0);

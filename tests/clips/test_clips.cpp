@@ -78,7 +78,7 @@ TEST_F(Clips, FramesFollowTheClockAtMostOncePerFramePeriod)
     ASSERT_EQ(ClipOpen(CLIP_WITH_SOUND, 30, GetSoundDevice()), 0);
     EXPECT_EQ(ClipState(), 0);
     ClipUpdate(-1, 0, 0);
-    EXPECT_LE(ReadShownFrame(), 3);   // frames 0 to 3 are all black
+    EXPECT_LE(ReadShownFrame(), 3);  // frames 0 to 3 are all black
     UpdateAt(1000);
     EXPECT_EQ(ReadShownFrame(), 30);
     // Smaller than the screen: the rest stays as it was.
@@ -98,7 +98,7 @@ TEST_F(Clips, FramesFollowTheClockAtMostOncePerFramePeriod)
 
 TEST_F(Clips, TheLastUpdateShowsTheLastFrameAndEndsTheClip)
 {
-    for (uint32_t lJumpTo : {1510u, 1600u}) {   // one frame past the end, and further
+    for (uint32_t lJumpTo : {1510u, 1600u}) {  // one frame past the end, and further
         ASSERT_EQ(ClipOpen(CLIP_WITH_SOUND, 30, GetSoundDevice()), 0);
         Restart();
         UpdateAt(1470);

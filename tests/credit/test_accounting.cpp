@@ -58,8 +58,8 @@ TEST_F(AccountingTest, ReadsOf10000OrMoreAndFailuresCountAsZero)
         const char* reply;
         uint16_t expected;
     } cases[] = {
-        {"CTEL,0\r\n", 0},      {"CTEL,9999\r\n", 9999}, {"CTEL,10000\r\n", 0},
-        {"CTEL,65534\r\n", 0},  {"CTEL,-1\r\n", 0},      {"FAIL\r\n", 0},
+        {"CTEL,0\r\n", 0},     {"CTEL,9999\r\n", 9999}, {"CTEL,10000\r\n", 0},
+        {"CTEL,65534\r\n", 0}, {"CTEL,-1\r\n", 0},      {"FAIL\r\n", 0},
     };
     for (const Case& c : cases) {
         std::string bank = std::string("B") + (c.reply + 1);
@@ -77,15 +77,11 @@ TEST_F(AccountingTest, PlayGateNeedsCreditPlusBankToReachTheStake)
         const char* bank;
         bool bOpen;
     } cases[] = {
-        {"CTEL,30\r\n", "BTEL,20\r\n", true},
-        {"CTEL,49\r\n", "BTEL,0\r\n", false},
-        {"CTEL,50\r\n", "BTEL,0\r\n", true},
-        {"CTEL,0\r\n", "BTEL,50\r\n", true},
+        {"CTEL,30\r\n", "BTEL,20\r\n", true},     {"CTEL,49\r\n", "BTEL,0\r\n", false},
+        {"CTEL,50\r\n", "BTEL,0\r\n", true},      {"CTEL,0\r\n", "BTEL,50\r\n", true},
         {"CTEL,10000\r\n", "BTEL,0\r\n", false},  // shows as 0.00
-        {"CTEL,10000\r\n", "BTEL,49\r\n", false},
-        {"CTEL,10000\r\n", "BTEL,50\r\n", true},
-        {"FAIL\r\n", "BTEL,49\r\n", false},
-        {"CTEL,60\r\n", "FAIL\r\n", true},
+        {"CTEL,10000\r\n", "BTEL,49\r\n", false}, {"CTEL,10000\r\n", "BTEL,50\r\n", true},
+        {"FAIL\r\n", "BTEL,49\r\n", false},       {"CTEL,60\r\n", "FAIL\r\n", true},
     };
     for (const Case& c : cases) {
         AnswerReads(c.credit, c.bank);
@@ -102,8 +98,8 @@ TEST_F(AccountingTest, StartGameTakesTheStakeChargesTheBalanceAndCountsTheBank)
         const char* bankReply;
         int16_t wBankMeter;
     } cases[] = {
-        {"BTEL,0\r\n", 34},   {"BTEL,499\r\n", 34},   {"BTEL,500\r\n", 35}, {"BTEL,999\r\n", 35},
-        {"BTEL,1000\r\n", 36}, {"BTEL,9999\r\n", 36}, {"FAIL\r\n", 36},     // unreadable counts as 1000 or more
+        {"BTEL,0\r\n", 34},    {"BTEL,499\r\n", 34},  {"BTEL,500\r\n", 35}, {"BTEL,999\r\n", 35},
+        {"BTEL,1000\r\n", 36}, {"BTEL,9999\r\n", 36}, {"FAIL\r\n", 36},  // unreadable counts as 1000 or more
     };
     int nGames = 0;
     for (const Case& c : cases) {
@@ -217,7 +213,7 @@ TEST_F(AccountingTest, SettleGameBooksThePrizeByBandAndByValue)
         int32_t lPrize;
         int16_t wValueMeter;  // -1: counted by no value meter
     } cases[] = {
-        {100, 11}, {200, 12}, {300, 13}, {400, 14},  {500, 15},  {600, 16},  {700, 17},  {800, 18},
+        {100, 11}, {200, 12},  {300, 13},  {400, 14},  {500, 15},  {600, 16},  {700, 17}, {800, 18},
         {900, 19}, {1000, 20}, {1200, 21}, {1600, 22}, {2000, 23}, {1100, -1}, {150, -1}, {50, -1},
     };
     for (const Case& c : cases) {

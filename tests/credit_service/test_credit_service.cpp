@@ -139,11 +139,11 @@ TEST_F(CreditServiceTest, AnswersEveryRequestAndRefusesBadOnes)
     } cases[] = {
         {"CGET\r\n", "CTEL,200\r\n"},
         {"BGET\r\n", "BTEL,0\r\n"},
-        {"CUSE,250\r\n", "FAIL\r\n"},       // credit plus bank is short
+        {"CUSE,250\r\n", "FAIL\r\n"},  // credit plus bank is short
         {"CUSE,50\r\n", "CTEL,150\r\n"},
         {"CADD,30\r\n", "CTEL,180\r\n"},
         {"BADD,100\r\n", "BTEL,100\r\n"},
-        {"CUSE,200\r\n", "CTEL,0\r\n"},     // 180 from credit, the shortfall of 20 from bank
+        {"CUSE,200\r\n", "CTEL,0\r\n"},  // 180 from credit, the shortfall of 20 from bank
         {"BGET\r\n", "BTEL,80\r\n"},
         {"CUSE,-5\r\n", "FAIL\r\n"},
         {"CADD,abc\r\n", "FAIL\r\n"},
@@ -153,7 +153,7 @@ TEST_F(CreditServiceTest, AnswersEveryRequestAndRefusesBadOnes)
         {"cget\r\n", "FAIL\r\n"},
         {"HELLO\r\n", "FAIL\r\n"},
         {"\r\n", "FAIL\r\n"},
-        {"CGET\n", "CTEL,0\r\n"},           // a bare line feed ends a line too
+        {"CGET\n", "CTEL,0\r\n"},  // a bare line feed ends a line too
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.reply, Ask(client, c.request)) << c.request;

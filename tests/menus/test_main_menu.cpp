@@ -17,8 +17,8 @@ const int MAIN_MENU_X = 60, MAIN_MENU_Y = 500;
 
 int Count(const std::vector<std::string>& requests, const std::string& name)
 {
-    return static_cast<int>(std::count_if(requests.begin(), requests.end(),
-                                          [&](const std::string& r) { return r.rfind(name, 0) == 0; }));
+    return static_cast<int>(
+        std::count_if(requests.begin(), requests.end(), [&](const std::string& r) { return r.rfind(name, 0) == 0; }));
 }
 
 class MainMenuTest : public MenuFixture

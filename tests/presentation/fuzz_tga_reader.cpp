@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     ImageSurface* pImage = CreateImageSurface(w, h);
     if (!pImage)
         return 0;
-    if (DecodeTgaPixels(pData, nSize, pImage->surface.pPixels, pImage->surface.lPitch) &&
-        FinishImageSurface(pImage) && bStarted && static_cast<int64_t>(w) * h <= 65536) {
+    if (DecodeTgaPixels(pData, nSize, pImage->surface.pPixels, pImage->surface.lPitch) && FinishImageSurface(pImage) &&
+        bStarted && static_cast<int64_t>(w) * h <= 65536) {
         // Placement, scale and turn taken from the picture's own bytes.
         int32_t x = static_cast<int8_t>(pData[nSize - 1]) * 8;
         float fScale = 0.25f + (pData[nSize / 2] & 7) * 0.25f;

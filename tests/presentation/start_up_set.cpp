@@ -82,14 +82,57 @@ const StartUpFile START_UP_TABLE_FILES[17] = {
 };
 
 ImageSurface** const START_UP_IMAGE_HANDLES[51] = {
-    &imgBank, &imgCredit, &imgMenuButton, &imgMenuButtonPress, &imgRulesButton, &imgRulesButtonPress,
-    &imgExitRulesButton, &imgExitRulesButtonPressed, &imgPlayButton, &imgInsertCoins, &imgTimer, &imgOutcomes,
-    &imgHilite, &imgQCounter, &imgAnswerbox, &imgAnswerboxes, &imgQBox, &imgTryAgainBox, &imgPassBox, &imgPassText,
-    &imgTryAgainText, &imgTimeOutText, &imgQuestionsRemaining, &imgAnswerbuttons, &imgwinplanback, &imgBorder,
-    &imgValues, &imgValuesGrey, &imgRoundsGreen, &imgGoodGeezer, &imgBadGeezer, &imgBadGeezer2, &imgGoodGeezerFall,
-    &imgBadGeezerFall, &imgTakethestrain, &imgTugOff, &imgTugger, &imgPrizeBox, &imgCliffs, &imgCloud1, &imgCloud2,
-    &imgCloud3, &imgWinplanBlank, &imgRope, &imgRopeBits, &imgRocks, &imgDustCloud, &imgWinMan, &imgFallMask,
-    &imgWinValues, &imgFinalWinFrame,
+    &imgBank,
+    &imgCredit,
+    &imgMenuButton,
+    &imgMenuButtonPress,
+    &imgRulesButton,
+    &imgRulesButtonPress,
+    &imgExitRulesButton,
+    &imgExitRulesButtonPressed,
+    &imgPlayButton,
+    &imgInsertCoins,
+    &imgTimer,
+    &imgOutcomes,
+    &imgHilite,
+    &imgQCounter,
+    &imgAnswerbox,
+    &imgAnswerboxes,
+    &imgQBox,
+    &imgTryAgainBox,
+    &imgPassBox,
+    &imgPassText,
+    &imgTryAgainText,
+    &imgTimeOutText,
+    &imgQuestionsRemaining,
+    &imgAnswerbuttons,
+    &imgwinplanback,
+    &imgBorder,
+    &imgValues,
+    &imgValuesGrey,
+    &imgRoundsGreen,
+    &imgGoodGeezer,
+    &imgBadGeezer,
+    &imgBadGeezer2,
+    &imgGoodGeezerFall,
+    &imgBadGeezerFall,
+    &imgTakethestrain,
+    &imgTugOff,
+    &imgTugger,
+    &imgPrizeBox,
+    &imgCliffs,
+    &imgCloud1,
+    &imgCloud2,
+    &imgCloud3,
+    &imgWinplanBlank,
+    &imgRope,
+    &imgRopeBits,
+    &imgRocks,
+    &imgDustCloud,
+    &imgWinMan,
+    &imgFallMask,
+    &imgWinValues,
+    &imgFinalWinFrame,
 };
 
 namespace {
@@ -115,7 +158,10 @@ Rgb MakeKeyedPixel(int x, int y)
     return {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90};
 }
 
-Rgb MakeBackgroundPixel(int x, int y) { return {static_cast<uint8_t>(x / 4), static_cast<uint8_t>(y / 3), 120}; }
+Rgb MakeBackgroundPixel(int x, int y)
+{
+    return {static_cast<uint8_t>(x / 4), static_cast<uint8_t>(y / 3), 120};
+}
 
 bool EndsWith(const char* sz, const char* szEnd)
 {
@@ -133,8 +179,9 @@ void WriteStartUpSet()
         if (EndsWith(f.szPath, ".bmp"))
             WriteTestFile(f.szPath, MakeBmp24(w, h, MakeKeyedPixel));
         else
-            WriteTestFile(f.szPath, MakeTga32(w, h, [w, h](int x, int y) { return MakeSpritePixel(x, y, w, h); },
-                                              nIndex % 2 == 0));
+            WriteTestFile(f.szPath,
+                          MakeTga32(
+                              w, h, [w, h](int x, int y) { return MakeSpritePixel(x, y, w, h); }, nIndex % 2 == 0));
         ++nIndex;
     }
     for (const StartUpFile& f : START_UP_TABLE_FILES) {

@@ -39,7 +39,10 @@ protected:
     std::vector<ShownFrame> frames;
 };
 
-uint32_t ReadPixelAt(const Surface* s, int x, int y) { return ReadRawPixel(GetSurfacePixelAddress(s, x, y), s->nBpp); }
+uint32_t ReadPixelAt(const Surface* s, int x, int y)
+{
+    return ReadRawPixel(GetSurfacePixelAddress(s, x, y), s->nBpp);
+}
 
 // Every pixel of a surface gets its own value.
 void FillPattern(Surface* s)
@@ -78,7 +81,8 @@ TEST(DisplayDepth, FallsBackThroughTheDepthsTheScreenOffers)
         if (c.bOk) {
             EXPECT_EQ(nDisplayBpp, c.nBpp);
             EXPECT_EQ(dwColourKey, c.dwKey);
-            for (Surface* s : {GetBackBuffer(), GetFrontSurface(), GetWorkSurface(0), GetWorkSurface(1), GetWorkSurface(2)}) {
+            for (Surface* s :
+                 {GetBackBuffer(), GetFrontSurface(), GetWorkSurface(0), GetWorkSurface(1), GetWorkSurface(2)}) {
                 ASSERT_NE(s, nullptr);
                 EXPECT_EQ(s->nBpp, c.nBpp);
                 EXPECT_EQ(s->lWidth, 800);
@@ -120,7 +124,7 @@ TEST_F(DisplayTest, FirstFlipDoesNotWaitAndPresentsAreFifteenMsApart)
 TEST_F(DisplayTest, PacingWaitCountsTheDrawingTime)
 {
     PresentFrame();
-    AdvanceVirtualClock(40);   // a slow frame: its drawing used up the pace
+    AdvanceVirtualClock(40);  // a slow frame: its drawing used up the pace
     uint32_t tBefore = PeekVirtualClock();
     PresentFrame();
     EXPECT_LT(PeekVirtualClock() - tBefore, 5u);
@@ -161,18 +165,15 @@ struct RectCase
 };
 
 const RectCase RECT_CASES[] = {
-    {10, 20, 30, 40, 10, 20, 30, 40},
-    {-5, 10, 15, 20, 0, 10, 15, 20},
-    {10, -7, 20, 3, 10, 0, 20, 3},
-    {790, 10, 810, 20, 790, 10, 800, 20},
-    {10, 590, 20, 650, 10, 590, 20, 600},
-    {-10, -10, 900, 700, 0, 0, 800, 600},
-    {800, 0, 900, 10, 0, 0, 0, 0},
-    {-20, 0, -1, 10, 0, 0, 0, 0},
-    {50, 50, 40, 60, 0, 0, 0, 0},
+    {10, 20, 30, 40, 10, 20, 30, 40},     {-5, 10, 15, 20, 0, 10, 15, 20},      {10, -7, 20, 3, 10, 0, 20, 3},
+    {790, 10, 810, 20, 790, 10, 800, 20}, {10, 590, 20, 650, 10, 590, 20, 600}, {-10, -10, 900, 700, 0, 0, 800, 600},
+    {800, 0, 900, 10, 0, 0, 0, 0},        {-20, 0, -1, 10, 0, 0, 0, 0},         {50, 50, 40, 60, 0, 0, 0, 0},
 };
 
-bool IsInside(const RectCase& c, int x, int y) { return x >= c.cl && x < c.cr && y >= c.ct && y < c.cb; }
+bool IsInside(const RectCase& c, int x, int y)
+{
+    return x >= c.cl && x < c.cr && y >= c.ct && y < c.cb;
+}
 
 TEST_F(DisplayTest, SaveAndRestoreAreCutToTheScreen)
 {
@@ -233,9 +234,9 @@ TEST_F(DisplayTest, LinesDrawTheirStepPoints)
         Points points;
     };
     const Case cases[] = {
-        {5, 5, 5, 5, {}},                                          // a point to itself: nothing
-        {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},            // length 4.24 gives 5 steps
-        {-2, 7, 2, 7, {{0, 7}, {1, 7}, {2, 7}}},                   // only the visible points
+        {5, 5, 5, 5, {}},                                // a point to itself: nothing
+        {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},  // length 4.24 gives 5 steps
+        {-2, 7, 2, 7, {{0, 7}, {1, 7}, {2, 7}}},         // only the visible points
         {798, 599, 801, 599, {{798, 599}, {799, 599}}},
         {3, 2, 3, 0, {{3, 0}, {3, 1}, {3, 2}}},
     };
@@ -363,7 +364,7 @@ TEST(DisplaySixteenBits, CrossFadeWorksOnRgb565Channels)
     RunWithoutDisplay(true);
     RefuseDisplayDepthsAbove(16);
     ASSERT_TRUE(InitDisplay());
-    FillSurface(GetWorkSurface(0), PackRgb565(255, 255, 255));   // 31, 63, 31
+    FillSurface(GetWorkSurface(0), PackRgb565(255, 255, 255));  // 31, 63, 31
     WriteRawPixel(GetSurfacePixelAddress(GetWorkSurface(0), 1, 0), 16, 0xF81F);
     FillSurface(GetWorkSurface(1), 0);
     SnapshotSave(0, &WHOLE);

@@ -11,8 +11,8 @@
 #include "presentation/image_surface.h"
 #include "presentation/presentation_seam.h"
 #include "presentation/table_pictures.h"
-#include "tests/support/temp_directory.h"
 #include "start_up_set.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -49,7 +49,10 @@ protected:
 };
 
 // A 3 x 2 picture whose pixels tell where they are, alpha included.
-Bgra MakeCodedPixel(int x, int y) { return {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 200, static_cast<uint8_t>(10 * x + y)}; }
+Bgra MakeCodedPixel(int x, int y)
+{
+    return {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 200, static_cast<uint8_t>(10 * x + y)};
+}
 
 Bgra ReadSurfaceBgra(const ImageSurface* p, int x, int y)
 {
@@ -57,7 +60,10 @@ Bgra ReadSurfaceBgra(const ImageSurface* p, int x, int y)
     return {q[0], q[1], q[2], q[3]};
 }
 
-bool AreSame(Bgra a, Bgra b) { return memcmp(&a, &b, 4) == 0; }
+bool AreSame(Bgra a, Bgra b)
+{
+    return memcmp(&a, &b, 4) == 0;
+}
 
 TEST_F(ImageCacheTest, TgaFilesAcceptedAndRefused)
 {
@@ -83,7 +89,7 @@ TEST_F(ImageCacheTest, TgaFilesAcceptedAndRefused)
     overrun.push_back(3);
     for (int i = 0; i < 4; ++i)
         pixel(&overrun, 0x11);
-    overrun.push_back(128 + 2);   // three pixels where two are left
+    overrun.push_back(128 + 2);  // three pixels where two are left
     pixel(&overrun, 0x22);
     Bytes depth24 = with(plain, 16, 24);
     Bytes topDown = with(plain, 17, 0x28);
@@ -192,9 +198,10 @@ TEST_F(ImageCacheTest, LoadingTwiceAddsAnEntryAndTheFirstAnswers)
 TEST_F(ImageCacheTest, BmpImagesComeThroughTheGeneralDecoderOpaque)
 {
     const char* const OUTCOMES = "Graphic_resource//Questions//Outcomes.bmp";
-    WriteTestFile(OUTCOMES, MakeBmp24(5, 4, [](int x, int y) {
-                      return x == 0 ? Rgb{255, 0, 255} : Rgb{static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 50), 7};
-                  }));
+    WriteTestFile(
+        OUTCOMES, MakeBmp24(5, 4, [](int x, int y) {
+            return x == 0 ? Rgb{255, 0, 255} : Rgb{static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 50), 7};
+        }));
     ImageSurface* p = Load(OUTCOMES, 4);
     ASSERT_TRUE(p);
     EXPECT_EQ(GetImageHeight(OUTCOMES), 4);

@@ -83,7 +83,7 @@ protected:
     std::vector<ImageSurface*> images;
 };
 
-const uint32_t RED = 0xFFFF0000u;     // opaque, as 0xAARRGGBB
+const uint32_t RED = 0xFFFF0000u;  // opaque, as 0xAARRGGBB
 const uint32_t GREEN = 0xFF00FF00u;
 const uint32_t MAGENTA = 0xFFFF00FFu;
 const Colour BLACK = {0, 0, 0};
@@ -160,15 +160,21 @@ TEST_P(SpriteTest, PositiveAnglesTurnClockwiseAboutTheFrameCentre)
     struct Case
     {
         float fAngle;
-        double fDy;   // where the green end goes, relative to the centre
+        double fDy;  // where the green end goes, relative to the centre
     };
     const Case cases[] = {{10.0f, 36 * std::sin(10 * M_PI / 180)}, {350.0f, -36 * std::sin(10 * M_PI / 180)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fAngle);
         FillBack(BLACK);
         DrawSprite(p, nullptr, 300, 300, 1.0f, 1.0f, c.fAngle, true, 1.0f);
-        auto green = FindCentroid([this](int x, int y) { Colour k = ReadBack(x, y); return k.g > 128 && k.r < 64; });
-        auto all = FindCentroid([this](int x, int y) { Colour k = ReadBack(x, y); return k.r > 128 || k.g > 128; });
+        auto green = FindCentroid([this](int x, int y) {
+            Colour k = ReadBack(x, y);
+            return k.g > 128 && k.r < 64;
+        });
+        auto all = FindCentroid([this](int x, int y) {
+            Colour k = ReadBack(x, y);
+            return k.r > 128 || k.g > 128;
+        });
         EXPECT_NEAR(all.first, 340.5, 1.5);
         EXPECT_NEAR(all.second, 302.5, 1.5);
         EXPECT_NEAR(green.second - 302.5, c.fDy, 1.0);
@@ -193,18 +199,18 @@ TEST_P(SpriteTest, ATurnedScaledFrameTurnsAboutTheUnscaledCentre)
 
 TEST_P(SpriteTest, OpacityFactors)
 {
-    ImageSurface* p = MakeImage(10, 10, [](int, int) { return 0xFFC86420u; });   // 200, 100, 32
+    ImageSurface* p = MakeImage(10, 10, [](int, int) { return 0xFFC86420u; });  // 200, 100, 32
     FillBack(BLACK);
     DrawSprite(p, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, true, 1.0f);
     std::vector<uint8_t> full(GetBackBuffer()->pPixels, GetBackBuffer()->pPixels + GetBackBuffer()->lPitch * 600);
     FillBack(BLACK);
-    DrawSprite(p, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, true, 0.0f);   // 0 means no factor
+    DrawSprite(p, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, true, 0.0f);  // 0 means no factor
     EXPECT_EQ(memcmp(full.data(), GetBackBuffer()->pPixels, full.size()), 0);
     FillBack(BLACK);
     DrawSprite(p, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, true, 0.5f);
     EXPECT_TRUE(AreNear(ReadBack(5, 5), (Colour{100, 50, 16}), GetSlack() + 1));
     FillBack(BLACK);
-    DrawSprite(p, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, true, -0.5f);   // clamped to 0
+    DrawSprite(p, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, true, -0.5f);  // clamped to 0
     EXPECT_TRUE(HasColourAt(5, 5, BLACK));
 
     // Alpha 128 over black gives about half the colour; a factor above 1
@@ -240,10 +246,11 @@ TEST_P(SpriteTest, KeyedDrawingLeavesMagentaOutAndIgnoresTheFourthByte)
 
 TEST_P(SpriteTest, PartlyOutsideTheScreenDrawsTheVisiblePartUnsqueezed)
 {
-    ImageSurface* p = MakeImage(5, 5, [](int x, int y) { return 0xFF000000u | (uint32_t(x * 50) << 16) | uint32_t(y * 50); });
+    ImageSurface* p =
+        MakeImage(5, 5, [](int x, int y) { return 0xFF000000u | (uint32_t(x * 50) << 16) | uint32_t(y * 50); });
     struct Case
     {
-        int x, y, nSeenX, nSeenY;   // screen pixel (0 or 799 side) and the image pixel it shows
+        int x, y, nSeenX, nSeenY;  // screen pixel (0 or 799 side) and the image pixel it shows
         int nScreenX, nScreenY;
     };
     const Case cases[] = {{-2, -3, 2, 3, 0, 0}, {797, 597, 2, 2, 799, 599}};

@@ -13,13 +13,16 @@
 
 namespace {
 
-const char* const MAIN_BMP = "Graphic_resource\\Main\\Main.BMP";             // id 15
-const char* const TRANSPARENCY_PCX = "Graphic_resource\\transparency.PCX";   // id 3
-const char* const BANK_FONT_BMP = "Graphic_resource\\Menu\\BankFont.BMP";    // ids 10 and 14
+const char* const MAIN_BMP = "Graphic_resource\\Main\\Main.BMP";            // id 15
+const char* const TRANSPARENCY_PCX = "Graphic_resource\\transparency.PCX";  // id 3
+const char* const BANK_FONT_BMP = "Graphic_resource\\Menu\\BankFont.BMP";   // ids 10 and 14
 
 std::vector<std::string> failures;
 
-void NoteFailure(const char* szFile) { failures.push_back(szFile ? szFile : "(none)"); }
+void NoteFailure(const char* szFile)
+{
+    failures.push_back(szFile ? szFile : "(none)");
+}
 
 class TablePictureTest : public ::testing::TestWithParam<int>
 {
@@ -49,7 +52,10 @@ protected:
 };
 
 // A picture whose every pixel tells where it came from.
-Rgb MakeCodedColour(int x, int y) { return {static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 5), static_cast<uint8_t>(x + y)}; }
+Rgb MakeCodedColour(int x, int y)
+{
+    return {static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 5), static_cast<uint8_t>(x + y)};
+}
 
 TEST_P(TablePictureTest, BmpAndPcxConvertToTheDisplayDepth)
 {
@@ -110,13 +116,13 @@ TEST_P(TablePictureTest, BlitsAreCutToTheWindow)
     RegisterSurface(&info, 15, 2);
     const BlitCase cases[] = {
         {50, 60, {0, 800, 0, 600}, 50, 60, 0, 0, 20, 10},
-        {-5, 60, {0, 800, 0, 600}, 0, 60, 5, 0, 15, 10},       // left of the screen
-        {50, -3, {0, 800, 0, 600}, 50, 0, 0, 3, 20, 7},        // above it
-        {95, 100, {100, 200, 105, 300}, 100, 105, 5, 5, 15, 5}, // left of and above a window
-        {180, 290, {100, 200, 105, 300}, 180, 290, 0, 0, 20, 10}, // ending exactly on its edges
+        {-5, 60, {0, 800, 0, 600}, 0, 60, 5, 0, 15, 10},           // left of the screen
+        {50, -3, {0, 800, 0, 600}, 50, 0, 0, 3, 20, 7},            // above it
+        {95, 100, {100, 200, 105, 300}, 100, 105, 5, 5, 15, 5},    // left of and above a window
+        {180, 290, {100, 200, 105, 300}, 180, 290, 0, 0, 20, 10},  // ending exactly on its edges
         {185, 295, {100, 200, 105, 300}, 185, 295, 0, 0, 15, 5},
         {790, 595, {0, 800, 0, 600}, 790, 595, 0, 0, 10, 5},
-        {300, 300, {100, 200, 105, 300}, 0, 0, 0, 0, 0, 0},     // wholly outside
+        {300, 300, {100, 200, 105, 300}, 0, 0, 0, 0, 0, 0},  // wholly outside
         {-30, 0, {0, 800, 0, 600}, 0, 0, 0, 0, 0, 0},
     };
     const uint32_t BACKGROUND = PackColour(1, 2, 3);
@@ -223,7 +229,7 @@ TEST_P(TablePictureFailureTest, AFileThatCannotBeReadReleasesTheDisplayAndNamesI
     struct Case
     {
         const char* szName;
-        const Bytes* pBmp;   // null: no file at all
+        const Bytes* pBmp;  // null: no file at all
         const Bytes* pPcx;
         bool bRegister;
     };
@@ -297,12 +303,12 @@ TEST(TablePictureFiles, HeadersThatAreNoPictureAreRefused)
     int32_t w, h;
     ASSERT_TRUE(ReadTablePictureSize(TABLE_FORMAT_BMP, bmp.data(), bmp.size(), &w, &h));
     Bytes negative = bmp;
-    negative[25] = 0xFF;   // height < 0: a top-down file
+    negative[25] = 0xFF;  // height < 0: a top-down file
     EXPECT_FALSE(ReadTablePictureSize(TABLE_FORMAT_BMP, negative.data(), negative.size(), &w, &h));
     EXPECT_FALSE(ReadTablePictureSize(TABLE_FORMAT_BMP, bmp.data(), 53, &w, &h));
     Bytes pcx = MakePcx24(2, 2, Plain({0, 0, 0}));
     Bytes upsideDown = pcx;
-    upsideDown[6] = 5;   // Ymin beyond Ymax
+    upsideDown[6] = 5;  // Ymin beyond Ymax
     EXPECT_FALSE(ReadTablePictureSize(TABLE_FORMAT_PCX, upsideDown.data(), upsideDown.size(), &w, &h));
     Bytes noWidth = pcx;
     noWidth[66] = 0;

@@ -72,7 +72,8 @@ TEST(KbqFile, RoundTripKeepsEveryByteOfLongestTexts)
 
 TEST(KbqFile, EncoderRefusesWhatTheReaderWouldReject)
 {
-    struct Case {
+    struct Case
+    {
         const char* szName;
         std::function<void(KbqFile*)> fnSpoil;
         KbqError eExpected;
@@ -99,44 +100,157 @@ TEST(KbqFile, EncoderRefusesWhatTheReaderWouldReject)
 TEST(KbqFile, DamagedFilesAreRejectedAndLeaveTheResultAlone)
 {
     const std::string Q(10, 'q'), A(5, 'a');
-    struct Case {
+    struct Case
+    {
         const char* szName;
         std::function<std::vector<uint8_t>()> fnMake;
         KbqError eExpected;
     };
     const Case cases[] = {
         {"empty", [] { return std::vector<uint8_t>(); }, KBQ_TOO_SHORT},
-        {"15 bytes", [] { auto v = ValidImage(); v.resize(15); return v; }, KBQ_TOO_SHORT},
-        {"wrong magic", [] { auto v = ValidImage(); v[0] = 'X'; FixChecksum(&v); return v; }, KBQ_BAD_MAGIC},
-        {"version 2", [] { auto v = ValidImage(); v[4] = 2; FixChecksum(&v); return v; }, KBQ_BAD_VERSION},
-        {"flipped text byte", [] { auto v = ValidImage(); v[20] ^= 0x20; return v; }, KBQ_BAD_CHECKSUM},
-        {"cut short", [] { auto v = ValidImage(); v.pop_back(); return v; }, KBQ_BAD_CHECKSUM},
-        {"answers 2", [] { auto v = ValidImage(); v[6] = 2; FixChecksum(&v); return v; }, KBQ_BAD_HEADER},
-        {"reserved set", [] { auto v = ValidImage(); v[7] = 1; FixChecksum(&v); return v; }, KBQ_BAD_HEADER},
-        {"count 0", [] { auto v = ValidImage(); PutLe32(&v, 8, 0); FixChecksum(&v); return v; }, KBQ_NO_QUESTIONS},
+        {"15 bytes",
+         [] {
+             auto v = ValidImage();
+             v.resize(15);
+             return v;
+         },
+         KBQ_TOO_SHORT},
+        {"wrong magic",
+         [] {
+             auto v = ValidImage();
+             v[0] = 'X';
+             FixChecksum(&v);
+             return v;
+         },
+         KBQ_BAD_MAGIC},
+        {"version 2",
+         [] {
+             auto v = ValidImage();
+             v[4] = 2;
+             FixChecksum(&v);
+             return v;
+         },
+         KBQ_BAD_VERSION},
+        {"flipped text byte",
+         [] {
+             auto v = ValidImage();
+             v[20] ^= 0x20;
+             return v;
+         },
+         KBQ_BAD_CHECKSUM},
+        {"cut short",
+         [] {
+             auto v = ValidImage();
+             v.pop_back();
+             return v;
+         },
+         KBQ_BAD_CHECKSUM},
+        {"answers 2",
+         [] {
+             auto v = ValidImage();
+             v[6] = 2;
+             FixChecksum(&v);
+             return v;
+         },
+         KBQ_BAD_HEADER},
+        {"reserved set",
+         [] {
+             auto v = ValidImage();
+             v[7] = 1;
+             FixChecksum(&v);
+             return v;
+         },
+         KBQ_BAD_HEADER},
+        {"count 0",
+         [] {
+             auto v = ValidImage();
+             PutLe32(&v, 8, 0);
+             FixChecksum(&v);
+             return v;
+         },
+         KBQ_NO_QUESTIONS},
         {"no records", [] { return HandMadeImage(3, 0, {}); }, KBQ_NO_QUESTIONS},
-        {"count one more", [] { auto v = ValidImage(); PutLe32(&v, 8, 4); FixChecksum(&v); return v; },
+        {"count one more",
+         [] {
+             auto v = ValidImage();
+             PutLe32(&v, 8, 4);
+             FixChecksum(&v);
+             return v;
+         },
          KBQ_TRUNCATED},
-        {"count huge", [] { auto v = ValidImage(); PutLe32(&v, 8, 0xFFFFFFFFu); FixChecksum(&v); return v; },
+        {"count huge",
+         [] {
+             auto v = ValidImage();
+             PutLe32(&v, 8, 0xFFFFFFFFu);
+             FixChecksum(&v);
+             return v;
+         },
          KBQ_TRUNCATED},
-        {"count one less", [] { auto v = ValidImage(); PutLe32(&v, 8, 2); FixChecksum(&v); return v; },
+        {"count one less",
+         [] {
+             auto v = ValidImage();
+             PutLe32(&v, 8, 2);
+             FixChecksum(&v);
+             return v;
+         },
          KBQ_TRAILING_BYTES},
-        {"record cut in its text", [=] {
+        {"record cut in its text",
+         [=] {
              auto v = HandMadeImage(3, 1, {Q, A, A, A});
              v[12 + 11 + 2 * 6] = 60;  // the last answer's length byte claims 60 bytes
              FixChecksum(&v);
              return v;
-         }, KBQ_TRUNCATED},
-        {"question of 200", [=] { return HandMadeImage(3, 1, {std::string(200, 'q'), A, A, A}); },
+         },
+         KBQ_TRUNCATED},
+        {"question of 200",
+         [=] {
+             return HandMadeImage(3, 1, {std::string(200, 'q'), A, A, A});
+         },
          KBQ_TEXT_TOO_LONG},
-        {"answer of 100", [=] { return HandMadeImage(3, 1, {Q, A, std::string(100, 'a'), A}); }, KBQ_TEXT_TOO_LONG},
-        {"empty question", [=] { return HandMadeImage(3, 1, {"", A, A, A}); }, KBQ_EMPTY_TEXT},
-        {"zero byte", [=] { return HandMadeImage(4, 1, {Q, A, A, A, std::string("a\0b", 3)}); }, KBQ_CONTROL_BYTE},
-        {"tab in the question", [=] { return HandMadeImage(3, 1, {"Q\tq?", A, A, A}); }, KBQ_CONTROL_BYTE},
-        {"line feed in an answer", [=] { return HandMadeImage(3, 1, {Q, A, "a\nb", A}); }, KBQ_CONTROL_BYTE},
-        {"carriage return", [=] { return HandMadeImage(3, 1, {Q, A, A, "a\r"}); }, KBQ_CONTROL_BYTE},
-        {"byte 0x1F", [=] { return HandMadeImage(3, 1, {Q, "\x1F" "a", A, A}); }, KBQ_CONTROL_BYTE},
-        {"delete", [=] { return HandMadeImage(3, 1, {Q + "\x7F", A, A, A}); }, KBQ_CONTROL_BYTE},
+        {"answer of 100",
+         [=] {
+             return HandMadeImage(3, 1, {Q, A, std::string(100, 'a'), A});
+         },
+         KBQ_TEXT_TOO_LONG},
+        {"empty question",
+         [=] {
+             return HandMadeImage(3, 1, {"", A, A, A});
+         },
+         KBQ_EMPTY_TEXT},
+        {"zero byte",
+         [=] {
+             return HandMadeImage(4, 1, {Q, A, A, A, std::string("a\0b", 3)});
+         },
+         KBQ_CONTROL_BYTE},
+        {"tab in the question",
+         [=] {
+             return HandMadeImage(3, 1, {"Q\tq?", A, A, A});
+         },
+         KBQ_CONTROL_BYTE},
+        {"line feed in an answer",
+         [=] {
+             return HandMadeImage(3, 1, {Q, A, "a\nb", A});
+         },
+         KBQ_CONTROL_BYTE},
+        {"carriage return",
+         [=] {
+             return HandMadeImage(3, 1, {Q, A, A, "a\r"});
+         },
+         KBQ_CONTROL_BYTE},
+        {"byte 0x1F",
+         [=] {
+             return HandMadeImage(3, 1,
+                                  {Q,
+                                   "\x1F"
+                                   "a",
+                                   A, A});
+         },
+         KBQ_CONTROL_BYTE},
+        {"delete",
+         [=] {
+             return HandMadeImage(3, 1, {Q + "\x7F", A, A, A});
+         },
+         KBQ_CONTROL_BYTE},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> img = c.fnMake();

@@ -18,7 +18,8 @@ namespace {
 
 // Buffers of exactly the sizes the machine passes, on the heap so that the
 // sanitizer sees any write past them.
-struct Buffers {
+struct Buffers
+{
     std::vector<char> question = std::vector<char>(200, 'X');
     std::vector<std::vector<char>> answers = std::vector<std::vector<char>>(4, std::vector<char>(100, 'Y'));
 
@@ -32,14 +33,12 @@ struct Buffers {
     std::string Question() const { return question.data(); }
 };
 
-class KbqLibraryTest : public ::testing::Test {
+class KbqLibraryTest : public ::testing::Test
+{
 protected:
     TempDirectory dir;  // the working directory while the test runs
 
-    void SetUp() override
-    {
-        SeedQuestionDealing(7);
-    }
+    void SetUp() override { SeedQuestionDealing(7); }
 
     // The index of each question dealt, over nCalls calls.
     std::vector<int> Deal(const char* szPath, int nAnswers, int nCalls)
@@ -135,7 +134,8 @@ TEST_F(KbqLibraryTest, UnusableFilesLeaveTheBuffersAndAreLoggedOnce)
     ASSERT_EQ(OpenLog(), 0);
     std::vector<uint8_t> good;
     EncodeKbqFile(MakeQuestionSet(3, 3, "g"), &good);
-    struct Case {
+    struct Case
+    {
         const char* szPath;
         std::function<void()> fnMake;
         int nAnswers;
@@ -143,9 +143,27 @@ TEST_F(KbqLibraryTest, UnusableFilesLeaveTheBuffersAndAreLoggedOnce)
     };
     const Case cases[] = {
         {"missing.kbq", [] {}, 3, "missing or unreadable"},
-        {"magic.kbq", [&] { auto v = good; v[1] = 'X'; WriteBytes("magic.kbq", v); }, 3, "wrong magic"},
-        {"version.kbq", [&] { auto v = good; v[4] = 9; WriteBytes("version.kbq", v); }, 3, "version"},
-        {"checksum.kbq", [&] { auto v = good; v.back() ^= 1; WriteBytes("checksum.kbq", v); }, 3, "checksum"},
+        {"magic.kbq",
+         [&] {
+             auto v = good;
+             v[1] = 'X';
+             WriteBytes("magic.kbq", v);
+         },
+         3, "wrong magic"},
+        {"version.kbq",
+         [&] {
+             auto v = good;
+             v[4] = 9;
+             WriteBytes("version.kbq", v);
+         },
+         3, "version"},
+        {"checksum.kbq",
+         [&] {
+             auto v = good;
+             v.back() ^= 1;
+             WriteBytes("checksum.kbq", v);
+         },
+         3, "checksum"},
         {"cut.kbq", [&] { WriteBytes("cut.kbq", std::vector<uint8_t>(good.begin(), good.begin() + 30)); }, 3,
          "checksum"},
         {"four.kbq", [] { WriteQuestionFile("four.kbq", MakeQuestionSet(2, 4, "f")); }, 3, "four answers"},

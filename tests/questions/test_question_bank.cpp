@@ -16,7 +16,8 @@
 namespace {
 
 // A bank whose texts tell where a question came from: "d<d> c<c> question i?".
-class QuestionBankTest : public ::testing::Test {
+class QuestionBankTest : public ::testing::Test
+{
 protected:
     TempDirectory dir;  // the working directory while the test runs
 
@@ -60,7 +61,8 @@ void ReferenceShuffle(int32_t nAnswers, int32_t order[4], int32_t* pCorrect)
 
 TEST_F(QuestionBankTest, AnswerCountsAndFilesByDifficulty)
 {
-    struct Case {
+    struct Case
+    {
         uint8_t bAsked;
         int nFolder;
         int32_t lShown;

@@ -55,8 +55,8 @@ TEST(QuestionContent, FortyFilesOfAtLeastFortyDistinctQuestions)
             sz += "\n  " + s;
         return sz;
     };
-    EXPECT_TRUE(missing.empty()) << missing.size() << " files missing from " QUIZ_RUNTIME_DIR "/Questions:"
-                                 << List(missing);
+    EXPECT_TRUE(missing.empty()) << missing.size()
+                                 << " files missing from " QUIZ_RUNTIME_DIR "/Questions:" << List(missing);
     EXPECT_TRUE(unreadable.empty()) << "unreadable files:" << List(unreadable);
     EXPECT_TRUE(shortFiles.empty()) << "files with fewer than 40 questions:" << List(shortFiles);
     EXPECT_TRUE(wrongAnswers.empty()) << "files with the wrong number of answers:" << List(wrongAnswers);

@@ -14,7 +14,8 @@
 
 namespace {
 
-struct ToolRun {
+struct ToolRun
+{
     int nCode;
     std::string szOut;
     std::string szErr;
@@ -41,22 +42,22 @@ ToolRun RunTool(std::vector<const char*> args)
     return {nCode, ReadBack(fileOut), ReadBack(fileErr)};
 }
 
-class QuestionToolTest : public ::testing::Test {
+class QuestionToolTest : public ::testing::Test
+{
 protected:
     TempDirectory dir;  // the working directory while the test runs
 
-    void SetUp() override
-    {
-        SeedQuestionDealing(3);
-    }
+    void SetUp() override { SeedQuestionDealing(3); }
 };
 
-const char* const SPORT_SOURCE =
-    "\xEF\xBB\xBF# Sport, difficulty 0\r\n"
-    "\r\n"
-    "How many players in a rugby union side?\tFifteen\tThirteen\tEleven\r\n"
-    "   \r\n"
-    "What did a Wimbledon ticket cost in \xC3\xA9t\xC3\xA9 \xE2\x80\x9C" "1977\xE2\x80\x9D?\t\xC2\xA3" "5\t\xE2\x82\xAC" "5\t50p\n";
+const char* const SPORT_SOURCE = "\xEF\xBB\xBF# Sport, difficulty 0\r\n"
+                                 "\r\n"
+                                 "How many players in a rugby union side?\tFifteen\tThirteen\tEleven\r\n"
+                                 "   \r\n"
+                                 "What did a Wimbledon ticket cost in \xC3\xA9t\xC3\xA9 \xE2\x80\x9C"
+                                 "1977\xE2\x80\x9D?\t\xC2\xA3"
+                                 "5\t\xE2\x82\xAC"
+                                 "5\t50p\n";
 
 }  // namespace
 
@@ -80,9 +81,12 @@ TEST_F(QuestionToolTest, SourceCompilesToFilesTheLibraryDealsAndDumpPrintsBack)
         ASSERT_EQ(KBExtractQuestion("out/Questions/0/sport.kbq", szQ, szA[0], szA[1], szA[2]), 0);
         seen.insert(szQ);
         if (szA[0][0] == '\xA3') {
-            EXPECT_STREQ(szQ, "What did a Wimbledon ticket cost in \xE9t\xE9 \x93" "1977\x94?");
-            EXPECT_STREQ(szA[0], "\xA3" "5");
-            EXPECT_STREQ(szA[1], "\x80" "5");
+            EXPECT_STREQ(szQ, "What did a Wimbledon ticket cost in \xE9t\xE9 \x93"
+                              "1977\x94?");
+            EXPECT_STREQ(szA[0], "\xA3"
+                                 "5");
+            EXPECT_STREQ(szA[1], "\x80"
+                                 "5");
         } else {
             EXPECT_STREQ(szA[0], "Fifteen");
         }
@@ -93,11 +97,12 @@ TEST_F(QuestionToolTest, SourceCompilesToFilesTheLibraryDealsAndDumpPrintsBack)
 
     ToolRun dump = RunTool({"dump", "out/Questions/0/sport.kbq"});
     ASSERT_EQ(dump.nCode, 0) << dump.szErr;
-    EXPECT_EQ(dump.szOut,
-              "# out/Questions/0/sport.kbq: 2 questions, 3 answers each, correct answer first\n"
-              "How many players in a rugby union side?\tFifteen\tThirteen\tEleven\n"
-              "What did a Wimbledon ticket cost in \xC3\xA9t\xC3\xA9 \xE2\x80\x9C" "1977\xE2\x80\x9D?\t\xC2\xA3"
-              "5\t\xE2\x82\xAC" "5\t50p\n");
+    EXPECT_EQ(dump.szOut, "# out/Questions/0/sport.kbq: 2 questions, 3 answers each, correct answer first\n"
+                          "How many players in a rugby union side?\tFifteen\tThirteen\tEleven\n"
+                          "What did a Wimbledon ticket cost in \xC3\xA9t\xC3\xA9 \xE2\x80\x9C"
+                          "1977\xE2\x80\x9D?\t\xC2\xA3"
+                          "5\t\xE2\x82\xAC"
+                          "5\t50p\n");
     // What dump prints is a source again.
     WriteText("again/0/sport.txt", dump.szOut);
     EXPECT_EQ(RunTool({"lint", "again"}).nCode, 0);
@@ -106,15 +111,20 @@ TEST_F(QuestionToolTest, SourceCompilesToFilesTheLibraryDealsAndDumpPrintsBack)
 TEST_F(QuestionToolTest, LintNamesEveryProblemByFileAndLine)
 {
     const std::string Q199(199, 'q');
-    const std::string E99 = [] { std::string s; for (int i = 0; i < 99; ++i) s += "\xC3\xA9"; return s; }();
-    struct Case {
+    const std::string E99 = [] {
+        std::string s;
+        for (int i = 0; i < 99; ++i)
+            s += "\xC3\xA9";
+        return s;
+    }();
+    struct Case
+    {
         const char* szName;
         std::vector<std::pair<std::string, std::string>> files;
         std::vector<std::string> expected;  // none: lint is clean
     };
     const std::vector<Case> cases = {
-        {"lengths count Windows-1252 bytes",
-         {{"0/sport.txt", Q199 + "\t" + E99 + "\tb\tc\n"}}, {}},
+        {"lengths count Windows-1252 bytes", {{"0/sport.txt", Q199 + "\t" + E99 + "\tb\tc\n"}}, {}},
         {"question too long",
          {{"0/sport.txt", Q199 + "?\ta\tb\tc\n"}},
          {"0/sport.txt:1: question is 200 bytes in Windows-1252, at most 199"}},
@@ -170,7 +180,7 @@ TEST_F(QuestionToolTest, LintNamesEveryProblemByFileAndLine)
         EXPECT_EQ(nLines, c.expected.empty() ? 0 : c.expected.size() + 1) << c.szName << "\n" << run.szErr;
         for (const std::string& sz : c.expected)
             EXPECT_NE(run.szErr.find(szDir + "/" + sz), std::string::npos) << c.szName << ": " << sz << "\n"
-                                                                              << run.szErr;
+                                                                           << run.szErr;
     }
 }
 
@@ -184,8 +194,7 @@ TEST_F(QuestionToolTest, ABadSourceFailsTheBuildAndLeavesTheOldFiles)
     ToolRun run = RunTool({"build", "src", "out"});
     EXPECT_EQ(run.nCode, 1);
     EXPECT_NE(run.szErr.find("src/0/sport.txt:2: question holds U+2192"), std::string::npos) << run.szErr;
-    EXPECT_NE(run.szErr.find("src/0/sport.txt:3: wrong answer 1 holds the control character U+007F"),
-              std::string::npos)
+    EXPECT_NE(run.szErr.find("src/0/sport.txt:3: wrong answer 1 holds the control character U+007F"), std::string::npos)
         << run.szErr;
     EXPECT_EQ(ReadText("out/0/sport.kbq"), szOld);
     EXPECT_FALSE(std::filesystem::exists("out/1/sport.kbq"));

@@ -6,15 +6,21 @@
 
 TEST(Windows1252, ConvertsFromUtf8OrNamesTheProblem)
 {
-    struct Case {
+    struct Case
+    {
         const char* szUtf8;
         TextProblem eExpected;
-        const char* sz1252;  // when converted
+        const char* sz1252;   // when converted
         uint32_t lCodePoint;  // when refused
     };
     const Case cases[] = {
         {"plain ASCII", TEXT_OK, "plain ASCII", 0},
-        {"\xC2\xA3" "5 caf\xC3\xA9", TEXT_OK, "\xA3" "5 caf\xE9", 0},
+        {"\xC2\xA3"
+         "5 caf\xC3\xA9",
+         TEXT_OK,
+         "\xA3"
+         "5 caf\xE9",
+         0},
         {"\xE2\x82\xAC \xE2\x80\x9Cok\xE2\x80\x9D \xE2\x80\x93 \xC5\x93", TEXT_OK, "\x80 \x93ok\x94 \x96 \x9C", 0},
         {"\xC3\xBF", TEXT_OK, "\xFF", 0},
         {"a \xE2\x86\x92 b", TEXT_NOT_1252, nullptr, 0x2192},

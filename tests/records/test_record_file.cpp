@@ -124,7 +124,7 @@ TEST_F(RecordFileTest, ShortFilesAreReadAsFarAsTheyGoOrDeleted)
         int nBalances;  // how many balances the bytes reach in full
         int nMeters;    // how many meters
     } cases[] = {
-        {0, true, 0, 0},   {10, true, 0, 0},    {11, false, 2, 0},   {12, false, 2, 1},  {88, false, 2, 20},
+        {0, true, 0, 0},     {10, true, 0, 0},    {11, false, 2, 0},   {12, false, 2, 1},   {88, false, 2, 20},
         {167, false, 2, 39}, {168, false, 2, 40}, {250, false, 2, 40}, {400, false, 2, 40},
     };
     std::vector<uint8_t> golden = MakeGoldenRecord();
@@ -150,7 +150,9 @@ TEST_F(RecordFileTest, StampIsTheLastWordWhenItFillsItsEightBytes)
     const std::string TODAY = "today";
     std::vector<uint8_t> golden = MakeGoldenRecord();
     // Any 8 bytes without white space are a stamp, carried byte for byte.
-    const std::string ODD_STAMP("\xA3\x00\xFF\x01" "a/\x7F\x80", 8);
+    const std::string ODD_STAMP("\xA3\x00\xFF\x01"
+                                "a/\x7F\x80",
+                                8);
     std::vector<uint8_t> oddStamp = golden;
     std::copy(ODD_STAMP.begin(), ODD_STAMP.end(), oddStamp.end() - 8);
     std::vector<uint8_t> cutShort(golden.begin(), golden.begin() + 88);  // ends in meters 18 and 19

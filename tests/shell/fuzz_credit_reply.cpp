@@ -1,8 +1,8 @@
 // Arbitrary reply texts into the credit reply parser, read as atoi reads them.
-#include <cstddef>
-#include <cstdint>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     std::string value = comma == std::string::npos ? std::string() : text.substr(comma + 1);
     errno = 0;
     long long lWide = strtoll(value.c_str(), nullptr, 10);
-    if (errno == 0 && lWide >= INT32_MIN && lWide <= INT32_MAX &&
-        wValue != static_cast<uint16_t>(atoi(value.c_str())))
+    if (errno == 0 && lWide >= INT32_MIN && lWide <= INT32_MAX && wValue != static_cast<uint16_t>(atoi(value.c_str())))
         abort();
     return 0;
 }

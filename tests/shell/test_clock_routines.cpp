@@ -42,8 +42,8 @@ TEST(HasClockReached, ComparesAcrossTheWrap)
         uint32_t now, deadline;
         bool reached;
     } cases[] = {
-        {0, 0, true},          {5, 4, true},           {4, 5, false},
-        {2, NEAR_WRAP, true},  {NEAR_WRAP, 2, false},  {0xFFFFFFFFu, 0, false},
+        {0, 0, true},           {5, 4, true},          {4, 5, false},
+        {2, NEAR_WRAP, true},   {NEAR_WRAP, 2, false}, {0xFFFFFFFFu, 0, false},
         {0, 0xFFFFFFFFu, true},
     };
     for (const Case& c : cases)

@@ -36,16 +36,12 @@ TEST_F(CreditLinkTest, ReadsTheCreditFromEveryKindOfReply)
         const char* reply;
         uint16_t expected;
     } cases[] = {
-        {"CTEL,0\r\n", 0},
-        {"CTEL,995\r\n", 995},
-        {"CTEL,-1\r\n", 65535},     // cannot be told from a failure
-        {"CTEL, 250\r\n", 250},     // white space before the number
-        {"CTEL,abc\r\n", 0},
-        {"CTEL\r\n", 0},            // right name, no value
-        {"CTEL,70000\r\n", 4464},   // modulo 65536
-        {"BTEL,700\r\n", 65535},    // the name must fit the request
-        {"FAIL\r\n", 65535},
-        {"ctel,5\r\n", 65535},      // names are case-sensitive
+        {"CTEL,0\r\n", 0},        {"CTEL,995\r\n", 995}, {"CTEL,-1\r\n", 65535},  // cannot be told from a failure
+        {"CTEL, 250\r\n", 250},                                                   // white space before the number
+        {"CTEL,abc\r\n", 0},      {"CTEL\r\n", 0},                                // right name, no value
+        {"CTEL,70000\r\n", 4464},                                                 // modulo 65536
+        {"BTEL,700\r\n", 65535},                                                  // the name must fit the request
+        {"FAIL\r\n", 65535},      {"ctel,5\r\n", 65535},                          // names are case-sensitive
     };
     for (const Case& c : cases) {
         AnswerWith({c.reply});

@@ -40,9 +40,9 @@ TEST_F(FilesTest, MapsWindowsSpellings)
         const char* mapped;
     } cases[] = {
         {"Graphic_resource//Main//Timer.tga", "Graphic_resource/Main/Timer.tga"},
-        {"Graphic_resource\\Main\\Main.BMP", "Graphic_resource/Main/main.bmp"},   // case corrected
+        {"Graphic_resource\\Main\\Main.BMP", "Graphic_resource/Main/main.bmp"},  // case corrected
         {"graphic_resource/MAIN/timer.TGA", "Graphic_resource/Main/Timer.tga"},
-        {"data\\quillmoor.rec", "data/quillmoor.rec"},                            // not there: kept
+        {"data\\quillmoor.rec", "data/quillmoor.rec"},  // not there: kept
         {"Graphic_resource\\Main\\new.txt", "Graphic_resource/Main/new.txt"},
         {"", ""},
     };

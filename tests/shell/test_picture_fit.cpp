@@ -12,11 +12,10 @@ TEST(PictureFit, ScalesWithItsAspectKeptAndMapsTouchesBack)
         int touchX, touchY;      // a screen touch...
         int pictureX, pictureY;  // ...and where it lands in the picture
     } cases[] = {
-        {800, 600, 0, 0, 800, 600, 26, 461, 26, 461},
-        {1600, 1200, 0, 0, 1600, 1200, 283, 1153, 141, 576},
-        {1280, 1024, 0, 32, 1280, 960, 189, 687, 118, 409},    // bars above and below
-        {1920, 1080, 240, 0, 1440, 1080, 240, 0, 0, 0},        // bars left and right
-        {1920, 1080, 240, 0, 1440, 1080, 239, 540, -1, 300},   // in the bar: outside the picture
+        {800, 600, 0, 0, 800, 600, 26, 461, 26, 461},           {1600, 1200, 0, 0, 1600, 1200, 283, 1153, 141, 576},
+        {1280, 1024, 0, 32, 1280, 960, 189, 687, 118, 409},   // bars above and below
+        {1920, 1080, 240, 0, 1440, 1080, 240, 0, 0, 0},       // bars left and right
+        {1920, 1080, 240, 0, 1440, 1080, 239, 540, -1, 300},  // in the bar: outside the picture
         {1920, 1080, 240, 0, 1440, 1080, 1680, 1079, 800, 599},
     };
     for (const Case& c : cases) {

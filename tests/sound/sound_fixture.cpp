@@ -105,7 +105,10 @@ void MixCapture::Start()
     });
 }
 
-void MixCapture::Stop() { SetMixedAudioObserver(nullptr); }
+void MixCapture::Stop()
+{
+    SetMixedAudioObserver(nullptr);
+}
 
 std::vector<int16_t> MixCapture::GetSamples()
 {

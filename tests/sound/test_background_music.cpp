@@ -14,7 +14,10 @@ namespace {
 
 const int RATE = 44100;
 
-void SleepMs(int n) { std::this_thread::sleep_for(std::chrono::milliseconds(n)); }
+void SleepMs(int n)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(n));
+}
 
 // The fixture song: two seconds of two chirps, 44100 Hz stereo.
 const char* const SONG = QUIZ_SOUND_DATA "/chirp.mp3";
@@ -53,15 +56,15 @@ long FindStretch(const std::vector<int16_t>& captured, const std::vector<int16_t
             bMatch = captured[k + i] == song[lStart * 2 + i];
         if (bMatch)
             return static_cast<long>(k / 2);
-        return -1;   // the first sound heard must be the stretch's start
+        return -1;  // the first sound heard must be the stretch's start
     }
     return -1;
 }
 
 // Counts frames of the capture from frame lAt on that differ from the
 // stretch [lStart, lEnd) repeated.
-long CountLoopMismatches(const std::vector<int16_t>& captured, long lAt, const std::vector<int16_t>& song,
-                         long lStart, long lEnd, long lFrames)
+long CountLoopMismatches(const std::vector<int16_t>& captured, long lAt, const std::vector<int16_t>& song, long lStart,
+                         long lEnd, long lFrames)
 {
     long nBad = 0;
     for (long i = 0; i < lFrames; ++i) {
@@ -153,7 +156,7 @@ TEST(BackgroundMusicFailures, MissingOrBrokenMusicLeavesNoPlayer)
 {
     EnterScratchDirectory();
     OpenTestSound();
-    BackgroundMusic missing;   // no "sounds//Background.mp3" here
+    BackgroundMusic missing;  // no "sounds//Background.mp3" here
     EXPECT_FALSE(missing.PlayMusicLoop(23, 188877));
     EXPECT_FALSE(missing.StopMusic());
     EXPECT_FALSE(missing.LoadMusic(nullptr));

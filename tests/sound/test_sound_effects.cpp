@@ -13,14 +13,17 @@
 namespace {
 
 const int RATE = 44100;
-const int MIX_FRAMES = 1024;   // the device's mix size
+const int MIX_FRAMES = 1024;  // the device's mix size
 
-void SleepMs(int n) { std::this_thread::sleep_for(std::chrono::milliseconds(n)); }
+void SleepMs(int n)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(n));
+}
 
 struct SoundStretch
 {
-    size_t nFirst;     // first non-silent frame
-    size_t nFrames;    // frames from there to the last non-silent one
+    size_t nFirst;   // first non-silent frame
+    size_t nFrames;  // frames from there to the last non-silent one
     size_t nSilentInside;
     int nPeak;
 };
@@ -61,7 +64,7 @@ protected:
 TEST_F(SoundEffects, DeviceOpensAndNothingPlaysBeforeAnyEffect)
 {
     ASSERT_NE(GetSoundDevice(), nullptr);
-    StopEffects();   // nothing loaded yet: nothing to stop
+    StopEffects();  // nothing loaded yet: nothing to stop
     capture.Start();
     PlayEffect(0);
     PlayEffect(54);
@@ -188,14 +191,14 @@ TEST(WaveSamples, EveryAcceptedLayoutConvertsToTheDeviceLevel)
     memcpy(f32.data(), &fHalf, 4);
     memcpy(f64.data(), &dHalf, 8);
     // Extensible: valid bits, channel mask, then the PCM sub-format GUID.
-    std::vector<uint8_t> extPcm = MakeBytes({22, 0, 16, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0,
-                                         0x38, 0x9B, 0x71});
+    std::vector<uint8_t> extPcm =
+        MakeBytes({22, 0, 16, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71});
     struct Case
     {
         const char* szName;
         uint16_t wTag;
         uint16_t wBits;
-        std::vector<uint8_t> one;   // one mono sample of half scale
+        std::vector<uint8_t> one;  // one mono sample of half scale
         std::vector<uint8_t> extra;
     } cases[] = {
         {"pcm8", WAVE_FORMAT_PCM, 8, MakeBytes({0xC0}), {}},
@@ -239,7 +242,7 @@ TEST(WaveFile, DamagedFilesAreRefusedOrCut)
     EXPECT_EQ(wave.nSampleBytes, 300u);
     // A format chunk too short, a file that is not WAVE, nothing at all.
     std::vector<uint8_t> shortFmt = good;
-    size_t nFmt = 12 + 8 + 6;   // after RIFF header and the padded LIST chunk
+    size_t nFmt = 12 + 8 + 6;  // after RIFF header and the padded LIST chunk
     ASSERT_EQ(memcmp(shortFmt.data() + nFmt, "fmt ", 4), 0);
     shortFmt[nFmt + 4] = 12;
     EXPECT_FALSE(ParseWaveFile(shortFmt.data(), shortFmt.size(), &wave));

@@ -187,7 +187,7 @@ TEST_F(Text, WordsWrapAtBlanksAndEachLineIsCentred)
     EXPECT_EQ(DrawTextBox(fontQuestion, szText, -1, &box, BOX_FORMAT, WHITE, 0, 1, -1), h);
     std::vector<Ink> bands = FindInkBands(GetBackBuffer(), 0, 0, 800, 600);
     ASSERT_EQ(bands.size(), 3u);
-    int32_t lCentre2 = box.lLeft + box.lRight;   // twice the centre
+    int32_t lCentre2 = box.lLeft + box.lRight;  // twice the centre
     for (size_t i = 0; i < bands.size(); ++i) {
         EXPECT_NEAR(bands[i].lLeft + bands[i].lRight, lCentre2, 3) << "line " << i;
         EXPECT_GE(bands[i].lTop, box.lTop + static_cast<int32_t>(i) * fontQuestion->nLineHeight);
@@ -205,13 +205,13 @@ TEST_F(Text, LineBreakingCases)
     struct Case
     {
         const char* szText;
-        int32_t lWidthInM;   // box width in advances of "m" (plus one pixel)
+        int32_t lWidthInM;  // box width in advances of "m" (plus one pixel)
         std::vector<std::string> lines;
     } cases[] = {
         {"mm mm mm", 5, {"mm mm", "mm"}},
-        {"mmmmmmmmmmmm", 5, {"mmmmm", "mmmmm", "mm"}},        // a word wider than the box
-        {"mm   mm", 2, {"mm", "mm"}},                          // blanks at a break vanish
-        {"m\nmm\r\nm\rm", 9, {"m", "mm", "m", "m"}},           // line ends always break
+        {"mmmmmmmmmmmm", 5, {"mmmmm", "mmmmm", "mm"}},  // a word wider than the box
+        {"mm   mm", 2, {"mm", "mm"}},                   // blanks at a break vanish
+        {"m\nmm\r\nm\rm", 9, {"m", "mm", "m", "m"}},    // line ends always break
         {"a\n\nb", 9, {"a", "", "b"}},
         {"", 9, {}},
     };
@@ -303,8 +303,7 @@ TEST_F(Text, EveryDepthDrawsTheSameCoverageOnEveryTarget)
     }
     // At 16 bits the faintest coverage can round away to blue.
     for (size_t i = 1; i < masks.size(); ++i)
-        EXPECT_NEAR(static_cast<double>(masks[i].size()), static_cast<double>(masks[0].size()),
-                    masks[0].size() * 0.05);
+        EXPECT_NEAR(static_cast<double>(masks[i].size()), static_cast<double>(masks[0].size()), masks[0].size() * 0.05);
 }
 
 TEST_F(Text, QuestionTopFollowsItsMeasuredHeight)
@@ -350,7 +349,8 @@ TEST_F(Text, AnswersSitInTheirBoxesAndOnlyThoseInPlay)
 {
     int32_t lLine = fontAnswer->nLineHeight;
     snprintf(szAnswer[0], sizeof szAnswer[0], "Paris");
-    snprintf(szAnswer[1], sizeof szAnswer[1], "A very long answer that goes on and on so that it needs three lines of the narrow face in its box");
+    snprintf(szAnswer[1], sizeof szAnswer[1],
+             "A very long answer that goes on and on so that it needs three lines of the narrow face in its box");
     snprintf(szAnswer[2], sizeof szAnswer[2], "Fish & chips");
     snprintf(szAnswer[3], sizeof szAnswer[3], "Never drawn");
     for (int i = 0; i < 4; ++i)

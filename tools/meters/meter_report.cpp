@@ -32,7 +32,8 @@ DerivedFigures DeriveFigures(const RecordValues& values)
         d.fPayoutPercent = 100.0 * static_cast<double>(d.lPrizesPence) / static_cast<double>(d.lStakedPence);
     d.bHasAverage = d.lGamesPaid > 0;
     if (d.bHasAverage)
-        d.fAveragePlaySeconds = static_cast<double>(values.lMeters[METER_PLAY_SECONDS]) / static_cast<double>(d.lGamesPaid);
+        d.fAveragePlaySeconds =
+            static_cast<double>(values.lMeters[METER_PLAY_SECONDS]) / static_cast<double>(d.lGamesPaid);
     return d;
 }
 

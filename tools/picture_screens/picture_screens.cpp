@@ -94,7 +94,10 @@ const int PLAN[30][2] = {{35, 15},  {58, 15},  {84, 25},  {111, 15}, {134, 15}, 
                          {625, 25}, {652, 15}, {675, 15}, {698, 15}, {721, 15}, {747, 25}};
 const int LADDER[7] = {-1, -2, -3, 100, 200, 300, 400};
 
-bool IsPrizeStep(int k) { return k == 2 || k == 5 || k == 9 || k == 14 || k == 19 || k == 24 || k == 29; }
+bool IsPrizeStep(int k)
+{
+    return k == 2 || k == 5 || k == 9 || k == 14 || k == 19 || k == 24 || k == 29;
+}
 
 int ValueFrame(int v)
 {
@@ -156,7 +159,13 @@ void PlanStep(int k, int x, int y)
         return;
     }
     Sprite(imgWinMan, WIN_MAN, 0, x + 1, y - 10);
-    int f = ValueFrame(LADDER[(k == 2) ? 0 : (k == 5) ? 1 : (k == 9) ? 2 : (k == 14) ? 3 : (k == 19) ? 4 : (k == 24) ? 5 : 6]);
+    int f = ValueFrame(LADDER[(k == 2)    ? 0
+                              : (k == 5)  ? 1
+                              : (k == 9)  ? 2
+                              : (k == 14) ? 3
+                              : (k == 19) ? 4
+                              : (k == 24) ? 5
+                                          : 6]);
     if (f != -1) {
         Whole(imgWinplanBlank, x, y);
         Sprite(imgValues, VALUES, f, x + 2, y + 7, 0.0f, 1.0f, false);
@@ -207,7 +216,7 @@ void QuestionScreen(int nSeconds, const int (&states)[4], int nPasses)
 // A frame of the fall after a right answer, in the order the animation draws it.
 void FallFrame(int nStep)
 {
-    const int k = 4, nShift = 23 * 4 + 30;   // steps 0 to 4 taken, one of them a prize step
+    const int k = 4, nShift = 23 * 4 + 30;  // steps 0 to 4 taken, one of them a prize step
     int mx = PLAN[k][0] - nShift, my = PLAN[k][1] + (8 * nStep < 56 ? 8 * nStep : 56);
     auto band = [&]() {
         Sprite(imgWinMan, WIN_MAN, 0, mx, my);
@@ -238,8 +247,8 @@ void LostFrame(int nStep)
     WinPlan(6, 23 * 4 + 30 * 2);
     Money("0.00");
     double t = std::atan2(600.0 - 162.0, 437.0 - 239.0);
-    Whole(imgGoodGeezerFall, static_cast<int>(239 + 24 * nStep * std::cos(t)), static_cast<int>(162 + 24 * nStep * std::sin(t)),
-          10.0f * nStep);
+    Whole(imgGoodGeezerFall, static_cast<int>(239 + 24 * nStep * std::cos(t)),
+          static_cast<int>(162 + 24 * nStep * std::sin(t)), 10.0f * nStep);
 }
 
 void DustFrame()
@@ -302,8 +311,14 @@ int main(int argc, char** argv)
         void (*fnDraw)();
     };
     const Shot shots[] = {
-        {"machine_01_question", [] { QuestionScreen(12, {0, 0, 0, 0}, 3); }},
-        {"machine_02_question_marks", [] { QuestionScreen(5, {3, 2, 1, 0}, 0); }},
+        {"machine_01_question",
+         [] {
+             QuestionScreen(12, {0, 0, 0, 0}, 3);
+         }},
+        {"machine_02_question_marks",
+         [] {
+             QuestionScreen(5, {3, 2, 1, 0}, 0);
+         }},
         {"machine_03_heave", [] { HeaveFrame(2, 0.0f); }},
         {"machine_04_lean", [] { HeaveFrame(3, 10.0f); }},
         {"machine_05_fall", [] { FallFrame(5); }},

@@ -68,8 +68,7 @@ void SplitSourceText(const std::string& szText, std::vector<SourceLine>* pLines)
     }
 }
 
-bool ReadSourceTree(const std::string& szGivenDir, std::vector<SourceFile>* pFiles,
-                    std::vector<std::string>* pProblems)
+bool ReadSourceTree(const std::string& szGivenDir, std::vector<SourceFile>* pFiles, std::vector<std::string>* pProblems)
 {
     std::string szDir = szGivenDir;
     while (szDir.size() > 1 && szDir.back() == '/')
@@ -114,8 +113,8 @@ bool ReadSourceTree(const std::string& szGivenDir, std::vector<SourceFile>* pFil
                 std::string szList;
                 for (uint8_t c = 0; c < QUESTION_CATEGORIES; ++c)
                     szList += std::string(c ? ", " : "") + GetCategoryFileStem(c) + ".txt";
-                pProblems->push_back(szDir + "/" + szFolder + "/" + szName +
-                                     ": not one of the eight category files (" + szList + ")");
+                pProblems->push_back(szDir + "/" + szFolder + "/" + szName + ": not one of the eight category files (" +
+                                     szList + ")");
             }
         }
     }
@@ -155,9 +154,7 @@ bool ConvertSourceLine(const SourceFile& file, const SourceLine& line, KbqQuesti
                 pQuestion->szAnswer[f - 1] = sz1252;
             break;
         }
-        case TEXT_BAD_UTF8:
-            pProblems->push_back(szAt + szField + " is not valid UTF-8");
-            break;
+        case TEXT_BAD_UTF8: pProblems->push_back(szAt + szField + " is not valid UTF-8"); break;
         case TEXT_CONTROL:
             pProblems->push_back(szAt + szField + " holds the control character " + FormatCodePoint(lCodePoint));
             break;

@@ -7,12 +7,14 @@
 
 #include "questions/kbq_file.h"
 
-struct SourceLine {
+struct SourceLine
+{
     int nLine = 0;                    // 1-based line number in its file
     std::vector<std::string> fields;  // UTF-8, split at each TAB
 };
 
-struct SourceFile {
+struct SourceFile
+{
     uint8_t bDifficulty = 0;
     uint8_t bCategory = 0;
     std::string szName;  // "0/sport.txt", relative to the source folder
