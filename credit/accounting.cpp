@@ -23,8 +23,10 @@ struct PrizeMeter
 };
 
 const PrizeMeter PRIZE_METERS[] = {
-    {100, 11}, {200, 12}, {300, 13},  {400, 14},  {500, 15},  {600, 16},  {700, 17},
-    {800, 18}, {900, 19}, {1000, 20}, {1200, 21}, {1600, 22}, {2000, 23},
+    {100, METER_PRIZE_100},   {200, METER_PRIZE_200},   {300, METER_PRIZE_300},   {400, METER_PRIZE_400},
+    {500, METER_PRIZE_500},   {600, METER_PRIZE_600},   {700, METER_PRIZE_700},   {800, METER_PRIZE_800},
+    {900, METER_PRIZE_900},   {1000, METER_PRIZE_1000}, {1200, METER_PRIZE_1200}, {1600, METER_PRIZE_1600},
+    {2000, METER_PRIZE_2000},
 };
 
 uint16_t LimitCreditRead(uint16_t wRead)

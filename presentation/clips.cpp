@@ -15,10 +15,6 @@
 
 namespace {
 
-const int32_t CLIP_PLAYING = 0;
-const int32_t CLIP_ENDED = 1;
-const int32_t CLIP_CLOSED = 2;
-
 // The open clip: its video reader (first video stream) and nothing else;
 // the sound track lives in the playback state below.
 class ClipPlayer

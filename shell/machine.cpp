@@ -69,7 +69,7 @@ void FadeToMenu()
 void RunMainLoop()
 {
     while (MainMenu()) {
-        IncrementMeter(static_cast<int16_t>(GetPayoutBand() + 1));
+        IncrementMeter(static_cast<int16_t>(METER_GAMES_IN_BAND + GetPayoutBand()));
         uint32_t t0 = ReadClockMs();
         PlayGame();
         uint32_t t1 = ReadClockMs();

@@ -7,45 +7,15 @@
 #include "platform/audio_mixer.h"
 #include "platform/files.h"
 #include "platform/window.h"
+#include "sound/sound_table.h"
 #include "sound/wave_file.h"
 
 namespace {
 
-const int EFFECT_COUNT = 53;
 // One mixer channel per sound, so that a sound restarts rather than
 // doubling; the clip sound track has the channel after them.
-const int MIX_CHANNELS = EFFECT_COUNT + 1;
-static_assert(CLIP_SOUND_CHANNEL == EFFECT_COUNT);
-
-const char* const SoundTable[EFFECT_COUNT] = {
-    "sounds\\teletype.wav",      "sounds\\InCorrect.wav",
-    "sounds\\InCorrect2.wav",    "sounds\\InCorrect3.wav",
-    "sounds\\InCorrect4.wav",    "sounds\\Button.wav",
-    "sounds\\AnimationSpin.wav", "sounds\\ExtraLifeAnim.wav",
-    "sounds\\Timer.wav",         "sounds\\TimerUp.wav",
-    "sounds\\AddPoints.wav",     "sounds\\Correct.wav",
-    "sounds\\Correct2.wav",      "sounds\\Correct3.wav",
-    "sounds\\Correct4.wav",      "sounds\\SmallPoints.wav",
-    "sounds\\BigPoints.wav",     "sounds\\CashWinplan.wav",
-    "sounds\\DoubleOrQuits.wav", "sounds\\ExtraReveal.wav",
-    "sounds\\TrueOrFalse.wav",   "sounds\\LosePoints.wav",
-    "sounds\\Bell.wav",          "sounds\\YourOut.wav",
-    "sounds\\Whistle.wav",       "sounds\\LeftUn.wav",
-    "sounds\\RightUn.wav",       "sounds\\Bloop.wav",
-    "sounds\\GridStop.wav",      "sounds\\QuestionPop.wav",
-    "sounds\\glass.wav",         "sounds\\GlassDown.wav",
-    "sounds\\burp.wav",          "sounds\\ah.wav",
-    "sounds\\smacky.wav",        "sounds\\Gulp.wav",
-    "sounds\\hohohoho.wav",      "sounds\\shhhh.wav",
-    "sounds\\Toilet1.wav",       "sounds\\Toilet2.wav",
-    "sounds\\Toilet3.wav",       "sounds\\Toilet4.wav",
-    "sounds\\Toilet5.wav",       "sounds\\GameOverChalkWrite.wav",
-    "sounds\\WinChalkWrite.wav", "sounds\\Strain.wav",
-    "sounds\\Heave.wav",         "sounds\\Fall.wav",
-    "sounds\\Fall2.wav",         "sounds\\Fall3.wav",
-    "sounds\\Press.wav",         "sounds\\Thump.wav",
-    "sounds\\Bike.wav",
-};
+const int MIX_CHANNELS = SOUND_COUNT + 1;
+static_assert(CLIP_SOUND_CHANNEL == SOUND_COUNT);
 
 class SoundSystem
 {
@@ -58,15 +28,15 @@ public:
 
     static uint16_t wInstances;
     static SoundDevice* pDevice;
-    static uint8_t bEffectLoaded[EFFECT_COUNT];
+    static uint8_t bEffectLoaded[SOUND_COUNT];
 
 private:
-    SoundBuffer* pBuffers[EFFECT_COUNT];
+    SoundBuffer* pBuffers[SOUND_COUNT];
 };
 
 uint16_t SoundSystem::wInstances = 0;
 SoundDevice* SoundSystem::pDevice = nullptr;
-uint8_t SoundSystem::bEffectLoaded[EFFECT_COUNT] = {};
+uint8_t SoundSystem::bEffectLoaded[SOUND_COUNT] = {};
 
 SoundSystem* pSoundSystem = nullptr;
 
@@ -81,7 +51,7 @@ SoundSystem::SoundSystem()
         if (!pDevice)
             ShowSoundError("Couldn't init DirectSound");
     }
-    for (int i = 0; i < EFFECT_COUNT; ++i) {
+    for (int i = 0; i < SOUND_COUNT; ++i) {
         pBuffers[i] = nullptr;
         bEffectLoaded[i] = 0;
     }
@@ -120,7 +90,7 @@ void SoundSystem::Play(int nIndex)
 
 void SoundSystem::StopAll()
 {
-    for (int i = 0; i < EFFECT_COUNT; ++i) {
+    for (int i = 0; i < SOUND_COUNT; ++i) {
         if (bEffectLoaded[i] && pBuffers[i])
             StopSoundChannel(i);
     }
@@ -139,7 +109,7 @@ bool InitSound()
 
 void PlayEffect(uint8_t bId)
 {
-    if (bId < 1 || bId > EFFECT_COUNT || !pSoundSystem)
+    if (bId < 1 || bId > SOUND_COUNT || !pSoundSystem)
         return;
     pSoundSystem->Play(bId - 1);
 }

@@ -288,12 +288,12 @@ TEST(EndClipScene, EachClipPlaysItsFourSecondsAndLeavesItsLastFrame)
         UseVirtualClock(70000, 0);
         ClipUpdate(-1, 0, 0);
         uint32_t lElapsed = 0;
-        while (ClipState() == 0 && lElapsed < 10000) {
+        while (ClipState() == CLIP_PLAYING && lElapsed < 10000) {
             AdvanceVirtualClock(15);
             lElapsed += 15;
             ClipUpdate(1, 0, 0);
         }
-        EXPECT_EQ(ClipState(), 1) << szClip;
+        EXPECT_EQ(ClipState(), CLIP_ENDED) << szClip;
         EXPECT_GE(lElapsed, 3990u) << szClip;
         EXPECT_LE(lElapsed, 4100u) << szClip;
         // The whole screen is the clip's picture.
@@ -302,7 +302,7 @@ TEST(EndClipScene, EachClipPlaysItsFourSecondsAndLeavesItsLastFrame)
                 EXPECT_NE(ReadRawPixel(GetSurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp), dwColourKey)
                     << szClip << " at " << x << "," << y;
         ClipClose();
-        EXPECT_EQ(ClipState(), 2);
+        EXPECT_EQ(ClipState(), CLIP_CLOSED);
     }
     UseRealClock();
 }

@@ -76,7 +76,7 @@ protected:
 TEST_F(Clips, FramesFollowTheClockAtMostOncePerFramePeriod)
 {
     ASSERT_EQ(ClipOpen(CLIP_WITH_SOUND, 30, GetSoundDevice()), 0);
-    EXPECT_EQ(ClipState(), 0);
+    EXPECT_EQ(ClipState(), CLIP_PLAYING);
     ClipUpdate(-1, 0, 0);
     EXPECT_LE(ReadShownFrame(), 3);  // frames 0 to 3 are all black
     UpdateAt(1000);
@@ -93,7 +93,7 @@ TEST_F(Clips, FramesFollowTheClockAtMostOncePerFramePeriod)
     // A slow frame skips those that fell behind.
     UpdateAt(1300);
     EXPECT_EQ(ReadShownFrame(), 39);
-    EXPECT_EQ(ClipState(), 0);
+    EXPECT_EQ(ClipState(), CLIP_PLAYING);
 }
 
 TEST_F(Clips, TheLastUpdateShowsTheLastFrameAndEndsTheClip)
@@ -103,19 +103,19 @@ TEST_F(Clips, TheLastUpdateShowsTheLastFrameAndEndsTheClip)
         Restart();
         UpdateAt(1470);
         EXPECT_EQ(ReadShownFrame(), LAST_FRAME);
-        EXPECT_EQ(ClipState(), 0);
+        EXPECT_EQ(ClipState(), CLIP_PLAYING);
         FillSurfaceRect(GetBackBuffer(), 0, 0, 800, 600, dwColourKey);
         UpdateAt(lJumpTo);
-        EXPECT_EQ(ClipState(), 1) << lJumpTo;
+        EXPECT_EQ(ClipState(), CLIP_ENDED) << lJumpTo;
         EXPECT_EQ(ReadShownFrame(), LAST_FRAME) << lJumpTo;
         // Once ended it stays ended, showing the last frame, until restarted.
         UpdateAt(lJumpTo + 100);
-        EXPECT_EQ(ClipState(), 1);
+        EXPECT_EQ(ClipState(), CLIP_ENDED);
         ClipUpdate(-1, 0, 0);
-        EXPECT_EQ(ClipState(), 0);
+        EXPECT_EQ(ClipState(), CLIP_PLAYING);
         EXPECT_LE(ReadShownFrame(), 3);
         ClipClose();
-        EXPECT_EQ(ClipState(), 2);
+        EXPECT_EQ(ClipState(), CLIP_CLOSED);
     }
 }
 
@@ -136,12 +136,12 @@ TEST_F(Clips, AClipRunsThroughTheSceneLoopAndItsSoundStartsWithTheFirstFrame)
     ClipUpdate(-1, 0, 0);
     EXPECT_TRUE(IsSoundChannelPlaying(CLIP_SOUND_CHANNEL));
     int nFrames = 0;
-    while (ClipState() == 0 && nFrames < 100000) {
+    while (ClipState() == CLIP_PLAYING && nFrames < 100000) {
         ClipUpdate(1, 0, 0);
         FlipFrame();
         ++nFrames;
     }
-    EXPECT_EQ(ClipState(), 1);
+    EXPECT_EQ(ClipState(), CLIP_ENDED);
     EXPECT_GT(nFrames, 40);
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     capture.Stop();
@@ -202,10 +202,10 @@ TEST_F(Clips, AMissingClipDrawsNothingAndItsLoopDoesNotRun)
 {
     EXPECT_EQ(ClipOpen("Graphic_resource/avis/nothing.avi", 30, GetSoundDevice()), -1);
     ClipUpdate(-1, 0, 0);
-    EXPECT_EQ(ClipState(), 1);
+    EXPECT_EQ(ClipState(), CLIP_ENDED);
     EXPECT_TRUE(IsMagenta(20, 20));
     ClipClose();
-    EXPECT_EQ(ClipState(), 2);
+    EXPECT_EQ(ClipState(), CLIP_CLOSED);
 }
 
 }  // namespace

@@ -78,9 +78,9 @@ TEST_F(SoundEffects, PlayingASoundStillSoundingRestartsIt)
 {
     WriteBytes("sounds/Press.wav", MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, MakeConstantStereo16(1000, RATE)));
     capture.Start();
-    PlayEffect(51);
+    PlayEffect(SOUND_PRESS);
     SleepMs(50);
-    PlayEffect(51);
+    PlayEffect(SOUND_PRESS);
     SleepMs(1300);
     capture.Stop();
     SoundStretch run = FindSound(capture.GetSamples());
@@ -97,8 +97,8 @@ TEST_F(SoundEffects, DifferentSoundsMix)
     WriteBytes("sounds/Fall.wav", MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, MakeConstantStereo16(1000, RATE / 2)));
     WriteBytes("sounds/Thump.wav", MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, MakeConstantStereo16(2000, RATE / 2)));
     capture.Start();
-    PlayEffect(48);
-    PlayEffect(52);
+    PlayEffect(SOUND_FALL);
+    PlayEffect(SOUND_THUMP);
     SleepMs(700);
     capture.Stop();
     EXPECT_EQ(FindSound(capture.GetSamples()).nPeak, 3000);
@@ -108,7 +108,7 @@ TEST_F(SoundEffects, StopEffectsSilencesWhatIsPlaying)
 {
     WriteBytes("sounds/Heave.wav", MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, MakeConstantStereo16(500, RATE)));
     capture.Start();
-    PlayEffect(47);
+    PlayEffect(SOUND_HEAVE);
     SleepMs(150);
     StopEffects();
     SleepMs(300);
@@ -122,7 +122,7 @@ TEST_F(SoundEffects, StopEffectsSilencesWhatIsPlaying)
 TEST_F(SoundEffects, MissingFileShowsItsBoxOnceAndStaysSilent)
 {
     testing::internal::CaptureStderr();
-    PlayEffect(53);
+    PlayEffect(SOUND_BIKE);
     std::string szFirst = testing::internal::GetCapturedStderr();
     EXPECT_NE(szFirst.find("Couldn't open WAV file sounds\\Bike.wav!"), std::string::npos) << szFirst;
     EXPECT_NE(szFirst.find("Game Failed."), std::string::npos);
@@ -130,7 +130,7 @@ TEST_F(SoundEffects, MissingFileShowsItsBoxOnceAndStaysSilent)
     WriteBytes("sounds/Bike.wav", MakeWave(WAVE_FORMAT_PCM, 2, RATE, 16, MakeConstantStereo16(700, RATE / 4)));
     capture.Start();
     testing::internal::CaptureStderr();
-    PlayEffect(53);
+    PlayEffect(SOUND_BIKE);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     SleepMs(120);
     capture.Stop();
@@ -149,9 +149,9 @@ TEST_F(SoundEffects, DamagedOrUnplayableFilesStaySilentWithoutABox)
     WriteBytes("sounds/Correct4.wav", noData);
     capture.Start();
     testing::internal::CaptureStderr();
-    PlayEffect(13);
-    PlayEffect(14);
-    PlayEffect(15);
+    PlayEffect(SOUND_CORRECT2);
+    PlayEffect(SOUND_CORRECT3);
+    PlayEffect(SOUND_CORRECT4);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     SleepMs(120);
     capture.Stop();
@@ -163,7 +163,7 @@ TEST_F(SoundEffects, OtherRatesAndDepthsPlayAtTheirLevel)
     // 8-bit mono at 22050: 0xC0 is half scale, played as long as it lasts.
     WriteBytes("sounds/GlassDown.wav", MakeWave(WAVE_FORMAT_PCM, 1, 22050, 8, std::vector<uint8_t>(11025, 0xC0)));
     capture.Start();
-    PlayEffect(32);
+    PlayEffect(SOUND_GLASS_DOWN);
     SleepMs(800);
     capture.Stop();
     std::vector<int16_t> samples = capture.GetSamples();

@@ -6,7 +6,7 @@
 
 #include "credit/accounting.h"
 #include "credit/payout.h"
-#include "tools/meters/meter_labels.h"
+#include "records/meter_labels.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/meters/meter_labels.h"
+#include "records/meter_labels.h"
 
 const MeterLabel MeterLabels[METER_COUNT] = {
     {"games paid for", false},
