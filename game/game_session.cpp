@@ -10,3 +10,8 @@ void SetGameState(uint8_t bState)
 {
     GameSession.bGameState = bState;
 }
+
+int32_t GetRound()
+{
+    return GameSession.lRound;
+}

@@ -1,5 +1,19 @@
-// The prize ladder's win plan strip and the money box.
+// The prize ladder, the win plan strip, the money box and the start of a
+// game with its opening scene.
 #pragma once
+#include <cstdint>
 
+extern const int32_t PrizeRowsLow[3][7];
+extern const int32_t PrizeRowsByBalance[3][7];
+
+// Resets GameSession, chooses the ladder, fills the plan and plays the
+// opening scene.
+void StartOfGame();
 // Redraws the win plan strip; begins with FlushInput.
 void DrawWinPlan();
+// The frame of the value pictures for a ladder value, or -1 for none.
+int32_t ValueFrame(int32_t lValue);
+// The prize box and the money reached.
+void DrawMoney();
+// The money text alone.
+void DrawMoneyText();
