@@ -30,6 +30,8 @@ std::string szDeviceError;
 
 // Never destroyed: the audio thread may still mix while the process ends.
 std::function<void(const uint8_t*, int)>* pMixObserver = new std::function<void(const uint8_t*, int)>;
+// Called on the game's thread, so it needs no lock.
+std::function<void(int)>* pChannelStartObserver = new std::function<void(int)>;
 
 void CallMixObserver(void*, Uint8* pStream, int nBytes)
 {
@@ -266,8 +268,11 @@ size_t GetSoundBufferBytes(const SoundBuffer* pBuffer)
 
 void PlaySoundBuffer(SoundBuffer* pBuffer, int nChannel)
 {
-    if (pBuffer && bDeviceOpen)
-        Mix_PlayChannel(nChannel, pBuffer->pChunk, 0);
+    if (!pBuffer || !bDeviceOpen)
+        return;
+    Mix_PlayChannel(nChannel, pBuffer->pChunk, 0);
+    if (*pChannelStartObserver)
+        (*pChannelStartObserver)(nChannel);
 }
 
 void StopSoundChannel(int nChannel)
@@ -305,6 +310,11 @@ void SetMixedAudioObserver(std::function<void(const uint8_t* pStream, int nBytes
     Mix_SetPostMix(nullptr, nullptr);
     *pMixObserver = std::move(fnObserver);
     Mix_SetPostMix(CallMixObserver, nullptr);
+}
+
+void SetChannelStartObserver(std::function<void(int nChannel)> fnObserver)
+{
+    *pChannelStartObserver = std::move(fnObserver);
 }
 
 void CloseSoundDeviceForTests()

@@ -12,5 +12,9 @@ void UseAudioDriverForTests(const char* szDriver, const char* szDiskFile);
 // Called on the audio thread with every finished mix (device format).
 void SetMixedAudioObserver(std::function<void(const uint8_t* pStream, int nBytes)> fnObserver);
 
+// Called with the channel of every buffer started, as it starts (on the
+// thread that plays it).
+void SetChannelStartObserver(std::function<void(int nChannel)> fnObserver);
+
 // Closes the device so that a test can open it again.
 void CloseSoundDeviceForTests();
