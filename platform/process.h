@@ -6,3 +6,7 @@
 
 // Writes a message to the developer's diagnostic output (standard error).
 void WriteDiagnostic(const char* szText);
+
+// The machine's host name, for reports that name the machine; "unknown" when
+// the system gives none.
+void ReadMachineName(char* szName, int nSize);

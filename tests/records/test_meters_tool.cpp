@@ -3,9 +3,14 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +59,52 @@ std::vector<uint8_t> MakeReportRecord()
     PutMeter(&data, 25, 150);
     PutMeter(&data, 37, 600);
     return data;
+}
+
+// A reader of the Prometheus text exposition format, strict where a
+// collector is: metric and label names, label escapes, sample values, one
+// TYPE per family before its samples, no series twice. Returns the first
+// fault, or fills samples (series text -> value) and returns "".
+std::string ParsePrometheusText(const std::string& text, std::map<std::string, std::string>* pSamples)
+{
+    static const std::regex comment(R"(# (HELP|TYPE) ([a-zA-Z_:][a-zA-Z0-9_:]*) (.*))");
+    static const std::regex sample(R"(([a-zA-Z_:][a-zA-Z0-9_:]*)(\{(.*)\})? (\S+))");
+    static const std::regex label(R"(([a-zA-Z_][a-zA-Z0-9_]*)="((?:[^"\\\n]|\\["\\n])*)\"(,|$))");
+    static const std::regex number(R"([-+]?(\d+(\.\d*)?|\.\d+)([eE][-+]?\d+)?|NaN|[+-]Inf)");
+    std::set<std::string> typed, helped;
+    std::istringstream lines(text);
+    std::string line;
+    int nLine = 0;
+    while (std::getline(lines, line)) {
+        ++nLine;
+        std::string at = "line " + std::to_string(nLine) + ": ";
+        std::smatch m;
+        if (line.rfind("#", 0) == 0) {
+            if (!std::regex_match(line, m, comment))
+                return at + "bad comment " + line;
+            std::set<std::string>& seen = m[1] == "TYPE" ? typed : helped;
+            if (!seen.insert(m[2]).second)
+                return at + "second " + m[1].str() + " for " + m[2].str();
+            if (m[1] == "TYPE" && !std::regex_match(m[3].str(), std::regex("counter|gauge|histogram|summary|untyped")))
+                return at + "bad type " + m[3].str();
+            continue;
+        }
+        if (!std::regex_match(line, m, sample))
+            return at + "bad sample " + line;
+        if (!typed.count(m[1]))
+            return at + "sample before its TYPE: " + line;
+        std::string labels = m[3];
+        for (std::smatch l; !labels.empty(); labels = l.suffix()) {
+            if (!std::regex_search(labels, l, label) || l.position(0) != 0)
+                return at + "bad labels " + line;
+        }
+        if (!std::regex_match(m[4].str(), number))
+            return at + "bad value " + line;
+        std::string series = m[1].str() + m[2].str();
+        if (!pSamples->emplace(series, m[4]).second)
+            return at + "series twice: " + series;
+    }
+    return "";
 }
 
 class MetersToolTest : public ::testing::Test
@@ -134,12 +185,57 @@ TEST_F(MetersToolTest, JsonPassesUtf8ThroughAndEscapesOnlyWhatJsonMust)
     EXPECT_NE(std::string::npos, r.out.find("Counting since   1?\\17/10 (month/day/year)")) << r.out;
 }
 
+TEST_F(MetersToolTest, PrometheusTextIsValidAndHoldsTheFigures)
+{
+    WriteBytes("good.rec", MakeReportRecord());
+    ToolRun r = RunMeters("--prometheus --machine 'bar \"one\"' good.rec");
+    ASSERT_EQ(0, r.nExit) << r.err;
+    std::map<std::string, std::string> samples;
+    ASSERT_EQ("", ParsePrometheusText(r.out, &samples)) << r.out;
+    const std::string m = "machine=\"bar \\\"one\\\"\"";
+    struct Expected
+    {
+        std::string szSeries;
+        const char* szValue;
+    } expected[] = {
+        {"quizzer_games_paid_total{" + m + "}", "10"},
+        {"quizzer_staked_pence_total{" + m + "}", "500"},
+        {"quizzer_prizes_pence_total{" + m + "}", "150"},
+        {"quizzer_payout_percent{" + m + "}", "30.00"},
+        {"quizzer_payout_balance_pence{" + m + ",index=\"0\"}", "850.00"},
+        {"quizzer_payout_band{" + m + "}", "1"},
+        {"quizzer_meter{" + m + ",id=\"10\",counts=\"questions answered wrong\"}", "10007"},
+        {"quizzer_record_info{" + m + ",file=\"good.rec\",since=\"12/17/10\"}", "1"},
+    };
+    for (const Expected& e : expected)
+        EXPECT_EQ(e.szValue, samples[e.szSeries]) << e.szSeries << "\n" << r.out;
+    EXPECT_EQ(40 + 10u, samples.size());
+
+    // Nothing staked and a balance that is not a number stay valid samples;
+    // without --machine the host's name labels them.
+    std::vector<uint8_t> data = MakeGoldenRecord();
+    PutMeter(&data, 0, 0);
+    const uint8_t nan[4] = {0x00, 0x00, 0xC0, 0x7F};
+    memcpy(data.data(), nan, 4);
+    WriteBytes("odd.rec", data);
+    r = RunMeters("--prometheus odd.rec");
+    ASSERT_EQ(0, r.nExit) << r.err;
+    samples.clear();
+    ASSERT_EQ("", ParsePrometheusText(r.out, &samples)) << r.out;
+    char szHost[256] = "";
+    gethostname(szHost, sizeof szHost);
+    const std::string h = std::string("machine=\"") + szHost + "\"";
+    EXPECT_EQ("NaN", samples["quizzer_payout_percent{" + h + "}"]) << r.out;
+    EXPECT_EQ("NaN", samples["quizzer_payout_balance_pence{" + h + ",index=\"0\"}"]) << r.out;
+}
+
 TEST_F(MetersToolTest, HelpGoesToStandardOutputAndSucceeds)
 {
     for (const char* szArgs : {"--help", "-h"}) {
         ToolRun r = RunMeters(szArgs);
         EXPECT_EQ(0, r.nExit) << szArgs;
-        EXPECT_EQ(0u, r.out.rfind("usage: meters [--json] [FILE]", 0)) << szArgs << ": " << r.out;
+        EXPECT_EQ(0u, r.out.rfind("usage: meters [--json | --prometheus [--machine NAME]] [FILE]", 0))
+            << szArgs << ": " << r.out;
         EXPECT_TRUE(r.err.empty()) << szArgs << ": " << r.err;
     }
 }
@@ -174,6 +270,8 @@ TEST_F(MetersToolTest, BadFilesGetAMessageAndAFailingExit)
         {"/dev/zero", 1, "not a record file"},
         {"--bogus", 2, "usage"},
         {"a.rec b.rec", 2, "usage"},
+        {"--json --prometheus good.rec", 2, "usage"},
+        {"--machine x good.rec", 2, "usage"},
     };
     for (const Case& c : cases) {
         ToolRun r = RunMeters(c.szArgs);

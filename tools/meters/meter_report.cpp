@@ -79,6 +79,55 @@ void PrintJsonNumber(double f, FILE* out)
         fputs("null", out);
 }
 
+// A label value: the backslash, the double quote and the line feed are
+// escaped; other control bytes (a stamp may hold them) become '?'.
+void PrintPrometheusLabel(const char* sz, size_t nLength, FILE* out)
+{
+    fputc('"', out);
+    for (size_t i = 0; i < nLength; ++i) {
+        unsigned char c = static_cast<unsigned char>(sz[i]);
+        if (c == '"' || c == '\\')
+            fprintf(out, "\\%c", c);
+        else if (c == '\n')
+            fputs("\\n", out);
+        else if (c < 0x20 || c == 0x7f)
+            fputc('?', out);
+        else
+            fputc(c, out);
+    }
+    fputc('"', out);
+}
+
+void PrintPrometheusFamily(const char* szName, const char* szType, const char* szHelp, FILE* out)
+{
+    fprintf(out, "# HELP %s %s\n# TYPE %s %s\n", szName, szHelp, szName, szType);
+}
+
+void PrintPrometheusSampleStart(const char* szName, const char* szMachine, FILE* out)
+{
+    fprintf(out, "%s{machine=", szName);
+    PrintPrometheusLabel(szMachine, strlen(szMachine), out);
+}
+
+// The exposition format spells the special values NaN, +Inf and -Inf.
+void PrintPrometheusValue(double f, FILE* out)
+{
+    if (std::isnan(f))
+        fputs(" NaN\n", out);
+    else if (std::isinf(f))
+        fputs(f > 0 ? " +Inf\n" : " -Inf\n", out);
+    else
+        fprintf(out, " %.2f\n", f);
+}
+
+void PrintPrometheusWhole(const char* szName, const char* szType, const char* szHelp, const char* szMachine,
+                          long long llValue, FILE* out)
+{
+    PrintPrometheusFamily(szName, szType, szHelp, out);
+    PrintPrometheusSampleStart(szName, szMachine, out);
+    fprintf(out, "} %lld\n", llValue);
+}
+
 }  // namespace
 
 void PrintMeterReport(const MeterReport& report, FILE* out)
@@ -153,4 +202,51 @@ void PrintMeterReportJson(const MeterReport& report, FILE* out)
         fprintf(out, ", \"value\": %d}%s\n", v.lMeters[i], i + 1 < METER_COUNT ? "," : "");
     }
     fputs("  ]\n}\n", out);
+}
+
+void PrintMeterReportPrometheus(const MeterReport& report, const char* szMachine, FILE* out)
+{
+    const RecordValues& v = report.values;
+    DerivedFigures d = DeriveFigures(v);
+    PrintPrometheusWhole("quizzer_games_paid_total", "counter", "Games paid for.", szMachine, d.lGamesPaid, out);
+    PrintPrometheusWhole("quizzer_staked_pence_total", "counter", "Money staked, in pence.", szMachine, d.lStakedPence,
+                         out);
+    PrintPrometheusWhole("quizzer_prizes_pence_total", "counter", "Prizes paid, in pence.", szMachine, d.lPrizesPence,
+                         out);
+    PrintPrometheusWhole("quizzer_games_won_total", "counter", "Games won.", szMachine, v.lMeters[METER_GAMES_WON],
+                         out);
+    PrintPrometheusWhole("quizzer_play_seconds_total", "counter", "Total play time, in seconds.", szMachine,
+                         v.lMeters[METER_PLAY_SECONDS], out);
+
+    // Nothing staked has no percentage: NaN says so without a false zero.
+    PrintPrometheusFamily("quizzer_payout_percent", "gauge", "Prizes paid as a percentage of money staked.", out);
+    PrintPrometheusSampleStart("quizzer_payout_percent", szMachine, out);
+    fputc('}', out);
+    PrintPrometheusValue(d.bHasPercent ? d.fPayoutPercent : std::nan(""), out);
+
+    PrintPrometheusFamily("quizzer_payout_balance_pence", "gauge",
+                          "Payout balance that steers the games, in pence (index 0 live, 1 stored).", out);
+    for (int i = 0; i < 2; ++i) {
+        PrintPrometheusSampleStart("quizzer_payout_balance_pence", szMachine, out);
+        fprintf(out, ",index=\"%d\"}", i);
+        PrintPrometheusValue(static_cast<double>(v.fPayoutBalance[i]), out);
+    }
+    PrintPrometheusWhole("quizzer_payout_band", "gauge", "Payout band of the live balance, 0 generous to 6 mean.",
+                         szMachine, GetPayoutBandOf(v.fPayoutBalance[0]), out);
+
+    PrintPrometheusFamily("quizzer_meter", "gauge", "Every meter of the record file by id.", out);
+    for (int i = 0; i < METER_COUNT; ++i) {
+        PrintPrometheusSampleStart("quizzer_meter", szMachine, out);
+        fprintf(out, ",id=\"%d\",counts=", i);
+        PrintPrometheusLabel(MeterLabels[i].szCounts, strlen(MeterLabels[i].szCounts), out);
+        fprintf(out, "} %d\n", v.lMeters[i]);
+    }
+
+    PrintPrometheusFamily("quizzer_record_info", "gauge", "The record file and the date its meters count since.", out);
+    PrintPrometheusSampleStart("quizzer_record_info", szMachine, out);
+    fputs(",file=", out);
+    PrintPrometheusLabel(report.szFile, strlen(report.szFile), out);
+    fputs(",since=", out);
+    PrintPrometheusLabel(report.szStamp, RECORD_STAMP_SIZE, out);
+    fputs("} 1\n", out);
 }

@@ -13,3 +13,6 @@ struct MeterReport
 
 void PrintMeterReport(const MeterReport& report, FILE* out);
 void PrintMeterReportJson(const MeterReport& report, FILE* out);
+// The Prometheus text exposition format, every sample labelled with the
+// machine's name, for a node exporter's textfile collector.
+void PrintMeterReportPrometheus(const MeterReport& report, const char* szMachine, FILE* out);

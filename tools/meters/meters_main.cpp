@@ -1,11 +1,13 @@
-// meters [--json] [FILE]: the operator's report of a record file's meters
-// and payout balances. Exit 0 on success, 1 when the file cannot be read or
+// meters [--json | --prometheus [--machine NAME]] [FILE]: the operator's
+// report of a record file's meters and payout balances, as text, JSON, or
+// the Prometheus text format that a node exporter collects. Exit 0 on success, 1 when the file cannot be read or
 // is no whole record file, 2 on a wrong command line.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/process.h"
 #include "records/record_file.h"
 #include "tools/meters/meter_report.h"
 
@@ -17,7 +19,7 @@ const char* const DEFAULT_RECORD_FILE = QUIZ_RUNTIME_DIR "/data/quillmoor.rec";
 // to standard error.
 int PrintUsage(FILE* out)
 {
-    fprintf(out, "usage: meters [--json] [FILE]   (default %s)\n", DEFAULT_RECORD_FILE);
+    fprintf(out, "usage: meters [--json | --prometheus [--machine NAME]] [FILE]   (default %s)\n", DEFAULT_RECORD_FILE);
     return 2;
 }
 
@@ -69,10 +71,16 @@ bool CheckRecordBytes(const char* szFile, const uint8_t* pData, size_t nSize)
 int main(int argc, char** argv)
 {
     bool bJson = false;
+    bool bPrometheus = false;
+    const char* szMachine = nullptr;
     const char* szFile = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--json") == 0)
             bJson = true;
+        else if (strcmp(argv[i], "--prometheus") == 0)
+            bPrometheus = true;
+        else if (strcmp(argv[i], "--machine") == 0 && i + 1 < argc)
+            szMachine = argv[++i];
         else if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
             PrintUsage(stdout);
             return 0;
@@ -83,8 +91,15 @@ int main(int argc, char** argv)
         else
             szFile = argv[i];
     }
+    if ((bJson && bPrometheus) || (szMachine && !bPrometheus))
+        return PrintUsage(stderr);
     if (!szFile)
         szFile = DEFAULT_RECORD_FILE;
+    char szHost[256];
+    if (!szMachine) {
+        ReadMachineName(szHost, sizeof szHost);
+        szMachine = szHost;
+    }
 
     uint8_t data[RECORD_FILE_SIZE + 1];
     size_t nSize = 0;
@@ -98,6 +113,8 @@ int main(int argc, char** argv)
     report.szStamp[RECORD_STAMP_SIZE] = '\0';
     if (bJson)
         PrintMeterReportJson(report, stdout);
+    else if (bPrometheus)
+        PrintMeterReportPrometheus(report, szMachine, stdout);
     else
         PrintMeterReport(report, stdout);
     return 0;
