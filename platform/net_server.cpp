@@ -10,10 +10,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
+
+#include "platform/peer_user.h"
 
 int ListenLoopback(uint16_t wPort)
 {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
     int one = 1;
@@ -33,7 +36,7 @@ int AcceptClient(int nListen)
 {
     int fd;
     do {
-        fd = accept4(nListen, nullptr, nullptr, SOCK_CLOEXEC);
+        fd = accept4(nListen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -41,14 +44,14 @@ int AcceptClient(int nListen)
 namespace {
 
 // A Unix-domain stream socket and its address; -1 when the path is too long.
-int MakeLocalSocket(const char* szPath, sockaddr_un* pAddr)
+int MakeLocalSocket(const char* szPath, sockaddr_un* pAddr, int nFlags)
 {
     *pAddr = sockaddr_un{};
     if (strlen(szPath) >= sizeof pAddr->sun_path)
         return -1;
     pAddr->sun_family = AF_UNIX;
     strcpy(pAddr->sun_path, szPath);
-    return socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | nFlags, 0);
 }
 
 }  // namespace
@@ -56,7 +59,7 @@ int MakeLocalSocket(const char* szPath, sockaddr_un* pAddr)
 int ListenLocalControl(const char* szPath)
 {
     sockaddr_un addr;
-    int fd = MakeLocalSocket(szPath, &addr);
+    int fd = MakeLocalSocket(szPath, &addr, SOCK_NONBLOCK);
     if (fd < 0)
         return -1;
     struct stat st;
@@ -78,9 +81,8 @@ int AcceptSameUser(int nListen)
     int fd = AcceptClient(nListen);
     if (fd < 0)
         return -1;
-    struct ucred cred = {};
-    socklen_t len = sizeof cred;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != getuid()) {
+    uint32_t lUid;
+    if (!FindLocalPeerUser(fd, &lUid) || lUid != GetOwnUser()) {
         close(fd);
         return -1;
     }
@@ -90,7 +92,7 @@ int AcceptSameUser(int nListen)
 int ConnectLocalControl(const char* szPath)
 {
     sockaddr_un addr;
-    int fd = MakeLocalSocket(szPath, &addr);
+    int fd = MakeLocalSocket(szPath, &addr, 0);
     if (fd < 0)
         return -1;
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
@@ -100,23 +102,25 @@ int ConnectLocalControl(const char* szPath)
     return fd;
 }
 
-int WaitReadable(const int* pSockets, int nCount, int lTimeoutMs)
+bool WaitForSockets(SocketWait* pWaits, int nCount, int lTimeoutMs)
 {
-    pollfd fds[8];
-    if (nCount > 8)
-        nCount = 8;
-    for (int i = 0; i < nCount; ++i)
-        fds[i] = {pSockets[i], POLLIN, 0};
+    std::vector<pollfd> fds(static_cast<size_t>(nCount));
+    for (int i = 0; i < nCount; ++i) {
+        short nEvents = static_cast<short>((pWaits[i].bWantRead ? POLLIN : 0) | (pWaits[i].bWantWrite ? POLLOUT : 0));
+        // poll passes over negative descriptors.
+        fds[i] = {nEvents != 0 ? pWaits[i].nSocket : -1, nEvents, 0};
+    }
     int r;
     do {
-        r = poll(fds, static_cast<nfds_t>(nCount), lTimeoutMs);
+        r = poll(fds.data(), static_cast<nfds_t>(nCount), lTimeoutMs);
     } while (r < 0 && errno == EINTR);
-    if (r <= 0)
-        return -1;
-    for (int i = 0; i < nCount; ++i)
-        if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-            return i;
-    return -1;
+    for (int i = 0; i < nCount; ++i) {
+        short nGot = r > 0 ? fds[i].revents : 0;
+        bool bGone = (nGot & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+        pWaits[i].bReadable = (nGot & POLLIN) != 0 || (bGone && pWaits[i].bWantRead);
+        pWaits[i].bWritable = (nGot & POLLOUT) != 0 || (bGone && pWaits[i].bWantWrite);
+    }
+    return r > 0;
 }
 
 int ReceiveSome(int nSocket, char* pBuffer, size_t nMax)
@@ -125,5 +129,18 @@ int ReceiveSome(int nSocket, char* pBuffer, size_t nMax)
     do {
         n = recv(nSocket, pBuffer, nMax, 0);
     } while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return NET_NOTHING_YET;
     return static_cast<int>(n);
+}
+
+long SendSome(int nSocket, const char* pData, size_t nSize)
+{
+    ssize_t n;
+    do {
+        n = send(nSocket, pData, nSize, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return 0;
+    return static_cast<long>(n);
 }

@@ -1,5 +1,7 @@
 // Server-side sockets for the separate programs: a loopback TCP listener and
-// a local control channel that only the same user can reach.
+// a local control channel that only the same user can reach. Every socket
+// made or accepted here is non-blocking, so that one slow peer cannot hold
+// up a server that serves several.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,11 +17,30 @@ int AcceptClient(int nListen);
 int ListenLocalControl(const char* szPath);
 // Accepts a control client only when it runs as the same user; -1 otherwise.
 int AcceptSameUser(int nListen);
+// A blocking connection to a control channel; -1 on failure.
 int ConnectLocalControl(const char* szPath);
 
-// Waits until one of the sockets is readable; returns its index, -1 on
-// time-out or error. lTimeoutMs < 0 waits without limit.
-int WaitReadable(const int* pSockets, int nCount, int lTimeoutMs);
+// One socket to wait on, what to wait for, and what happened.
+struct SocketWait
+{
+    int nSocket = -1;  // < 0: left out
+    bool bWantRead = false;
+    bool bWantWrite = false;
+    bool bReadable = false;  // also set when the peer closed or failed
+    bool bWritable = false;
+};
 
-// One receive: bytes read, 0 when the peer closed, -1 on error.
+// Waits until one of the sockets is ready or the time is up (lTimeoutMs < 0
+// waits without limit); false on time-out or error.
+bool WaitForSockets(SocketWait* pWaits, int nCount, int lTimeoutMs);
+
+// What ReceiveSome returns when a non-blocking socket has nothing yet.
+const int NET_NOTHING_YET = -2;
+
+// One receive: bytes read, 0 when the peer closed, NET_NOTHING_YET, or -1 on
+// error.
 int ReceiveSome(int nSocket, char* pBuffer, size_t nMax);
+
+// One send without waiting: bytes taken (0 when the socket's buffer is
+// full), -1 on error or a closed peer.
+long SendSome(int nSocket, const char* pData, size_t nSize);

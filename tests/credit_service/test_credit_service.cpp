@@ -1,10 +1,12 @@
 // The credit service program, driven over real sockets.
 #include <arpa/inet.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,14 +52,14 @@ int Connect(uint16_t port)
     return -1;
 }
 
-// Reads one reply line; "" on close or after a second of silence.
-std::string ReadLine(int fd)
+// Reads one reply line; "" on close or after lWaitMs of silence.
+std::string ReadLine(int fd, int lWaitMs = 1000)
 {
     std::string line;
     char c;
     while (true) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 1000) <= 0)
+        if (poll(&p, 1, lWaitMs) <= 0)
             return line;
         if (recv(fd, &c, 1, 0) != 1)
             return line;
@@ -66,10 +69,80 @@ std::string ReadLine(int fd)
     }
 }
 
-std::string Ask(int fd, const std::string& request)
+std::string Ask(int fd, const std::string& request, int lWaitMs = 1000)
 {
     send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    return ReadLine(fd);
+    return ReadLine(fd, lWaitMs);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+// Asks one request over a new connection made by user 65534; the reply, or
+// "" when the connection was closed without one.
+std::string AskAsNobody(uint16_t port, const std::string& request)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "pipe failed";
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        std::string reply = "could not become user 65534";
+        if (setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0) {
+            int fd = Connect(port);
+            reply = fd < 0 ? "could not connect" : Ask(fd, request);
+        }
+        ssize_t nIgnored = write(fds[1], reply.data(), reply.size());
+        (void)nIgnored;
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string reply;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        reply.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    return reply;
+}
+
+// A connection to the coin channel at ctlPath; -1 on failure.
+int ConnectControl(const std::string& ctlPath)
+{
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    snprintf(addr.sun_path, sizeof addr.sun_path, "%s", ctlPath.c_str());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+struct CommandResult
+{
+    int code;
+    std::string err;
+};
+
+// Runs a shell command with its standard error caught; the exit code.
+CommandResult RunCommand(const std::string& cmd, const std::string& errPath)
+{
+    int status = system((cmd + " 2> " + errPath).c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(errPath)};
 }
 
 class CreditServiceTest : public ::testing::Test
@@ -90,13 +163,20 @@ protected:
         ASSERT_EQ(0, system(cmd.c_str()));
     }
 
-    void Start(int startCredit)
+    void Start(int startCredit, const std::vector<std::string>& extra = {})
     {
         pid = fork();
         if (pid == 0) {
-            std::string credit = std::to_string(startCredit), p = std::to_string(port);
-            execl(SERVICE.c_str(), SERVICE.c_str(), "--state", state.c_str(), "--credit", credit.c_str(), "--port",
-                  p.c_str(), static_cast<char*>(nullptr));
+            std::vector<std::string> args = {
+                SERVICE, "--state", state, "--credit", std::to_string(startCredit), "--port", std::to_string(port)};
+            args.insert(args.end(), extra.begin(), extra.end());
+            std::vector<char*> argv;
+            for (std::string& arg : args)
+                argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            FILE* pErr = freopen((dir + "/service.err").c_str(), "w", stderr);
+            (void)pErr;
+            execv(SERVICE.c_str(), argv.data());
             _exit(127);
         }
         client = Connect(port);
@@ -115,12 +195,12 @@ protected:
         pid = -1;
     }
 
-    std::string ReadState()
+    std::string ReadState() { return ReadFile(state); }
+    std::string ServiceLog() { return ReadFile(dir + "/service.err"); }
+
+    CommandResult Coin(const std::string& pence)
     {
-        std::ifstream in(state);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return RunCommand(SERVICE + " --state " + state + " --coin " + pence + " > /dev/null", dir + "/coin.err");
     }
 
     std::string dir, state;
@@ -222,6 +302,159 @@ TEST_F(CreditServiceTest, CoinsArriveThroughTheOwnersChannelOnly)
     std::string bad = SERVICE + " --state " + state + " --coin -3 > /dev/null 2>&1";
     EXPECT_NE(0, system(bad.c_str()));
     EXPECT_EQ("CTEL,150\r\n", Ask(client, "CGET\r\n"));
+}
+
+TEST_F(CreditServiceTest, OnlyItsOwnUserAndAllowedUsersAreServed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    struct Case
+    {
+        std::vector<std::string> allow;
+        const char* reply;  // to user 65534's CADD
+    } cases[] = {
+        {{}, ""},
+        {{"--allow-user", "nobody"}, "CTEL,1100\r\n"},
+    };
+    for (const Case& c : cases) {
+        Start(100, c.allow);
+        close(client);  // a second client would wait behind this one
+        EXPECT_EQ(c.reply, AskAsNobody(port, "CADD,1000\r\n")) << c.allow.size();
+        client = Connect(port);
+        std::string credit = std::string(c.reply).empty() ? "CTEL,100\r\n" : c.reply;
+        EXPECT_EQ(credit, Ask(client, "CGET\r\n")) << "its own user is served";
+        if (c.allow.empty())
+            EXPECT_NE(std::string::npos, ServiceLog().find("user 65534")) << ServiceLog();
+        Stop(SIGTERM);
+        unlink(state.c_str());
+    }
+}
+
+TEST_F(CreditServiceTest, NoClientHoldsUpTheCoinChannel)
+{
+    enum Behaviour
+    {
+        SILENT,
+        TRICKLE,
+        NEVER_READS,
+    };
+    for (Behaviour behaviour : {SILENT, TRICKLE, NEVER_READS}) {
+        Start(0);
+        close(client);
+        int rogue = socket(AF_INET, SOCK_STREAM, 0);
+        int small = 4096;
+        setsockopt(rogue, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(0, connect(rogue, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        std::string flood;
+        for (int i = 0; i < 4096; ++i)
+            flood += "CGET\r\n";
+        if (behaviour == TRICKLE)
+            send(rogue, "CGE", 3, MSG_NOSIGNAL);
+        // Fill every buffer between the two until the service has to wait
+        // for the rogue or drop it.
+        for (int round = 0; behaviour == NEVER_READS && round < 200; ++round)
+            if (send(rogue, flood.data(), flood.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0)
+                break;
+
+        int ctl = ConnectControl(state + ".ctl");
+        ASSERT_GE(ctl, 0);
+        EXPECT_EQ("CTEL,10\n", Ask(ctl, "COIN,10\n", 3000)) << behaviour;
+        close(ctl);
+
+        if (behaviour != SILENT) {
+            // The rogue loses its place and the next client is served.
+            client = Connect(port);
+            EXPECT_EQ("CTEL,10\r\n", Ask(client, "CGET\r\n", 8000)) << behaviour;
+            EXPECT_NE(std::string::npos, ServiceLog().find("dropped a client")) << ServiceLog();
+        }
+        close(rogue);
+        Stop(SIGTERM);
+        unlink(state.c_str());
+    }
+}
+
+TEST_F(CreditServiceTest, ACoinIsCreditedOnlyWhileItsSenderWaits)
+{
+    Start(100);
+    // The sender gives up before the service has read its request.
+    kill(pid, SIGSTOP);
+    int ctl = ConnectControl(state + ".ctl");
+    ASSERT_GE(ctl, 0);
+    send(ctl, "COIN,50\n", 8, MSG_NOSIGNAL);
+    close(ctl);
+    kill(pid, SIGCONT);
+    EXPECT_EQ("CTEL,100\r\n", Ask(client, "CGET\r\n"));
+    EXPECT_EQ("credit 100\nbank 0\n", ReadState());
+}
+
+TEST_F(CreditServiceTest, TheCoinClientSaysRefusedOnlyForARefusal)
+{
+    Start(9900);
+    CommandResult upToLimit = Coin("99");
+    EXPECT_EQ(0, upToLimit.code) << upToLimit.err;
+    CommandResult overLimit = Coin("1");
+    EXPECT_EQ(1, overLimit.code);
+    EXPECT_NE(std::string::npos, overLimit.err.find("refused")) << overLimit.err;
+    EXPECT_EQ("CTEL,9999\r\n", Ask(client, "CGET\r\n")) << "the game shows credit only up to 99.99";
+
+    // The service dies while the client waits: nobody knows the outcome.
+    kill(pid, SIGSTOP);
+    pid_t coin = fork();
+    if (coin == 0) {
+        FILE* pErr = freopen((dir + "/coin.err").c_str(), "w", stderr);
+        (void)pErr;
+        execl(SERVICE.c_str(), SERVICE.c_str(), "--state", state.c_str(), "--coin", "1", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    usleep(300000);
+    Stop(SIGKILL);
+    int status = 0;
+    waitpid(coin, &status, 0);
+    std::string err = ReadFile(dir + "/coin.err");
+    EXPECT_EQ(3, WEXITSTATUS(status)) << err;
+    EXPECT_EQ(std::string::npos, err.find("refused")) << err;
+    EXPECT_NE(std::string::npos, err.find("unknown")) << err;
+}
+
+TEST_F(CreditServiceTest, AmountsStayWithinTheBooksRange)
+{
+    WriteFile(state, "credit 99999950\nbank 99999999\n");
+    Start(0);
+    struct Case
+    {
+        const char* request;
+        const char* reply;
+    } cases[] = {
+        {"CADD,50\r\n", "CTEL,100000000\r\n"}, {"CADD,1\r\n", "FAIL\r\n"},         {"BADD,1\r\n", "BTEL,100000000\r\n"},
+        {"BADD,1000000\r\n", "FAIL\r\n"},      {"CGET\r\n", "CTEL,100000000\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.reply, Ask(client, c.request)) << c.request;
+}
+
+TEST_F(CreditServiceTest, AStateFileOutOfRangeIsRefusedAtStart)
+{
+    const char* const BAD_STATES[] = {
+        "credit 99999999999999999999\nbank 0\n",
+        "credit 100000001\nbank 0\n",
+        "credit 5\nbank -1\n",
+        "credit 5x\nbank 0\n",
+        "credit 5\nbank 0\nbank 7\n",
+        "credit 5\n",
+    };
+    for (const char* szState : BAD_STATES) {
+        WriteFile(state, szState);
+        std::string cmd = "timeout 5 " + SERVICE + " --state " + state + " --port " + std::to_string(port);
+        CommandResult result = RunCommand(cmd, dir + "/start.err");
+        EXPECT_EQ(1, result.code) << szState;
+        EXPECT_NE(std::string::npos, result.err.find(state)) << result.err;
+        EXPECT_NE(std::string::npos, result.err.find("whole pence")) << result.err;
+        EXPECT_EQ(szState, ReadState()) << "the file is left for the operator";
+    }
 }
 
 }  // namespace

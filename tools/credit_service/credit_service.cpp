@@ -1,14 +1,18 @@
 // credit-service: owns the machine's credit and bank and answers the game on
-// 127.0.0.1:6667, one client at a time. Coins arrive through a control
-// channel that only the same user can reach (credit-service --coin PENCE).
+// 127.0.0.1:6667, one client at a time, and only to its own user and the
+// users it is told to allow. Coins arrive through a control channel that
+// only the same user can reach (credit-service --coin PENCE).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/net.h"
 #include "platform/net_server.h"
+#include "platform/peer_user.h"
 #include "tools/credit_service/credit_ledger.h"
+#include "tools/credit_service/service_loop.h"
 
 namespace {
 
@@ -21,18 +25,23 @@ struct Options
     long lStartCredit = 0;
     uint16_t wPort = DEFAULT_PORT;
     long lCoin = -1;
+    std::vector<std::string> listAllowedNames;
 };
 
 void PrintUsage()
 {
     fprintf(stderr,
-            "usage: credit-service [--state FILE] [--credit PENCE] [--port PORT]\n"
+            "usage: credit-service [--state FILE] [--credit PENCE] [--port PORT] [--allow-user NAME]...\n"
             "       credit-service [--state FILE] --coin PENCE\n"
-            "  --state FILE    where credit and bank are kept (default %s)\n"
-            "  --credit PENCE  the credit to start with when FILE does not exist yet (default 0)\n"
-            "  --port PORT     the loopback port to serve (default 6667; tests use others)\n"
-            "  --coin PENCE    insert coins into the running service that keeps FILE\n",
-            DEFAULT_STATE);
+            "  --state FILE       where credit and bank are kept (default %s)\n"
+            "  --credit PENCE     the credit to start with when FILE does not exist yet (default 0, at most %ld)\n"
+            "  --port PORT        the loopback port to serve (default 6667; tests use others)\n"
+            "  --allow-user NAME  serve this user's connections too (only the service's own user is served\n"
+            "                     otherwise); may be given more than once\n"
+            "  --coin PENCE       insert coins into the running service that keeps FILE; credit is kept at\n"
+            "                     %ld or below. Exit 0: credited; 1: refused or no service; 3: no answer, so\n"
+            "                     whether the coins were credited is unknown\n",
+            DEFAULT_STATE, LEDGER_COIN_CREDIT_LIMIT, LEDGER_COIN_CREDIT_LIMIT);
 }
 
 bool ParseOptions(int argc, char** argv, Options* pOptions)
@@ -45,12 +54,14 @@ bool ParseOptions(int argc, char** argv, Options* pOptions)
         long lAmount;
         if (arg == "--state")
             pOptions->szState = value;
-        else if (arg == "--credit" && ParseAmount(value, &lAmount))
+        else if (arg == "--credit" && ParseAmount(value, &lAmount) && lAmount <= LEDGER_COIN_CREDIT_LIMIT)
             pOptions->lStartCredit = lAmount;
         else if (arg == "--coin" && ParseAmount(value, &lAmount) && lAmount > 0)
             pOptions->lCoin = lAmount;
         else if (arg == "--port" && ParseAmount(value, &lAmount) && lAmount > 0 && lAmount < 65536)
             pOptions->wPort = static_cast<uint16_t>(lAmount);
+        else if (arg == "--allow-user")
+            pOptions->listAllowedNames.push_back(value);
         else
             return false;
     }
@@ -61,6 +72,12 @@ std::string MakeControlPath(const Options& options)
 {
     return options.szState + ".ctl";
 }
+
+// How long the coin client waits for the service's answer. The service
+// answers at once; it applies a coin only while its client still waits, so
+// a client that gives up after this leaves no coin credited unseen.
+const uint32_t COIN_ANSWER_MS = 30000;
+const int COIN_OUTCOME_UNKNOWN = 3;
 
 // Sends coins to the running service; prints the new credit.
 int SendCoins(const Options& options)
@@ -74,11 +91,19 @@ int SendCoins(const Options& options)
     char reply[128];
     int n = -1;
     if (SendBytes(fd, request.data(), request.size()))
-        n = ReceiveLine(fd, reply, sizeof reply - 1, 2000);
+        n = ReceiveLine(fd, reply, sizeof reply - 1, COIN_ANSWER_MS);
     CloseSocket(fd);
-    if (n <= 0 || strncmp(reply, "CTEL,", 5) != 0) {
-        fprintf(stderr, "credit-service: the coins were refused\n");
+    if (n > 0 && strncmp(reply, "FAIL", 4) == 0) {
+        fprintf(stderr, "credit-service: the coins were refused (credit is kept at %.2f or below)\n",
+                LEDGER_COIN_CREDIT_LIMIT / 100.0);
         return 1;
+    }
+    if (n <= 0 || strncmp(reply, "CTEL,", 5) != 0) {
+        fprintf(stderr,
+                "credit-service: no answer from the service: whether the coins were credited is unknown; check the "
+                "credit on the machine's menu or in %s before inserting them again\n",
+                options.szState.c_str());
+        return COIN_OUTCOME_UNKNOWN;
     }
     reply[n] = '\0';
     long lCredit = atol(reply + 5);
@@ -86,82 +111,32 @@ int SendCoins(const Options& options)
     return 0;
 }
 
-// Collects request lines from one connection's bytes. Over-long lines are
-// answered with FAIL once and skipped to their end.
-struct LineCollector
-{
-    std::string szLine;
-    bool bOverlong = false;
-
-    void Reset()
-    {
-        szLine.clear();
-        bOverlong = false;
-    }
-};
-
-// Feeds received bytes; returns false when the connection is to end.
-bool FeedClient(CreditLedger* pLedger, LineCollector* pCollector, int nClient, const char* pData, int nSize)
-{
-    for (int i = 0; i < nSize; ++i) {
-        char c = pData[i];
-        if (c != '\n') {
-            if (pCollector->szLine.size() < LEDGER_MAX_LINE + 1)
-                pCollector->szLine.push_back(c);
-            else
-                pCollector->bOverlong = true;
-            continue;
-        }
-        std::string line = pCollector->szLine;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        bool bOverlong = pCollector->bOverlong || line.size() > LEDGER_MAX_LINE;
-        pCollector->Reset();
-        bool bEnd = false;
-        std::string reply = bOverlong ? std::string("FAIL\r\n") : AnswerRequest(pLedger, line, &bEnd);
-        if (bEnd)
-            return false;
-        if (!SendBytes(nClient, reply.data(), reply.size()))
-            return false;
-    }
-    return true;
-}
-
-// A coin client must not hold up the game's connection: it gets a short
-// moment to say what it wants.
-const uint32_t CONTROL_REQUEST_MS = 200;
-
-void ServeControl(CreditLedger* pLedger, int nControl)
-{
-    char buf[128];
-    int n = ReceiveLine(nControl, buf, sizeof buf - 1, CONTROL_REQUEST_MS);
-    std::string reply = "FAIL\n";
-    if (n > 0) {
-        buf[n] = '\0';
-        std::string line(buf);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        long lPence;
-        if (line.rfind("COIN,", 0) == 0 && ParseAmount(line.substr(5), &lPence) && InsertCoins(pLedger, lPence))
-            reply = "CTEL," + std::to_string(pLedger->lCredit) + "\n";
-    }
-    SendBytes(nControl, reply.data(), reply.size());
-}
-
 int Serve(const Options& options)
 {
     CreditLedger ledger;
-    if (!OpenLedger(&ledger, options.szState.c_str(), options.lStartCredit)) {
-        fprintf(stderr, "credit-service: cannot read or make %s\n", options.szState.c_str());
+    std::string szProblem;
+    if (!OpenLedger(&ledger, options.szState.c_str(), options.lStartCredit, &szProblem)) {
+        fprintf(stderr, "credit-service: will not start with the state file %s: %s\n", options.szState.c_str(),
+                szProblem.c_str());
         return 1;
     }
-    int nListen = ListenLoopback(options.wPort);
-    if (nListen < 0) {
+    ServiceSockets sockets;
+    sockets.listAllowedUsers.push_back(GetOwnUser());
+    for (const std::string& szName : options.listAllowedNames) {
+        uint32_t lUid;
+        if (!FindUserByName(szName.c_str(), &lUid)) {
+            fprintf(stderr, "credit-service: there is no user %s to allow\n", szName.c_str());
+            return 1;
+        }
+        sockets.listAllowedUsers.push_back(lUid);
+    }
+    sockets.nListen = ListenLoopback(options.wPort);
+    if (sockets.nListen < 0) {
         fprintf(stderr, "credit-service: cannot listen on 127.0.0.1:%u\n", options.wPort);
         return 1;
     }
-    int nControlListen = ListenLocalControl(MakeControlPath(options).c_str());
-    if (nControlListen < 0) {
+    sockets.nControlListen = ListenLocalControl(MakeControlPath(options).c_str());
+    if (sockets.nControlListen < 0) {
         // Without it no coins could be inserted: better not to start at all.
         fprintf(stderr, "credit-service: cannot make the coin channel %s (a shorter --state path helps)\n",
                 MakeControlPath(options).c_str());
@@ -169,37 +144,7 @@ int Serve(const Options& options)
     }
     fprintf(stderr, "credit-service: credit %.2f, bank %.2f, listening on 127.0.0.1:%u\n", ledger.lCredit / 100.0,
             ledger.lBank / 100.0, options.wPort);
-
-    int nClient = -1;
-    LineCollector collector;
-    for (;;) {
-        // While a client is connected, new ones wait in the backlog.
-        int fds[2] = {nClient >= 0 ? nClient : nListen, nControlListen};
-        int which = WaitReadable(fds, 2, -1);
-        if (which == 1) {
-            int nControl = AcceptSameUser(nControlListen);
-            if (nControl >= 0) {
-                ServeControl(&ledger, nControl);
-                CloseSocket(nControl);
-            }
-            continue;
-        }
-        if (which != 0)
-            continue;
-        if (nClient < 0) {
-            nClient = AcceptClient(nListen);
-            collector.Reset();
-            continue;
-        }
-        char buf[4096];
-        int n = ReceiveSome(nClient, buf, sizeof buf);
-        // A client gone mid-line leaves its partial request unanswered.
-        if (n <= 0 || !FeedClient(&ledger, &collector, nClient, buf, n)) {
-            CloseSocket(nClient);
-            nClient = -1;
-            collector.Reset();
-        }
-    }
+    RunServiceLoop(&ledger, sockets);
 }
 
 }  // namespace
