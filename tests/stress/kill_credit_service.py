@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""Kills the credit service with SIGKILL again and again under a random
+client and checks that no confirmed change is lost.
+
+Each round starts the service on the same state file, runs random requests
+(CGET, BGET, CUSE, CADD, BADD, and coins through the coin channel) until the
+service is killed at a random moment, restarts it and compares credit and
+bank with what the service had confirmed. The one request that was under way
+at the kill may or may not have been applied; anything else is a fault.
+
+usage: kill_credit_service.py [--rounds N] [--service PATH]
+"""
+import argparse
+import os
+import random
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def connect(port, deadline_s=5.0):
+    end = time.monotonic() + deadline_s
+    while time.monotonic() < end:
+        try:
+            return socket.create_connection(("127.0.0.1", port), timeout=2.0)
+        except OSError:
+            time.sleep(0.005)
+    raise RuntimeError("the service did not come up")
+
+
+def read_line(sock):
+    data = b""
+    while not data.endswith(b"\n"):
+        chunk = sock.recv(1)
+        if not chunk:
+            raise ConnectionError("closed")
+        data += chunk
+    return data.decode().strip()
+
+
+def ask(sock, request):
+    sock.sendall(request.encode() + b"\r\n")
+    return read_line(sock)
+
+
+def coin(ctl_path, pence):
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    s.settimeout(2.0)
+    s.connect(ctl_path)
+    s.sendall(b"COIN,%d\n" % pence)
+    try:
+        return read_line(s)
+    finally:
+        s.close()
+
+
+def read_books(port):
+    s = connect(port)
+    try:
+        credit = int(ask(s, "CGET").split(",")[1])
+        bank = int(ask(s, "BGET").split(",")[1])
+        return credit, bank
+    finally:
+        s.close()
+
+
+def effect(request, credit, bank):
+    """The books after request is applied."""
+    name, _, amount = request.partition(",")
+    amount = int(amount or 0)
+    if name == "CADD" or name == "COIN":
+        return credit + amount, bank
+    if name == "BADD":
+        return credit, bank + amount
+    if name == "CUSE":
+        from_credit = min(amount, credit)
+        return credit - from_credit, bank - (amount - from_credit)
+    return credit, bank
+
+
+def pick_request(rng, credit, bank):
+    kind = rng.choice(["CGET", "BGET", "CUSE", "CADD", "BADD", "COIN"])
+    if kind in ("CGET", "BGET"):
+        return kind
+    if kind == "CUSE":
+        if credit + bank < 50:
+            return "CGET"
+        return "CUSE,50"
+    if kind == "COIN":
+        room = 9999 - credit
+        if room < 10:
+            return "CUSE,50" if credit + bank >= 50 else "BGET"
+        return "COIN,%d" % rng.randint(1, min(200, room))
+    return "%s,%d" % (kind, rng.randint(1, 500))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--rounds", type=int, default=1000)
+    parser.add_argument("--service", default=os.path.join(ROOT, "build/bin/credit-service"))
+    parser.add_argument("--port", type=int, default=6667)
+    parser.add_argument("--seed", type=int, default=None)
+    args = parser.parse_args()
+    rng = random.Random(args.seed)
+
+    work = tempfile.mkdtemp(prefix="kill-credit-")
+    state = os.path.join(work, "credit.state")
+    ctl = state + ".ctl"
+    credit, bank = 0, 0
+    confirmed_changes = 0
+    pending_applied = 0
+    faults = 0
+    for round_no in range(args.rounds):
+        proc = subprocess.Popen([args.service, "--state", state, "--port", str(args.port)],
+                                stderr=subprocess.DEVNULL)
+        sock = connect(args.port)
+        killer = threading.Timer(rng.uniform(0.001, 0.040), lambda: proc.send_signal(signal.SIGKILL))
+        killer.start()
+        pending = None
+        try:
+            while True:
+                request = pick_request(rng, credit, bank)
+                pending = request
+                reply = coin(ctl, int(request[5:])) if request.startswith("COIN") else ask(sock, request)
+                if reply.startswith("FAIL"):
+                    print("round %d: %s refused (%s)" % (round_no, request, reply), file=sys.stderr)
+                    faults += 1
+                elif request[:4] in ("CUSE", "CADD", "BADD", "COIN"):
+                    credit, bank = effect(request, credit, bank)
+                    confirmed_changes += 1
+                pending = None
+        except (OSError, ConnectionError, IndexError):
+            pass
+        killer.join()
+        proc.wait()
+        sock.close()
+
+        after = read_books_with_service(args, state)
+        allowed = [(credit, bank)]
+        if pending:
+            allowed.append(effect(pending, credit, bank))
+        if after not in allowed:
+            print("round %d: books %s, expected one of %s (pending %s)" % (round_no, after, allowed, pending),
+                  file=sys.stderr)
+            faults += 1
+        elif after != (credit, bank):
+            pending_applied += 1
+        credit, bank = after
+    print("rounds %d, confirmed changes %d, unconfirmed requests found applied %d, faults %d, final credit %d bank %d"
+          % (args.rounds, confirmed_changes, pending_applied, faults, credit, bank))
+    subprocess.run(["rm", "-rf", work])
+    return 1 if faults else 0
+
+
+def read_books_with_service(args, state):
+    proc = subprocess.Popen([args.service, "--state", state, "--port", str(args.port)], stderr=subprocess.DEVNULL)
+    try:
+        return read_books(args.port)
+    finally:
+        proc.terminate()
+        proc.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
