@@ -214,3 +214,97 @@ TEST_F(QuestionToolTest, CommandLineAndDumpErrors)
     EXPECT_EQ(help.nCode, 0);
     EXPECT_NE(help.szOut.find("question<TAB>correct answer<TAB>wrong answer<TAB>wrong answer"), std::string::npos);
 }
+
+TEST_F(QuestionToolTest, LintWarnsOfAnswersGivenAwayUnlessMarked)
+{
+    struct Case
+    {
+        const char* szName;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::vector<std::string> expected;  // warnings, or problems when bProblems
+        bool bProblems = false;
+    };
+    const std::string MELBA = "Peach Melba was named after which singer?\tNellie Melba\tJenny Lind\tMaria Callas\n";
+    const std::string MANCHESTER = "Which Manchester club plays at Old Trafford?\tManchester United\t"
+                                   "Manchester City\tManchester Rovers\tStockport County\n";
+    const std::string BOWIE_BAND = "What was the name of David Bowie's backing band?\tThe Spiders from Mars\t"
+                                   "The Comets\tThe Wailers\tThe Shadows\n";
+    const std::string BOWIE_GUITAR = "Which guitarist played in David Bowie's Spiders from Mars?\tMick Ronson\t"
+                                     "Brian May\tHank Marvin\tJohnny Marr";
+    std::string szCups;  // with the two below, "world" and "cup" in eight questions: common vocabulary
+    for (int i = 0; i < 6; ++i)
+        szCups += "World Cup question " + std::to_string(i) + "?\tA\tB\tC\n";
+    const std::vector<Case> cases = {
+        {"a word of the answer in its own question",
+         {{"1/foodAndDrink.txt", MELBA}},
+         {"1/foodAndDrink.txt:1: warning: the question holds \"melba\" of its answer \"Nellie Melba\" "
+          "(answer-in-question)"}},
+        {"accents and plurals compare alike",
+         {{"2/sport.txt", "In which sport do jockeys ride horses?\tHorse racing\tPolo\tShow jumping\n"
+                          "Which Brazilian is known simply as Pele?\tPel\xC3\xA9\tGarrincha\tZico\n"}},
+         {"2/sport.txt:1: warning: the question holds \"horse\" of its answer \"Horse racing\" (answer-in-question)",
+          "2/sport.txt:2: warning: the question holds \"pele\" of its answer \"Pel\xC3\xA9\" (answer-in-question)"}},
+        {"allowed at difficulty 0, for common words, and for a word every wrong answer shown holds",
+         {{"0/foodAndDrink.txt", MELBA},
+          {"3/sport.txt",
+           "Who sang the first hit of The Who?\tThe Who\tThe Kinks\tThe Move\tThe Byrds\n" + MANCHESTER}},
+         {}},
+        {"difficulty 4 shows the third wrong answer too",
+         {{"4/sport.txt", MANCHESTER}},
+         {"4/sport.txt:1: warning: the question holds \"manchester\" of its answer \"Manchester United\" "
+          "(answer-in-question)"}},
+        {"an answer in another question on the same subject, across files",
+         {{"4/popMusic.txt", BOWIE_BAND}, {"3/popMusic.txt", BOWIE_GUITAR + "\n"}},
+         {"3/popMusic.txt:1: warning: the question holds the answer of 4/popMusic.txt:1 (\"The Spiders from Mars\"), "
+          "and both speak of \"david\" (answered-elsewhere)"}},
+        {"no pair without an uncommon word in common",
+         {{"2/sport.txt", "In which sport do England and Australia play for the Ashes?\tCricket\tRugby\tTennis\n"
+                          "Which cricket ground is at St John's Wood?\tLord's\tThe Oval\tHeadingley\n"
+                          "Which country won the World Cup in 1966?\tEngland\tBrazil\tItaly\n"
+                          "Who captained England at the 1990 World Cup?\tTerry Butcher\tBryan Robson\tGary Lineker\n" +
+                              szCups}},
+         {}},
+        {"marks silence their own check on their own line, and are no answers",
+         {{"4/popMusic.txt", BOWIE_BAND},
+          {"3/popMusic.txt", BOWIE_GUITAR + "\t#ok answered-elsewhere: the band is only named\n"},
+          {"1/sport.txt", "Which race is rowed on the Thames?\tThe Boat Race\tThe Derby\tThe Regatta\t"
+                          "#ok answered-elsewhere: a mark here is not for the next line\t"
+                          "#ok answer-in-question: the wrong answers are races too\n"
+                          "Which crew in the Boat Race on the Thames wears dark blue?\tOxford\tCambridge\tDurham\t"
+                          "#ok answer-in-question: another check\n"}},
+         {"1/sport.txt:2: warning: the question holds the answer of 1/sport.txt:1 (\"The Boat Race\"), and both "
+          "speak of \"thames\""}},
+        {"marks that name no check or give no reason",
+         {{"2/sport.txt",
+           "Q?\ta\tb\tc\t#ok\nR?\ta\tb\tc\t#ok spelling: fine\nS?\ta\tb\tc\t#ok answer-in-question: \n"}},
+         {"2/sport.txt:1: the mark \"#ok\" names no check",
+          "2/sport.txt:2: the mark \"#ok spelling: fine\" names no check",
+          "2/sport.txt:3: the mark \"#ok answer-in-question: \" does not say why the warning is harmless"},
+         true},
+    };
+    for (const Case& c : cases) {
+        std::string szDir = "warn" + std::to_string(&c - cases.data());
+        for (const auto& [szName, szText] : c.files)
+            WriteText(szDir + "/" + szName, szText);
+        ToolRun run = RunTool({"lint", szDir.c_str()});
+        EXPECT_EQ(run.nCode, c.bProblems ? 1 : 0) << c.szName << "\n" << run.szErr;
+        size_t nLines = 0;
+        for (char ch : run.szErr)
+            nLines += ch == '\n';
+        EXPECT_EQ(nLines, c.expected.size() + (c.bProblems ? 1 : 0)) << c.szName << "\n" << run.szErr;
+        for (const std::string& sz : c.expected)
+            EXPECT_NE(run.szErr.find(szDir + "/" + sz), std::string::npos) << c.szName << ": " << sz << "\n"
+                                                                           << run.szErr;
+        if (!c.bProblems && !c.expected.empty())
+            EXPECT_NE(run.szOut.find("no problems, " + std::to_string(c.expected.size()) + " warning"),
+                      std::string::npos)
+                << run.szOut;
+    }
+
+    // The build leaves the marks out of the compiled file.
+    WriteText("marked/3/popMusic.txt", BOWIE_GUITAR + "\t#ok answered-elsewhere: the band is only named\n");
+    ASSERT_EQ(RunTool({"build", "marked", "out"}).nCode, 0);
+    ToolRun dump = RunTool({"dump", "out/3/popMusic.kbq"});
+    EXPECT_NE(dump.szOut.find(BOWIE_GUITAR + "\n"), std::string::npos) << dump.szOut;
+    EXPECT_EQ(dump.szOut.find("#ok"), std::string::npos) << dump.szOut;
+}

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "tools/questions/question_warnings.h"
+
 namespace {
 
 const char NO_BREAK_SPACE[] = "\xC2\xA0";
@@ -57,7 +59,8 @@ std::string MakeComparisonKey(const std::string& szText)
     return sz;
 }
 
-void LintSourceFiles(const std::vector<SourceFile>& files, std::vector<std::string>* pProblems, size_t* pQuestions)
+void LintSourceFiles(const std::vector<SourceFile>& files, std::vector<std::string>* pProblems,
+                     std::vector<std::string>* pWarnings, size_t* pQuestions)
 {
     std::map<std::string, std::string> firstSeen;  // question key -> "file:line"
     *pQuestions = 0;
@@ -74,6 +77,7 @@ void LintSourceFiles(const std::vector<SourceFile>& files, std::vector<std::stri
             for (size_t f = 0; f < line.fields.size(); ++f)
                 CheckSpacing(szAt, NameSourceField(f), line.fields[f], pProblems);
             CheckRepeatedAnswers(szAt, line, pProblems);
+            CheckSourceMarks(file, line, pProblems);
             std::string szKey = MakeComparisonKey(line.fields[0]);
             if (szKey.empty())
                 continue;
@@ -83,4 +87,5 @@ void LintSourceFiles(const std::vector<SourceFile>& files, std::vector<std::stri
                 pProblems->push_back(szAt + "the same question as at " + it->second);
         }
     }
+    WarnAboutSourceFiles(files, pWarnings);
 }

@@ -6,8 +6,10 @@
 
 #include "tools/questions/question_sources.h"
 
-// Appends one "file:line: message" per problem; counts the questions seen.
-void LintSourceFiles(const std::vector<SourceFile>& files, std::vector<std::string>* pProblems, size_t* pQuestions);
+// Appends one "file:line: message" per problem and one per warning (see
+// question_warnings.h); counts the questions seen.
+void LintSourceFiles(const std::vector<SourceFile>& files, std::vector<std::string>* pProblems,
+                     std::vector<std::string>* pWarnings, size_t* pQuestions);
 
 // The text two questions (or two answers) are compared by: ASCII letters in
 // lower case, trailing spaces and punctuation (. ? ! , ; :) dropped.

@@ -64,6 +64,11 @@ void SplitSourceText(const std::string& szText, std::vector<SourceLine>* pLines)
                 break;
             nStart = nTab + 1;
         }
+        while (line.fields.size() > 1 &&
+               line.fields.back().compare(0, sizeof SOURCE_MARK_START - 1, SOURCE_MARK_START) == 0) {
+            line.marks.insert(line.marks.begin(), line.fields.back());
+            line.fields.pop_back();
+        }
         pLines->push_back(std::move(line));
     }
 }

@@ -7,10 +7,16 @@
 
 #include "questions/kbq_file.h"
 
+// How a reader's note on a line starts (see SourceLine::marks).
+constexpr char SOURCE_MARK_START[] = "#ok";
+
 struct SourceLine
 {
     int nLine = 0;                    // 1-based line number in its file
     std::vector<std::string> fields;  // UTF-8, split at each TAB
+    // Trailing fields that start with "#ok": a reader's note that a warning
+    // of lint is harmless here ("#ok CHECK: why"). They are not answers.
+    std::vector<std::string> marks;
 };
 
 struct SourceFile
@@ -28,7 +34,8 @@ struct SourceFile
 // the folder itself cannot be read or a present file cannot.
 bool ReadSourceTree(const std::string& szDir, std::vector<SourceFile>* pFiles, std::vector<std::string>* pProblems);
 
-// Splits a file's text into its question lines.
+// Splits a file's text into its question lines, the "#ok" marks at the end
+// of a line apart from its fields.
 void SplitSourceText(const std::string& szText, std::vector<SourceLine>* pLines);
 
 // Converts one line into a record, reporting everything that would keep it

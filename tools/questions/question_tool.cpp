@@ -30,6 +30,10 @@ const char* const HELP_TEXT =
     "Windows-1252; a question is at most 199 bytes and an answer at most 99\n"
     "after conversion. No spaces at the start or end of a field, nor two in a\n"
     "row; no answer twice in a question; no question twice in the bank.\n"
+    "Lint also warns, without failing, of an answer's word in its own question\n"
+    "above difficulty 0 (answer-in-question) and of a question whose text holds\n"
+    "the answer of another on the same subject (answered-elsewhere). A warning\n"
+    "judged harmless is marked with a last field \"#ok CHECK: why\".\n"
     "Problems are reported as file:line: message. Exit code 0 when done, 1 when\n"
     "problems were found, 2 for a wrong command line.\n";
 
@@ -50,20 +54,25 @@ bool MakeDirectories(const std::string& szPath)
 int RunLint(const std::string& szDir, FILE* fileOut, FILE* fileErr)
 {
     std::vector<SourceFile> files;
-    std::vector<std::string> problems;
+    std::vector<std::string> problems, warnings;
     ReadSourceTree(szDir, &files, &problems);
     size_t nQuestions = 0;
-    LintSourceFiles(files, &problems, &nQuestions);
+    LintSourceFiles(files, &problems, &warnings, &nQuestions);
     size_t nFiles = 0;
     for (const SourceFile& file : files)
         nFiles += file.bPresent ? 1 : 0;
+    // Warnings are for a reader to judge; only problems fail.
+    PrintProblems(warnings, fileErr);
+    std::string szWarnings =
+        warnings.empty() ? "" : ", " + std::to_string(warnings.size()) + " warning" + (warnings.size() == 1 ? "" : "s");
     if (!problems.empty()) {
         PrintProblems(problems, fileErr);
-        fprintf(fileErr, "questions lint: %zu problem%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s",
-                szDir.c_str());
+        fprintf(fileErr, "questions lint: %zu problem%s%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s",
+                szWarnings.c_str(), szDir.c_str());
         return 1;
     }
-    fprintf(fileOut, "questions lint: %zu questions in %zu files, no problems\n", nQuestions, nFiles);
+    fprintf(fileOut, "questions lint: %zu questions in %zu files, no problems%s\n", nQuestions, nFiles,
+            szWarnings.c_str());
     return 0;
 }
 

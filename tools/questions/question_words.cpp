@@ -1,0 +1,91 @@
+#include "tools/questions/question_words.h"
+
+#include <algorithm>
+
+#include "questions/windows_1252.h"
+
+namespace {
+
+// The letters of Windows-1252 above ASCII without their accents, from 0x80;
+// nullptr where the byte is not a letter.
+const char* const FOLDED_LETTERS[128] = {
+    nullptr, nullptr, nullptr, "f",     nullptr, nullptr, nullptr, nullptr,  // 0x80
+    nullptr, nullptr, "s",     nullptr, "oe",    nullptr, "z",     nullptr,  // 0x88
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 0x90
+    nullptr, nullptr, "s",     nullptr, "oe",    nullptr, "z",     "y",      // 0x98
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 0xA0
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 0xA8
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 0xB0
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 0xB8
+    "a",     "a",     "a",     "a",     "a",     "a",     "ae",    "c",      // 0xC0
+    "e",     "e",     "e",     "e",     "i",     "i",     "i",     "i",      // 0xC8
+    "d",     "n",     "o",     "o",     "o",     "o",     "o",     nullptr,  // 0xD0
+    "o",     "u",     "u",     "u",     "u",     "y",     "th",    "ss",     // 0xD8
+    "a",     "a",     "a",     "a",     "a",     "a",     "ae",    "c",      // 0xE0
+    "e",     "e",     "e",     "e",     "i",     "i",     "i",     "i",      // 0xE8
+    "d",     "n",     "o",     "o",     "o",     "o",     "o",     nullptr,  // 0xF0
+    "o",     "u",     "u",     "u",     "u",     "y",     "th",    "y",      // 0xF8
+};
+
+// Words too common in questions to tell one subject from another.
+const char* const COMMON_WORDS[] = {
+    "about",  "above",    "after",     "also",     "another", "any",  "are",    "became", "become", "becomes", "been",
+    "before", "being",    "below",     "both",     "but",     "call", "called", "can",    "could",  "did",     "does",
+    "each",   "every",    "famous",    "famously", "first",   "for",  "from",   "had",    "has",    "have",    "her",
+    "here",   "him",      "his",       "how",      "into",    "its",  "kind",   "known",  "last",   "made",    "make",
+    "makes",  "many",     "may",       "might",    "more",    "most", "much",   "must",   "name",   "named",   "names",
+    "next",   "nickname", "nicknamed", "not",      "often",   "one",  "only",   "onto",   "other",  "our",     "over",
+    "own",    "part",     "said",      "same",     "she",     "some", "sort",   "such",   "than",   "that",    "the",
+    "their",  "them",     "then",      "there",    "these",   "they", "this",   "those",  "time",   "times",   "type",
+    "under",  "usually",  "very",      "was",      "were",    "what", "when",   "where",  "which",  "who",     "whom",
+    "whose",  "why",      "will",      "with",     "would",   "year", "years",  "yet",    "you",    "your",
+};
+
+}  // namespace
+
+std::vector<std::string> SplitIntoWords(const std::string& szUtf8)
+{
+    // Text that does not convert has been reported already; its ASCII words
+    // still count.
+    std::string sz1252;
+    if (ConvertUtf8To1252(szUtf8, &sz1252, nullptr) != TEXT_OK)
+        sz1252 = szUtf8;
+    std::vector<std::string> words;
+    std::string szWord;
+    for (char c : sz1252) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if ((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z')) {
+            szWord.push_back(c);
+        } else if (b >= 'A' && b <= 'Z') {
+            szWord.push_back(static_cast<char>(b - 'A' + 'a'));
+        } else if (b >= 0x80 && FOLDED_LETTERS[b - 0x80]) {
+            szWord += FOLDED_LETTERS[b - 0x80];
+        } else if (!szWord.empty()) {
+            words.push_back(szWord);
+            szWord.clear();
+        }
+    }
+    if (!szWord.empty())
+        words.push_back(szWord);
+    return words;
+}
+
+bool IsCommonWord(const std::string& szWord)
+{
+    if (szWord.size() >= 2 && szWord.find_first_not_of("0123456789") == std::string::npos)
+        return false;
+    if (szWord.size() < 3)
+        return true;
+    return std::any_of(std::begin(COMMON_WORDS), std::end(COMMON_WORDS),
+                       [&](const char* szCommon) { return szWord == szCommon; });
+}
+
+bool IsSameWord(const std::string& szA, const std::string& szB)
+{
+    const std::string& szShort = szA.size() <= szB.size() ? szA : szB;
+    const std::string& szLong = szA.size() <= szB.size() ? szB : szA;
+    if (szLong.compare(0, szShort.size(), szShort) != 0)
+        return false;
+    std::string szEnd = szLong.substr(szShort.size());
+    return szEnd.empty() || szEnd == "s" || szEnd == "es";
+}

@@ -1,0 +1,16 @@
+// The words of a question or answer as lint's warnings compare them.
+#pragma once
+#include <string>
+#include <vector>
+
+// The words of a UTF-8 text in order: letters and digits only, in lower
+// case with their accents dropped ("Pelé's" gives "pele" and "s").
+std::vector<std::string> SplitIntoWords(const std::string& szUtf8);
+
+// True for a word that says nothing of a question's subject: a word of one
+// or two letters, or one of the words every question uses ("which", "the",
+// "called", "first"...). Numbers of two digits or more are never common.
+bool IsCommonWord(const std::string& szWord);
+
+// True when two words are the same but for a plural "s" or "es".
+bool IsSameWord(const std::string& szA, const std::string& szB);
