@@ -5,7 +5,6 @@
 
 #include "credit/credit_link.h"
 #include "credit/payout.h"
-#include "game/game_session.h"
 #include "records/event_log.h"
 #include "records/meters.h"
 
@@ -79,7 +78,6 @@ bool CanAffordGame()
 
 bool StartGame()
 {
-    GameSession.lPrizeWon = 0;
     if (!UseCredit(wStake))
         return false;
     AddToPayoutBalance(0, static_cast<float>(-(wStake * PAYOUT_PERCENT) / 100.0));
@@ -113,9 +111,8 @@ void PayPrize(int16_t wAmount)
     PayToCredit(lAmount % 100);
 }
 
-void SettleGame()
+void SettleGame(int32_t lPrize)
 {
-    int32_t lPrize = GameSession.lPrizeWon;
     if (lPrize == 0)
         return;
     int16_t wPrize = static_cast<int16_t>(lPrize);

@@ -9,6 +9,9 @@ uint16_t GetCreditValue();
 uint16_t GetBankValue();
 // The play gate: credit value plus bank value reaches the stake.
 bool CanAffordGame();
+// Takes the stake; true when the game may begin.
 bool StartGame();
 void PayPrize(int16_t wAmount);
-void SettleGame();
+// After every game: books the prize won (0 for a lost game) in the meters
+// and the payout balance.
+void SettleGame(int32_t lPrize);

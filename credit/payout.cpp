@@ -1,6 +1,6 @@
 #include "credit/payout.h"
 
-#include "shell/clock_routines.h"
+#include "core/random.h"
 
 const int32_t BandThresholds[PAYOUT_BAND_COUNT] = {2000, 800, 400, -400, -800, -2000, -9999999};
 
@@ -8,7 +8,6 @@ const int16_t BandLevels[PAYOUT_BAND_COUNT][4] = {
     {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 1, 2}, {0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 4}, {4, 4, 4, 4},
 };
 
-float fPayoutBalance[2] = {0.0f, 0.0f};
 int16_t wGameLevels[8];
 bool bGameLevelsSet = false;
 

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "records/payout_balances.h"
+
 const int32_t PAYOUT_PERCENT = 30;
 const int PAYOUT_BAND_COUNT = 7;
 
@@ -10,7 +12,6 @@ extern const int32_t BandThresholds[PAYOUT_BAND_COUNT];
 // Feature levels by band, four positions each.
 extern const int16_t BandLevels[PAYOUT_BAND_COUNT][4];
 
-extern float fPayoutBalance[2];
 extern int16_t wGameLevels[8];
 extern bool bGameLevelsSet;
 

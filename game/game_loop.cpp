@@ -1,5 +1,6 @@
 #include "game/game_loop.h"
 
+#include "core/random.h"
 #include "credit/payout.h"
 #include "game/contest.h"
 #include "game/end_scenes.h"

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/rect.h"
+
 struct LayoutPoint
 {
     int32_t x;
@@ -18,13 +20,7 @@ struct LayoutLine
 };
 
 // Left, top, right, bottom (right and bottom exclusive).
-struct LayoutBox
-{
-    int32_t lLeft;
-    int32_t lTop;
-    int32_t lRight;
-    int32_t lBottom;
-};
+using LayoutBox = Rect;
 
 // The contest: index 0 is the man nearest the chasm.
 inline constexpr LayoutPoint PlayerPos[3] = {{150, 115}, {65, 110}, {-20, 105}};

@@ -1,10 +1,12 @@
 #include "game/question_screen.h"
 
+#include "core/random.h"
 #include "game/answer_buttons.h"
 #include "game/contest.h"
 #include "game/game_pictures.h"
 #include "game/game_session.h"
 #include "game/layout.h"
+#include "game/question_text.h"
 #include "game/win_plan.h"
 #include "presentation/display.h"
 #include "presentation/image_list.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/random.h"
 #include "credit/payout.h"
 #include "game/contest.h"
 #include "game/game_pictures.h"

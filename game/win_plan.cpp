@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/random.h"
 #include "credit/payout.h"
 #include "game/contest.h"
 #include "game/game_loop.h"

@@ -1,6 +1,7 @@
 // The main menu: credit and bank, Main Menu, Rules and Play or Insert Coins.
 #include "menus/main_menu.h"
 
+#include "core/screen.h"
 #include "credit/accounting.h"
 #include "menus/button_press.h"
 #include "menus/menu_buttons.h"
@@ -23,8 +24,8 @@ const int32_t MUSIC_LOOP_LENGTH_MS = 188877;
 const PictureButton* const PRESSED_BUTTONS[] = {&buttonMainMenu, &buttonRules, &buttonPlay};
 const int32_t BUTTON_SQUARES[] = {116, 82, 116};
 
-const ClipWindow UPPER_AREA = {0, 800, 0, 530};
-const ClipWindow LOWER_STRIP = {0, 800, 425, 600};
+const ClipWindow UPPER_AREA = {0, SCREEN_WIDTH, 0, 530};
+const ClipWindow LOWER_STRIP = {0, SCREEN_WIDTH, 425, SCREEN_HEIGHT};
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 // The rules page, left by a touch or after 20 seconds.
+#include "core/screen.h"
 #include "menus/button_press.h"
 #include "menus/main_menu.h"
 #include "menus/menu_buttons.h"
@@ -15,11 +16,11 @@ const uint32_t RULES_SHOWN_MS = 20000;
 const uint32_t AFTER_EXIT_MS = 200;
 
 const PictureButton buttonExitRules = {&imgExitRulesButton, "Graphic_resource//Menu//ExitRulesButton.tga", 663, 461};
-const ClipWindow EXIT_AREA = {663, 800, 461, 600};
+const ClipWindow EXIT_AREA = {663, SCREEN_WIDTH, 461, SCREEN_HEIGHT};
 
 bool IsTouchOnScreen()
 {
-    return 0 < nTouchX && nTouchX < 800 && 0 < nTouchY && nTouchY < 600;
+    return 0 < nTouchX && nTouchX < SCREEN_WIDTH && 0 < nTouchY && nTouchY < SCREEN_HEIGHT;
 }
 
 }  // namespace

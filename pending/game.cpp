@@ -1,6 +1,7 @@
 // Minimal tug of war and end scenes until theirs land: each makes the state
 // changes the game relies on (plan steps, passes, men, free falls, the
 // payment) and draws nothing.
+#include "core/random.h"
 #include "credit/accounting.h"
 #include "game/contest.h"
 #include "game/end_scenes.h"

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/byte_order.h"
+
 namespace {
 
 // Larger than any picture of the machine.
@@ -18,12 +20,8 @@ bool IsSizePlausible(const uint8_t* pData, size_t nSize)
 {
     if (nSize < 26 || pData[0] != 'B' || pData[1] != 'M')
         return false;
-    auto word = [pData](size_t n) { return static_cast<int64_t>(pData[n] | (pData[n + 1] << 8)); };
-    auto dword = [pData](size_t n) {
-        return static_cast<int64_t>(static_cast<int32_t>(
-            static_cast<uint32_t>(pData[n]) | (static_cast<uint32_t>(pData[n + 1]) << 8) |
-            (static_cast<uint32_t>(pData[n + 2]) << 16) | (static_cast<uint32_t>(pData[n + 3]) << 24)));
-    };
+    auto word = [pData](size_t n) { return static_cast<int64_t>(ReadLe16(pData + n)); };
+    auto dword = [pData](size_t n) { return static_cast<int64_t>(ReadLeSigned32(pData + n)); };
     int64_t llHeaderSize = dword(14);
     int64_t w, h;
     if (llHeaderSize == 12) {

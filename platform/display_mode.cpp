@@ -1,17 +1,15 @@
 #include "platform/display_mode.h"
 
+#include "core/screen.h"
 #include "platform/seam_state.h"
 
 namespace {
-
-const int PICTURE_WIDTH = 800;
-const int PICTURE_HEIGHT = 600;
 
 }  // namespace
 
 int SetDisplayMode(int nWidth, int nHeight, int nBpp)
 {
-    if (nWidth != PICTURE_WIDTH || nHeight != PICTURE_HEIGHT)
+    if (nWidth != SCREEN_WIDTH || nHeight != SCREEN_HEIGHT)
         return DISPLAY_MODE_REFUSED;
     if (nBpp != 32 && nBpp != 24 && nBpp != 16)
         return DISPLAY_MODE_REFUSED;

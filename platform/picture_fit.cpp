@@ -1,9 +1,8 @@
 #include "platform/picture_fit.h"
 
-namespace {
+#include "core/screen.h"
 
-const int PICTURE_WIDTH = 800;
-const int PICTURE_HEIGHT = 600;
+namespace {
 
 // Division rounding towards minus infinity.
 long long FloorDivide(long long a, long long b)
@@ -16,12 +15,12 @@ long long FloorDivide(long long a, long long b)
 PictureFit FitPicture(int nScreenW, int nScreenH)
 {
     PictureFit fit;
-    if (static_cast<long long>(nScreenW) * PICTURE_HEIGHT <= static_cast<long long>(nScreenH) * PICTURE_WIDTH) {
+    if (static_cast<long long>(nScreenW) * SCREEN_HEIGHT <= static_cast<long long>(nScreenH) * SCREEN_WIDTH) {
         fit.nWidth = nScreenW;
-        fit.nHeight = static_cast<int>(static_cast<long long>(nScreenW) * PICTURE_HEIGHT / PICTURE_WIDTH);
+        fit.nHeight = static_cast<int>(static_cast<long long>(nScreenW) * SCREEN_HEIGHT / SCREEN_WIDTH);
     } else {
         fit.nHeight = nScreenH;
-        fit.nWidth = static_cast<int>(static_cast<long long>(nScreenH) * PICTURE_WIDTH / PICTURE_HEIGHT);
+        fit.nWidth = static_cast<int>(static_cast<long long>(nScreenH) * SCREEN_WIDTH / SCREEN_HEIGHT);
     }
     fit.nX = (nScreenW - fit.nWidth) / 2;
     fit.nY = (nScreenH - fit.nHeight) / 2;
@@ -35,6 +34,6 @@ void MapScreenToPicture(const PictureFit& fit, int nScreenX, int nScreenY, int* 
         *pY = nScreenY;
         return;
     }
-    *pX = static_cast<int>(FloorDivide(static_cast<long long>(nScreenX - fit.nX) * PICTURE_WIDTH, fit.nWidth));
-    *pY = static_cast<int>(FloorDivide(static_cast<long long>(nScreenY - fit.nY) * PICTURE_HEIGHT, fit.nHeight));
+    *pX = static_cast<int>(FloorDivide(static_cast<long long>(nScreenX - fit.nX) * SCREEN_WIDTH, fit.nWidth));
+    *pY = static_cast<int>(FloorDivide(static_cast<long long>(nScreenY - fit.nY) * SCREEN_HEIGHT, fit.nHeight));
 }

@@ -1,7 +1,15 @@
 // Shared state of the test hooks, read by the platform layer itself.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
+
+struct ScriptedTouch
+{
+    uint32_t tAt;
+    int nX;
+    int nY;
+};
 
 struct SeamState
 {
@@ -13,6 +21,7 @@ struct SeamState
     std::function<bool(int*, int*)> fnTouchSource;
     std::function<void(const void*, int, int)> fnFrameObserver;
     std::function<void(int)> fnExitHook;
+    std::deque<ScriptedTouch> listTouches;
 };
 
 SeamState& GetSeamState();

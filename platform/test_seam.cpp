@@ -1,28 +1,8 @@
+// The setters of the test hooks; the platform layer reads the state they
+// set (platform/seam_state.h), and only tests link them.
 #include "platform/test_seam.h"
 
-#include <deque>
-
-#include "platform/clock.h"
 #include "platform/seam_state.h"
-
-namespace {
-
-struct ScriptedTouch
-{
-    uint32_t tAt;
-    int nX;
-    int nY;
-};
-
-std::deque<ScriptedTouch> listTouches;
-
-}  // namespace
-
-SeamState& GetSeamState()
-{
-    static SeamState state;
-    return state;
-}
 
 void UseVirtualClock(uint32_t tStart, uint32_t lStepMs)
 {
@@ -65,7 +45,7 @@ void RefuseDisplayDepthsAbove(int nBpp)
 
 void ScriptTouchAt(uint32_t tAt, int nX, int nY)
 {
-    listTouches.push_back({tAt, nX, nY});
+    GetSeamState().listTouches.push_back({tAt, nX, nY});
 }
 
 void SetTouchSource(std::function<bool(int*, int*)> fnSource)
@@ -75,7 +55,7 @@ void SetTouchSource(std::function<bool(int*, int*)> fnSource)
 
 void ClearTouchScript()
 {
-    listTouches.clear();
+    GetSeamState().listTouches.clear();
     GetSeamState().fnTouchSource = nullptr;
 }
 
@@ -87,21 +67,4 @@ void SetFrameObserver(std::function<void(const void*, int, int)> fnObserver)
 void SetImmediateExitHook(std::function<void(int)> fnHook)
 {
     GetSeamState().fnExitHook = std::move(fnHook);
-}
-
-bool TakeScriptedPress(int* pX, int* pY)
-{
-    SeamState& seam = GetSeamState();
-    if (seam.fnTouchSource && seam.fnTouchSource(pX, pY))
-        return true;
-    if (listTouches.empty())
-        return false;
-    // Peek at the clock without advancing a virtual one.
-    uint32_t tNow = seam.bVirtualClock ? seam.tVirtualNow : ReadClockMs();
-    if (!HasClockReached(tNow, listTouches.front().tAt))
-        return false;
-    *pX = listTouches.front().nX;
-    *pY = listTouches.front().nY;
-    listTouches.pop_front();
-    return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/screen.h"
 #include "platform/picture_fit.h"
 #include "platform/seam_state.h"
 
@@ -15,13 +16,10 @@ SDL_Texture* pTexture = nullptr;
 int nTextureBpp = 0;
 bool bOpen = false;
 
-const int PICTURE_WIDTH = 800;
-const int PICTURE_HEIGHT = 600;
-
 // Window pixel position to picture coordinates.
 void MapToPicture(int nWinX, int nWinY, int* pX, int* pY)
 {
-    int w = PICTURE_WIDTH, h = PICTURE_HEIGHT;
+    int w = SCREEN_WIDTH, h = SCREEN_HEIGHT;
     if (pRenderer)
         SDL_GetRendererOutputSize(pRenderer, &w, &h);
     int ww = w, wh = h;
@@ -39,7 +37,7 @@ void TakePressAt(int nWinX, int nWinY, WindowEvent* pEvent)
 {
     int x, y;
     MapToPicture(nWinX, nWinY, &x, &y);
-    if (x < 0 || x >= PICTURE_WIDTH || y < 0 || y >= PICTURE_HEIGHT)
+    if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT)
         return;
     pEvent->nKind = WINDOW_EVENT_PRESS;
     pEvent->nX = x;
@@ -69,7 +67,7 @@ bool OpenMainWindow()
     // The window is made as large as the screen from the start: without a
     // window manager (a kiosk X server) a full-screen request alone may
     // leave it at its first size.
-    int nScreenW = PICTURE_WIDTH, nScreenH = PICTURE_HEIGHT;
+    int nScreenW = SCREEN_WIDTH, nScreenH = SCREEN_HEIGHT;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
         nScreenW = mode.w;
@@ -145,7 +143,7 @@ bool TakeWindowEvent(WindowEvent* pEvent)
             TakePressAt(ev.button.x, ev.button.y, pEvent);
         break;
     case SDL_FINGERDOWN: {
-        int w = PICTURE_WIDTH, h = PICTURE_HEIGHT;
+        int w = SCREEN_WIDTH, h = SCREEN_HEIGHT;
         SDL_GetWindowSize(pWindow, &w, &h);
         TakePressAt(static_cast<int>(ev.tfinger.x * w), static_cast<int>(ev.tfinger.y * h), pEvent);
         break;
@@ -176,13 +174,13 @@ void ShowFramePixels(const void* pPixels, int nPitch, int nBpp)
         Uint32 format = nBpp == 16   ? SDL_PIXELFORMAT_RGB565
                         : nBpp == 24 ? SDL_PIXELFORMAT_BGR24
                                      : SDL_PIXELFORMAT_RGB888;
-        pTexture = SDL_CreateTexture(pRenderer, format, SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH, PICTURE_HEIGHT);
+        pTexture = SDL_CreateTexture(pRenderer, format, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
         nTextureBpp = pTexture ? nBpp : 0;
         if (!pTexture)
             return;
     }
     SDL_UpdateTexture(pTexture, nullptr, pPixels, nPitch);
-    int w = PICTURE_WIDTH, h = PICTURE_HEIGHT;
+    int w = SCREEN_WIDTH, h = SCREEN_HEIGHT;
     SDL_GetRendererOutputSize(pRenderer, &w, &h);
     PictureFit fit = FitPicture(w, h);
     SDL_Rect rect = {fit.nX, fit.nY, fit.nWidth, fit.nHeight};

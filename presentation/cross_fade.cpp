@@ -6,14 +6,14 @@
 #include <tmmintrin.h>
 #endif
 
+#include "core/byte_order.h"
+#include "core/screen.h"
 #include "platform/cpu_features.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
 
 namespace {
 
-const int32_t SCREEN_WIDTH = 800;
-const int32_t SCREEN_HEIGHT = 600;
 const int CHANNELS = 3;
 
 // Three channel values per pixel of the screen: bytes 0, 1, 2 at 32 and 24
@@ -24,16 +24,10 @@ int32_t lSnapshotB[SCREEN_HEIGHT][SCREEN_WIDTH * CHANNELS];
 // The window cut to the screen (a null window is the whole screen).
 bool CutWindow(const ClipWindow* pWindow, ClipWindow* pCut)
 {
-    *pCut = pWindow ? *pWindow : ClipWindow{0, SCREEN_WIDTH, 0, SCREEN_HEIGHT};
-    if (pCut->lLeft < 0)
-        pCut->lLeft = 0;
-    if (pCut->lTop < 0)
-        pCut->lTop = 0;
-    if (pCut->lRight > SCREEN_WIDTH)
-        pCut->lRight = SCREEN_WIDTH;
-    if (pCut->lBottom > SCREEN_HEIGHT)
-        pCut->lBottom = SCREEN_HEIGHT;
-    return pCut->lLeft < pCut->lRight && pCut->lTop < pCut->lBottom;
+    Rect cut = ToRect(pWindow ? *pWindow : SCREEN_WINDOW);
+    bool bLeft = CutRect(&cut, SCREEN_RECT);
+    *pCut = ToClipWindow(cut);
+    return bLeft;
 }
 
 // q / 100 truncated towards zero, for |q| up to 25500 (255 x 100): the
@@ -216,7 +210,7 @@ void SnapshotSave(int nSlot, const ClipWindow* pWindow)
         int32_t* q = pSnapshot[y] + window.lLeft * CHANNELS;
         for (int32_t x = window.lLeft; x < window.lRight; ++x, p += nBytes, q += CHANNELS) {
             if (nBpp == 16) {
-                uint32_t w = static_cast<uint32_t>(p[0] | (p[1] << 8));
+                uint32_t w = ReadLe16(p);
                 q[0] = static_cast<int32_t>((w >> 11) & 0x1F);
                 q[1] = static_cast<int32_t>((w >> 5) & 0x3F);
                 q[2] = static_cast<int32_t>(w & 0x1F);

@@ -6,21 +6,18 @@
 #include <cstring>
 #include <utility>
 
+#include "core/screen.h"
+#include "platform/clock.h"
 #include "platform/display_mode.h"
 #include "platform/window.h"
-#include "presentation/image_cache.h"
 #include "presentation/surface.h"
 #include "presentation/surface_copy.h"
-#include "shell/clock_routines.h"
-#include "shell/main_window.h"
 
 int nDisplayBpp = 32;
 uint32_t dwColourKey = 0xFF00FF;
 
 namespace {
 
-const int32_t SCREEN_WIDTH = 800;
-const int32_t SCREEN_HEIGHT = 600;
 const uint32_t FRAME_INTERVAL_MS = 15;
 const int WORK_SURFACES = 3;
 
@@ -35,20 +32,7 @@ uint32_t tNextFrame = 0;
 bool bFramePaced = false;
 
 void (*fnDisplayFailureHandler)(const char*) = nullptr;
-
-// Cuts a rectangle to the screen; false when nothing is left.
-bool CutToScreen(int32_t* pLeft, int32_t* pTop, int32_t* pRight, int32_t* pBottom)
-{
-    if (*pLeft < 0)
-        *pLeft = 0;
-    if (*pTop < 0)
-        *pTop = 0;
-    if (*pRight > SCREEN_WIDTH)
-        *pRight = SCREEN_WIDTH;
-    if (*pBottom > SCREEN_HEIGHT)
-        *pBottom = SCREEN_HEIGHT;
-    return *pLeft < *pRight && *pTop < *pBottom;
-}
+void (*fnFramePump)() = nullptr;
 
 }  // namespace
 
@@ -85,7 +69,6 @@ bool InitDisplay()
         return false;
     }
     dwColourKey = nDisplayBpp == 16 ? 0xF81Fu : 0xFF00FFu;
-    InitImageCache();
     return true;
 }
 
@@ -127,20 +110,21 @@ Surface* GetWorkSurface(int nSlot)
 
 void SaveRect(int nSlot, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom)
 {
-    if (!CutToScreen(&lLeft, &lTop, &lRight, &lBottom))
+    Rect area = {lLeft, lTop, lRight, lBottom};
+    if (!CutRect(&area, SCREEN_RECT))
         return;
-    CopySurfaceRect(pBackBuffer, lLeft, lTop, lRight, lBottom, GetWorkSurface(nSlot), lLeft, lTop);
+    CopySurfaceRect(pBackBuffer, area, GetWorkSurface(nSlot), area.lLeft, area.lTop);
 }
 
 void RestoreRect(int nSlot, bool bKeyed, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom)
 {
-    if (!CutToScreen(&lLeft, &lTop, &lRight, &lBottom))
+    Rect area = {lLeft, lTop, lRight, lBottom};
+    if (!CutRect(&area, SCREEN_RECT))
         return;
     if (bKeyed)
-        CopySurfaceRectKeyed(GetWorkSurface(nSlot), lLeft, lTop, lRight, lBottom, pBackBuffer, lLeft, lTop,
-                             dwColourKey);
+        CopySurfaceRectKeyed(GetWorkSurface(nSlot), area, pBackBuffer, area.lLeft, area.lTop, dwColourKey);
     else
-        CopySurfaceRect(GetWorkSurface(nSlot), lLeft, lTop, lRight, lBottom, pBackBuffer, lLeft, lTop);
+        CopySurfaceRect(GetWorkSurface(nSlot), area, pBackBuffer, area.lLeft, area.lTop);
 }
 
 void FlipFrame()
@@ -152,9 +136,10 @@ void FlipFrame()
         std::swap(pBackBuffer->pPixels, pFrontSurface->pPixels);
     }
     do {
-        PumpMessages();
-    } while (bFramePaced && !DeadlinePassed(tNextFrame));
-    SetDeadline(&tNextFrame, FRAME_INTERVAL_MS);
+        if (fnFramePump)
+            fnFramePump();
+    } while (bFramePaced && !HasClockReached(ReadClockMs(), tNextFrame));
+    tNextFrame = ReadClockMs() + FRAME_INTERVAL_MS;
     bFramePaced = true;
 }
 
@@ -175,7 +160,12 @@ void ClearBackBuffer()
 
 void FillRect(int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom, uint32_t dwPixel)
 {
-    FillSurfaceRect(pBackBuffer, lLeft, lTop, lRight, lBottom, dwPixel);
+    FillSurfaceRect(pBackBuffer, {lLeft, lTop, lRight, lBottom}, dwPixel);
+}
+
+void SetFramePump(void (*fnPump)())
+{
+    fnFramePump = fnPump;
 }
 
 void SetDisplayFailureHandler(void (*fnHandler)(const char* szFile))

@@ -3,16 +3,9 @@
 #pragma once
 #include <cstdint>
 
-struct Surface;
+#include "core/rect.h"
 
-// Left, right, top, bottom; left and top inclusive, right and bottom exclusive.
-struct ClipWindow
-{
-    int32_t lLeft;
-    int32_t lRight;
-    int32_t lTop;
-    int32_t lBottom;
-};
+struct Surface;
 
 extern int nDisplayBpp;       // 32, 24 or 16
 extern uint32_t dwColourKey;  // 0xFF00FF, or 0xF81F at 16 bits
@@ -27,6 +20,8 @@ Surface* GetWorkSurface(int nSlot);
 
 void SaveRect(int nSlot, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom);
 void RestoreRect(int nSlot, bool bKeyed, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom);
+// Shows the back buffer and holds the frame pace of 15 ms, running the frame
+// pump while it waits.
 void FlipFrame();
 void PresentFrame();
 void ClearBackBuffer();
@@ -35,6 +30,10 @@ void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t dwRgb);
 void DrawBox(int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom, uint32_t dwRgb);
 void SnapshotSave(int nSlot, const ClipWindow* pWindow);
 void CrossFade(int32_t lPercent, const ClipWindow* pWindow, bool bKeyed);
+
+// What FlipFrame runs while it holds the pace (the machine hands in its
+// message pump); without one the wait only watches the clock.
+void SetFramePump(void (*fnPump)());
 
 // What to do when the display had to be released because a table picture
 // could not be read (the machine hands in its orderly stop). Without a

@@ -2,9 +2,7 @@
 // counts, and answers by file name.
 #include "presentation/image_cache.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -45,9 +43,7 @@ class ImageCache
 {
 public:
     // The transparent colour of every image, magenta, is built into the
-    // keyed drawing copy each image gets when it loads.
-    void Start() { srand(static_cast<unsigned>(time(nullptr))); }
-
+    // keyed drawing copy each image gets when it loads: nothing to set up.
     ImageSurface* Load(const char* szPath, int32_t lFrames)
     {
         if (!szPath)
@@ -142,11 +138,6 @@ private:
 ImageCache imageCache;
 
 }  // namespace
-
-void InitImageCache()
-{
-    imageCache.Start();
-}
 
 ImageSurface* GetImage(const char* szPath, int32_t lFrames)
 {

@@ -3,21 +3,12 @@
 #pragma once
 #include <cstdint>
 
+#include "core/rect.h"
+
 struct ImageSurface;
 
-// Left, top, right, bottom.
-struct FrameRect
-{
-    int32_t lLeft;
-    int32_t lTop;
-    int32_t lRight;
-    int32_t lBottom;
-};
-
-// Started by InitDisplay: seeds the random generator with the calendar
-// time (the start-up seeds it again later). The key colour needs no
-// setting: each image's keyed drawing copy is made when it loads.
-void InitImageCache();
+// One frame of an image, in the image's pixels.
+using FrameRect = Rect;
 
 ImageSurface* GetImage(const char* szPath, int32_t lFrames = 1);
 const FrameRect* GetFrameRect(const char* szPath, int32_t lFrame);

@@ -1,15 +1,9 @@
 // Lines and box outlines of single pixels on the back buffer.
 #include <cmath>
 
+#include "core/screen.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
-
-namespace {
-
-const int32_t SCREEN_WIDTH = 800;
-const int32_t SCREEN_HEIGHT = 600;
-
-}  // namespace
 
 void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t dwRgb)
 {

@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/byte_order.h"
+
 struct Surface
 {
     int32_t lWidth;
@@ -63,7 +65,7 @@ inline uint32_t PackPixel(int nBpp, uint8_t bRed, uint8_t bGreen, uint8_t bBlue)
 inline uint32_t ReadRawPixel(const uint8_t* p, int nBpp)
 {
     if (nBpp == 16)
-        return static_cast<uint32_t>(p[0] | (p[1] << 8));
+        return ReadLe16(p);
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
 }
 
@@ -87,7 +89,7 @@ inline void WriteRawPixel(uint8_t* p, int nBpp, uint32_t dwPixel)
 inline void ReadPixelRgb(const uint8_t* p, int nBpp, uint8_t* pRed, uint8_t* pGreen, uint8_t* pBlue)
 {
     if (nBpp == 16) {
-        uint32_t w = static_cast<uint32_t>(p[0] | (p[1] << 8));
+        uint32_t w = ReadLe16(p);
         uint32_t r = (w >> 11) & 0x1F, g = (w >> 5) & 0x3F, b = w & 0x1F;
         *pRed = static_cast<uint8_t>((r << 3) | (r >> 2));
         *pGreen = static_cast<uint8_t>((g << 2) | (g >> 4));

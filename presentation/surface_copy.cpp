@@ -20,13 +20,12 @@ struct CopyArea
 };
 
 // Cuts a copy to both surfaces; false when nothing is left.
-bool CutCopy(const Surface* pSource, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom,
-             const Surface* pTarget, int32_t x, int32_t y, CopyArea* pArea)
+bool CutCopy(const Surface* pSource, const Rect& source, const Surface* pTarget, int32_t x, int32_t y, CopyArea* pArea)
 {
     if (!pSource || !pTarget || !pSource->pPixels || !pTarget->pPixels || pSource->nBpp != pTarget->nBpp)
         return false;
     // 64-bit so that far-off coordinates cannot overflow.
-    int64_t sl = lLeft, st = lTop, sr = lRight, sb = lBottom;
+    int64_t sl = source.lLeft, st = source.lTop, sr = source.lRight, sb = source.lBottom;
     int64_t tx = x, ty = y;
     // The source surface.
     if (sl < 0) {
@@ -98,11 +97,10 @@ template <int BPP> void CopyKeyedRows(const Surface* pSource, Surface* pTarget, 
 
 }  // namespace
 
-void CopySurfaceRect(const Surface* pSource, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom,
-                     Surface* pTarget, int32_t x, int32_t y)
+void CopySurfaceRect(const Surface* pSource, const Rect& source, Surface* pTarget, int32_t x, int32_t y)
 {
     CopyArea area;
-    if (!CutCopy(pSource, lLeft, lTop, lRight, lBottom, pTarget, x, y, &area))
+    if (!CutCopy(pSource, source, pTarget, x, y, &area))
         return;
     size_t nBytes = static_cast<size_t>(area.lWidth) * GetBytesPerPixel(pSource->nBpp);
     for (int32_t row = 0; row < area.lHeight; ++row)
@@ -110,11 +108,11 @@ void CopySurfaceRect(const Surface* pSource, int32_t lLeft, int32_t lTop, int32_
                 GetSurfacePixelAddress(pSource, area.lSourceX, area.lSourceY + row), nBytes);
 }
 
-void CopySurfaceRectKeyed(const Surface* pSource, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom,
-                          Surface* pTarget, int32_t x, int32_t y, uint32_t dwKey)
+void CopySurfaceRectKeyed(const Surface* pSource, const Rect& source, Surface* pTarget, int32_t x, int32_t y,
+                          uint32_t dwKey)
 {
     CopyArea area;
-    if (!CutCopy(pSource, lLeft, lTop, lRight, lBottom, pTarget, x, y, &area))
+    if (!CutCopy(pSource, source, pTarget, x, y, &area))
         return;
     if (pSource->nBpp == 32)
         CopyKeyedRows<32>(pSource, pTarget, area, dwKey & 0xFFFFFFu);
@@ -124,14 +122,14 @@ void CopySurfaceRectKeyed(const Surface* pSource, int32_t lLeft, int32_t lTop, i
         CopyKeyedRows<16>(pSource, pTarget, area, dwKey & 0xFFFFu);
 }
 
-void FillSurfaceRect(Surface* pTarget, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom, uint32_t dwPixel)
+void FillSurfaceRect(Surface* pTarget, const Rect& area, uint32_t dwPixel)
 {
     if (!pTarget || !pTarget->pPixels)
         return;
-    int32_t l = std::max<int32_t>(lLeft, 0), t = std::max<int32_t>(lTop, 0);
-    int32_t r = std::min<int32_t>(lRight, pTarget->lWidth), b = std::min<int32_t>(lBottom, pTarget->lHeight);
-    if (l >= r || t >= b)
+    Rect cut = area;
+    if (!CutRect(&cut, {0, 0, pTarget->lWidth, pTarget->lHeight}))
         return;
+    int32_t l = cut.lLeft, t = cut.lTop, r = cut.lRight, b = cut.lBottom;
     int nBytes = GetBytesPerPixel(pTarget->nBpp);
     uint8_t pattern[4];
     WriteRawPixel(pattern, pTarget->nBpp, dwPixel);

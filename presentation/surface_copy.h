@@ -3,16 +3,16 @@
 #pragma once
 #include <cstdint>
 
+#include "core/rect.h"
 #include "presentation/surface.h"
 
-// Copies the rectangle [lLeft, lRight) x [lTop, lBottom) of pSource to the
-// point (x, y) of pTarget. Surfaces of different depths copy nothing.
-void CopySurfaceRect(const Surface* pSource, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom,
-                     Surface* pTarget, int32_t x, int32_t y);
+// Copies the rectangle source of pSource to the point (x, y) of pTarget.
+// Surfaces of different depths copy nothing.
+void CopySurfaceRect(const Surface* pSource, const Rect& source, Surface* pTarget, int32_t x, int32_t y);
 
 // The same, leaving out every source pixel whose raw value is dwKey.
-void CopySurfaceRectKeyed(const Surface* pSource, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom,
-                          Surface* pTarget, int32_t x, int32_t y, uint32_t dwKey);
+void CopySurfaceRectKeyed(const Surface* pSource, const Rect& source, Surface* pTarget, int32_t x, int32_t y,
+                          uint32_t dwKey);
 
-// Fills [lLeft, lRight) x [lTop, lBottom) with a raw pixel value.
-void FillSurfaceRect(Surface* pTarget, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom, uint32_t dwPixel);
+// Fills the rectangle with a raw pixel value.
+void FillSurfaceRect(Surface* pTarget, const Rect& area, uint32_t dwPixel);

@@ -2,18 +2,9 @@
 
 #include <vector>
 
+#include "core/byte_order.h"
+
 namespace {
-
-uint16_t ReadWord(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-int32_t ReadLong(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
 
 bool ReadBmpSize(const uint8_t* pData, size_t nSize, int32_t* pWidth, int32_t* pHeight)
 {
@@ -21,8 +12,8 @@ bool ReadBmpSize(const uint8_t* pData, size_t nSize, int32_t* pWidth, int32_t* p
         return false;
     // The information header follows the 14-byte file header; the rows
     // count upwards from the bottom, so the height must be positive.
-    int32_t lWidth = ReadLong(pData + 18);
-    int32_t lHeight = ReadLong(pData + 22);
+    int32_t lWidth = ReadLeSigned32(pData + 18);
+    int32_t lHeight = ReadLeSigned32(pData + 22);
     if (lWidth <= 0 || lHeight <= 0)
         return false;
     *pWidth = lWidth;
@@ -34,8 +25,8 @@ bool ReadPcxSize(const uint8_t* pData, size_t nSize, int32_t* pWidth, int32_t* p
 {
     if (nSize < PCX_HEADER_BYTES || pData[0] != 10 || pData[1] != 5 || pData[2] != 1 || pData[3] != 8)
         return false;
-    int32_t lWidth = ReadWord(pData + 66);
-    int32_t lHeight = static_cast<int32_t>(ReadWord(pData + 10)) - static_cast<int32_t>(ReadWord(pData + 6)) + 1;
+    int32_t lWidth = ReadLe16(pData + 66);
+    int32_t lHeight = static_cast<int32_t>(ReadLe16(pData + 10)) - static_cast<int32_t>(ReadLe16(pData + 6)) + 1;
     if (lWidth <= 0 || lHeight <= 0)
         return false;
     *pWidth = lWidth;

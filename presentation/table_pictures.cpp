@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/screen.h"
 #include "platform/files.h"
 #include "presentation/surface.h"
 #include "presentation/surface_copy.h"
@@ -63,8 +64,6 @@ const int32_t TABLE_ENTRIES = static_cast<int32_t>(sizeof SURFACE_TABLE / sizeof
 // The table surface of each entry; null until loaded.
 Surface* pTableSurfaces[TABLE_ENTRIES] = {};
 
-const int32_t SCREEN_WIDTH = 800;
-
 int32_t FindEntry(int32_t lId)
 {
     for (int32_t i = 0; SURFACE_TABLE[i].lId != 0; ++i) {
@@ -120,7 +119,7 @@ void BlitTo(Surface* pTarget, const SurfaceInfo* pInfo, int32_t lFrame, int32_t 
     const Surface* pSource = pTableSurfaces[pInfo->lIndex];
     if (!pTarget)
         return;
-    ClipWindow window = pClip ? *pClip : ClipWindow{0, 800, 0, 600};
+    ClipWindow window = pClip ? *pClip : SCREEN_WINDOW;
     // 64-bit: frame numbers and positions come from the callers unchecked.
     int64_t sl = 0, sr = pInfo->lWidth;
     int64_t st = static_cast<int64_t>(pInfo->lFrameHeight) * lFrame, sb = st + pInfo->lFrameHeight;
@@ -144,11 +143,11 @@ void BlitTo(Surface* pTarget, const SurfaceInfo* pInfo, int32_t lFrame, int32_t 
     auto Narrow = [](int64_t v) {
         return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
     };
+    Rect source = {Narrow(sl), Narrow(st), Narrow(sr), Narrow(sb)};
     if (bKeyed)
-        CopySurfaceRectKeyed(pSource, Narrow(sl), Narrow(st), Narrow(sr), Narrow(sb), pTarget, Narrow(tx), Narrow(ty),
-                             dwColourKey);
+        CopySurfaceRectKeyed(pSource, source, pTarget, Narrow(tx), Narrow(ty), dwColourKey);
     else
-        CopySurfaceRect(pSource, Narrow(sl), Narrow(st), Narrow(sr), Narrow(sb), pTarget, Narrow(tx), Narrow(ty));
+        CopySurfaceRect(pSource, source, pTarget, Narrow(tx), Narrow(ty));
 }
 
 }  // namespace
@@ -212,7 +211,7 @@ void BlitSurface(const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y,
 void BlitSurfaceToSave(int nSlot, const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y,
                        const ClipWindow* pClip, bool bKeyed)
 {
-    ClipWindow window = pClip ? *pClip : ClipWindow{0, 800, 0, 600};
+    ClipWindow window = pClip ? *pClip : SCREEN_WINDOW;
     if (window.lRight > SCREEN_WIDTH)
         window.lRight = SCREEN_WIDTH;
     BlitTo(GetWorkSurface(nSlot), pInfo, lFrame, x, y, &window, bKeyed);

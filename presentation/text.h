@@ -2,15 +2,11 @@
 #pragma once
 #include <cstdint>
 
+#include "core/rect.h"
+
 struct Font;
 
-struct TextRect
-{
-    int32_t lLeft;
-    int32_t lTop;
-    int32_t lRight;
-    int32_t lBottom;
-};
+using TextRect = Rect;
 
 // Format bits of DrawTextBox.
 const uint32_t DT_CENTER = 0x1;
@@ -23,11 +19,10 @@ extern Font* fontQuestion;
 extern Font* fontAnswer;
 extern Font* fontMenu;
 
-void LoadFonts();
+// Registers the font files and makes the three fonts; false (after the
+// failing font's log line) when one cannot be made.
+bool LoadFonts();
 void ReleaseFonts();
 // Draws (or with DT_CALCRECT measures) text; returns the height of the text.
 int32_t DrawTextBox(Font* pFont, const char* szText, int32_t lLength, TextRect* pBox, uint32_t dwFormat,
                     uint32_t dwTextColour, uint32_t dwBackColour, int32_t lBackMode, int32_t lTarget);
-void DrawQuestionText();
-void DrawAnswerTexts();
-void DrawAnswerText(int32_t lPosition);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/windows_1252.h"
 #include "presentation/surface.h"
-#include "questions/windows_1252.h"
 
 namespace {
 

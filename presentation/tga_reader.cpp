@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/byte_order.h"
+
 namespace {
 
 const uint8_t TYPE_UNCOMPRESSED = 2;
@@ -15,11 +17,6 @@ uint8_t ReadHeaderType(const uint8_t* pData)
             return 0;
     }
     return pData[2] == TYPE_UNCOMPRESSED || pData[2] == TYPE_RUN_LENGTH ? pData[2] : 0;
-}
-
-uint16_t ReadWord(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
 // Where a picture row of the file lands: row 0 at the bottom.
@@ -36,7 +33,7 @@ bool ReadTgaSize(const uint8_t* pData, size_t nSize, int32_t* pWidth, int32_t* p
         return false;
     if (pData[16] != 32 || ReadHeaderType(pData) == 0)
         return false;
-    int32_t lWidth = ReadWord(pData + 12), lHeight = ReadWord(pData + 14);
+    int32_t lWidth = ReadLe16(pData + 12), lHeight = ReadLe16(pData + 14);
     if (lWidth == 0 || lHeight == 0)
         return false;
     *pWidth = lWidth;

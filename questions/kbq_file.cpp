@@ -2,17 +2,13 @@
 
 #include <cstring>
 
+#include "core/byte_order.h"
+
 namespace {
 
 const size_t KBQ_COUNT_OFFSET = 8;
 const size_t KBQ_ANSWERS_OFFSET = 6;
 const size_t KBQ_RESERVED_OFFSET = 7;
-
-uint32_t ReadLe32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 void AppendLe32(uint32_t l, std::vector<uint8_t>* pOut)
 {
@@ -100,7 +96,7 @@ KbqError ReadKbqFile(const uint8_t* pData, size_t nSize, KbqFile* pFile)
         return KBQ_TOO_SHORT;
     if (memcmp(pData, KBQ_MAGIC, sizeof KBQ_MAGIC) != 0)
         return KBQ_BAD_MAGIC;
-    if ((pData[4] | pData[5] << 8) != KBQ_VERSION)
+    if (ReadLe16(pData + 4) != KBQ_VERSION)
         return KBQ_BAD_VERSION;
     size_t nEnd = nSize - KBQ_CHECKSUM_SIZE;
     uint32_t lStored = ReadLe32(pData + nEnd);

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/random.h"
 #include "questions/kbq_library.h"
 #include "questions/question_files.h"
-#include "shell/clock_routines.h"
 
 char szQuestion[200];
 char szAnswer[4][100];

@@ -3,25 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "credit/payout.h"
+#include "core/byte_order.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "records/payout_balances.h"
 
 namespace {
-
-uint32_t ReadLittleEndian32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-void WriteLittleEndian32(uint32_t lValue, uint8_t* p)
-{
-    p[0] = static_cast<uint8_t>(lValue);
-    p[1] = static_cast<uint8_t>(lValue >> 8);
-    p[2] = static_cast<uint8_t>(lValue >> 16);
-    p[3] = static_cast<uint8_t>(lValue >> 24);
-}
 
 float DecodeFloatBits(uint32_t lBits)
 {
@@ -96,21 +83,21 @@ void DecodeRecordValues(const uint8_t* pData, size_t nSize, RecordValues* pValue
     for (int i = 0; i < 2; ++i) {
         size_t nAt = RECORD_BALANCES_OFFSET + 4 * static_cast<size_t>(i);
         if (nAt + 4 <= nSize)
-            pValues->fPayoutBalance[i] = DecodeFloatBits(ReadLittleEndian32(pData + nAt));
+            pValues->fPayoutBalance[i] = DecodeFloatBits(ReadLe32(pData + nAt));
     }
     for (int i = 0; i < METER_COUNT; ++i) {
         size_t nAt = RECORD_METERS_OFFSET + 4 * static_cast<size_t>(i);
         if (nAt + 4 <= nSize)
-            pValues->lMeters[i] = static_cast<int32_t>(ReadLittleEndian32(pData + nAt));
+            pValues->lMeters[i] = static_cast<int32_t>(ReadLe32(pData + nAt));
     }
 }
 
 void EncodeRecord(const RecordValues& values, const char* szStamp, uint8_t* pOut)
 {
     for (int i = 0; i < 2; ++i)
-        WriteLittleEndian32(EncodeFloatBits(values.fPayoutBalance[i]), pOut + RECORD_BALANCES_OFFSET + 4 * i);
+        WriteLe32(EncodeFloatBits(values.fPayoutBalance[i]), pOut + RECORD_BALANCES_OFFSET + 4 * i);
     for (int i = 0; i < METER_COUNT; ++i)
-        WriteLittleEndian32(static_cast<uint32_t>(values.lMeters[i]), pOut + RECORD_METERS_OFFSET + 4 * i);
+        WriteLe32(static_cast<uint32_t>(values.lMeters[i]), pOut + RECORD_METERS_OFFSET + 4 * i);
     memcpy(pOut + RECORD_VERSION_OFFSET, RECORD_VERSION_TEXT, sizeof RECORD_VERSION_TEXT - 1);
     memcpy(pOut + RECORD_WRITTEN_OFFSET, RECORD_WRITTEN_TEXT, sizeof RECORD_WRITTEN_TEXT - 1);
     memcpy(pOut + RECORD_STAMP_OFFSET, szStamp, RECORD_STAMP_SIZE);

@@ -1,10 +1,7 @@
 #include "shell/clock_routines.h"
 
 #include <cmath>
-#include <cstdlib>
 
-#include "game/contest.h"
-#include "game/win_plan.h"
 #include "platform/clock.h"
 #include "presentation/display.h"
 #include "shell/main_window.h"
@@ -17,6 +14,8 @@ uint32_t lRampDuration = 0;
 uint32_t tRampStart = 0;
 
 const uint32_t PUMP_INTERVAL_MS = 250;
+
+void (*fnAnimatingRedraw)(int32_t) = nullptr;
 
 }  // namespace
 
@@ -59,11 +58,16 @@ void WaitOrTouchAnimating(uint32_t lMs, int32_t lRopeFrame)
     uint32_t tDeadline;
     SetDeadline(&tDeadline, lMs);
     while (!DeadlinePassed(tDeadline) && nTouchX == -1) {
-        DrawContest(lRopeFrame);
-        DrawWinPlan();
+        if (fnAnimatingRedraw)
+            fnAnimatingRedraw(lRopeFrame);
         PresentFrame();
         PumpMessages();
     }
+}
+
+void SetAnimatingRedraw(void (*fnRedraw)(int32_t))
+{
+    fnAnimatingRedraw = fnRedraw;
 }
 
 void WaitFlushing(uint32_t lMs)
@@ -76,26 +80,9 @@ void WaitFlushing(uint32_t lMs)
     } while (!DeadlinePassed(tDeadline));
 }
 
-uint32_t Random(uint32_t n)
-{
-    if (n == 0)
-        n = 1;
-    return static_cast<uint32_t>(rand()) % n;
-}
-
-bool Chance(int32_t lPercent)
-{
-    return static_cast<int32_t>(Random(100)) < lPercent;
-}
-
 float AngleBetween(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     return static_cast<float>(atan2(static_cast<double>(y2 - y1), static_cast<double>(x2 - x1)));
-}
-
-void SeedRandom(uint32_t lSeed)
-{
-    srand(lSeed);
 }
 
 void RampStart(uint32_t lMs)

@@ -1,4 +1,4 @@
-// Deadlines, waits, the progress ramp and the random numbers of the game.
+// Deadlines, waits and the progress ramp.
 // None of these sleeps: each is a loop on the millisecond clock.
 #pragma once
 #include <cstdint>
@@ -10,17 +10,16 @@ bool DeadlinePassed(uint32_t tDeadline);
 void Delay(uint32_t lMs);
 // Discards pending input, then waits up to lMs or until a touch is pending.
 void WaitOrTouch(uint32_t lMs);
-// As WaitOrTouch, redrawing the contest band and the win plan each pass.
+// As WaitOrTouch, running the animating redraw, then presenting, each pass.
 void WaitOrTouchAnimating(uint32_t lMs, int32_t lRopeFrame);
+// The redraw WaitOrTouchAnimating runs (the game hands in its contest band
+// and win plan); without one each pass only presents.
+void SetAnimatingRedraw(void (*fnRedraw)(int32_t lRopeFrame));
 // Waits lMs, discarding every touch made meanwhile.
 void WaitFlushing(uint32_t lMs);
 
-// rand() modulo n; n = 0 is taken as 1.
-uint32_t Random(uint32_t n);
-bool Chance(int32_t lPercent);
+// The direction from point 1 to point 2 in radians.
 float AngleBetween(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-// Seeds the random generator (srand).
-void SeedRandom(uint32_t lSeed);
 
 // Progress ramp for fades and slides.
 void RampStart(uint32_t lMs);

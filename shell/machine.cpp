@@ -1,8 +1,13 @@
 #include "shell/machine.h"
 
+#include <ctime>
+
+#include "core/random.h"
+#include "core/screen.h"
 #include "credit/accounting.h"
 #include "credit/credit_link.h"
 #include "credit/payout.h"
+#include "game/animating_redraw.h"
 #include "game/game_loop.h"
 #include "game/game_session.h"
 #include "menus/main_menu.h"
@@ -52,16 +57,15 @@ void ShowLoadingScreen()
 
 void FadeToMenu()
 {
-    static const ClipWindow whole = {0, 800, 0, 600};
-    SaveRect(1, 0, 0, 800, 600);
-    SnapshotSave(1, &whole);
+    SaveRect(1, SCREEN_RECT.lLeft, SCREEN_RECT.lTop, SCREEN_RECT.lRight, SCREEN_RECT.lBottom);
+    SnapshotSave(1, &SCREEN_WINDOW);
     BlitSurfaceToSave(0, &infoMenuBackground, 0, 0, 0, nullptr, false);
     DrawBank(0);
     DrawCredit(0);
-    SnapshotSave(0, &whole);
+    SnapshotSave(0, &SCREEN_WINDOW);
     RampStart(MENU_FADE_MS);
     do {
-        CrossFade(static_cast<int32_t>(RampValue(100)), &whole, true);
+        CrossFade(static_cast<int32_t>(RampValue(100)), &SCREEN_WINDOW, true);
         PresentFrame();
     } while (!RampDone());
 }
@@ -74,7 +78,7 @@ void RunMainLoop()
         PlayGame();
         uint32_t t1 = ReadClockMs();
         AddToMeter(METER_PLAY_SECONDS, static_cast<int16_t>((t1 - t0) / 1000));
-        SettleGame();
+        SettleGame(GameSession.lPrizeWon);
         WriteRecordFile();
         WaitFlushing(AFTER_GAME_FLUSH_MS);
     }
@@ -117,6 +121,8 @@ int RunMachine()
         EndProcessNow(EXIT_NORMAL);
     OpenLog();
 
+    SetFramePump(PumpMessages);
+    SetAnimatingRedraw(DrawContestAndWinPlan);
     if (!InitDisplay()) {
         SendTerm();
         CloseCreditSocket();
@@ -124,6 +130,9 @@ int RunMachine()
         return EXIT_DISPLAY_FAILED;
     }
     SetDisplayFailureHandler(StopAfterDisplayFailure);
+    // Seeded from the calendar once the display runs, and from the clock
+    // again once the sound is up.
+    SeedRandom(static_cast<uint32_t>(time(nullptr)));
     ShowLoadingScreen();
 
     ReadRecordFile();
@@ -138,7 +147,10 @@ int RunMachine()
     }
     SeedRandom(ReadClockMs());
     LoadAllImages();
-    LoadFonts();
+    // A font that cannot be made ends the run at once, as a missing log
+    // folder does.
+    if (!LoadFonts())
+        EndProcessNow(EXIT_NORMAL);
     FadeToMenu();
 
     RunMainLoop();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/question_text.h"
 #include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/text.h"

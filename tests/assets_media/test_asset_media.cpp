@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/screen.h"
 #include "platform/audio_mixer.h"
 #include "platform/files.h"
 #include "platform/font_renderer.h"
@@ -283,7 +284,7 @@ TEST(EndClipScene, EachClipPlaysItsFourSecondsAndLeavesItsLastFrame)
     RefuseDisplayDepthsAbove(32);
     ASSERT_TRUE(InitDisplay());
     for (const char* szClip : CLIPS) {
-        FillSurfaceRect(GetBackBuffer(), 0, 0, 800, 600, dwColourKey);
+        FillSurfaceRect(GetBackBuffer(), SCREEN_RECT, dwColourKey);
         ASSERT_EQ(ClipOpen(szClip, 30, GetSoundDevice()), 0) << szClip;
         UseVirtualClock(70000, 0);
         ClipUpdate(-1, 0, 0);

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/screen.h"
 #include "platform/audio_mixer.h"
 #include "platform/test_seam.h"
 #include "presentation/clips.h"
@@ -49,7 +50,7 @@ protected:
     {
         RefuseDisplayDepthsAbove(32);
         ASSERT_TRUE(InitDisplay());
-        FillSurfaceRect(GetBackBuffer(), 0, 0, 800, 600, dwColourKey);
+        FillSurfaceRect(GetBackBuffer(), SCREEN_RECT, dwColourKey);
         // The clock moves only when the test moves it.
         UseVirtualClock(50000, 0);
     }
@@ -104,7 +105,7 @@ TEST_F(Clips, TheLastUpdateShowsTheLastFrameAndEndsTheClip)
         UpdateAt(1470);
         EXPECT_EQ(ReadShownFrame(), LAST_FRAME);
         EXPECT_EQ(ClipState(), CLIP_PLAYING);
-        FillSurfaceRect(GetBackBuffer(), 0, 0, 800, 600, dwColourKey);
+        FillSurfaceRect(GetBackBuffer(), SCREEN_RECT, dwColourKey);
         UpdateAt(lJumpTo);
         EXPECT_EQ(ClipState(), CLIP_ENDED) << lJumpTo;
         EXPECT_EQ(ReadShownFrame(), LAST_FRAME) << lJumpTo;
@@ -185,7 +186,7 @@ TEST_F(Clips, FramesConvertToEveryDisplayDepth)
     for (int nBpp : {24, 16}) {
         RefuseDisplayDepthsAbove(nBpp);
         ASSERT_TRUE(InitDisplay());
-        FillSurfaceRect(GetBackBuffer(), 0, 0, 800, 600, dwColourKey);
+        FillSurfaceRect(GetBackBuffer(), SCREEN_RECT, dwColourKey);
         ASSERT_EQ(ClipOpen(CLIP_SILENT, 30, nullptr), 0);
         Restart(100, 50);
         AdvanceVirtualClock(1000);

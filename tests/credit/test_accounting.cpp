@@ -11,7 +11,6 @@
 #include "credit/accounting.h"
 #include "credit/credit_link.h"
 #include "credit/payout.h"
-#include "game/game_session.h"
 #include "records/event_log.h"
 #include "records/meters.h"
 #include "tests/support/scripted_credit_server.h"
@@ -29,7 +28,6 @@ protected:
         memset(lMeters, 0, sizeof lMeters);
         fPayoutBalance[0] = 0.0f;
         fPayoutBalance[1] = 0.0f;
-        GameSession.lPrizeWon = 0;
         server.Attach();
         ASSERT_TRUE(CreateCreditSocket());
         ASSERT_TRUE(ConnectCreditService());
@@ -114,12 +112,10 @@ TEST_F(AccountingTest, StartGameTakesTheStakeChargesTheBalanceAndCountsTheBank)
         server.ClearRequests();
         int32_t lBefore[METER_COUNT];
         memcpy(lBefore, lMeters, sizeof lBefore);
-        GameSession.lPrizeWon = 300;
 
         ASSERT_TRUE(StartGame()) << c.bankReply;
         ++nGames;
         EXPECT_EQ((Lines{"CUSE,50", "BGET"}), server.Requests());
-        EXPECT_EQ(0, GameSession.lPrizeWon);
         EXPECT_FLOAT_EQ(-15.0f * nGames, GetPayoutBalance(0));
         EXPECT_EQ(0.0f, GetPayoutBalance(1));
         for (int i = 0; i < METER_COUNT; ++i) {
@@ -132,10 +128,8 @@ TEST_F(AccountingTest, StartGameTakesTheStakeChargesTheBalanceAndCountsTheBank)
 TEST_F(AccountingTest, RefusedStakeBooksNothing)
 {
     server.UseModel(30, 0);
-    GameSession.lPrizeWon = 300;
     EXPECT_FALSE(StartGame());
     EXPECT_EQ((Lines{"CUSE,50"}), server.Requests());
-    EXPECT_EQ(0, GameSession.lPrizeWon);
     EXPECT_EQ(0.0f, GetPayoutBalance(0));
     for (int i = 0; i < METER_COUNT; ++i)
         EXPECT_EQ(0, lMeters[i]) << i;
@@ -219,8 +213,7 @@ TEST_F(AccountingTest, SettleGameBooksThePrizeByBandAndByValue)
     for (const Case& c : cases) {
         memset(lMeters, 0, sizeof lMeters);
         fPayoutBalance[0] = -15.0f;
-        GameSession.lPrizeWon = c.lPrize;
-        SettleGame();
+        SettleGame(c.lPrize);
         for (int i = 0; i < METER_COUNT; ++i) {
             int32_t lExpected = 0;
             if (i == 25 || i == 3 + 26)  // band 3 at the balance before the prize
@@ -236,15 +229,13 @@ TEST_F(AccountingTest, SettleGameBooksThePrizeByBandAndByValue)
 TEST_F(AccountingTest, SettleGameUsesTheBandBeforeThePrizeAndIgnoresALostGame)
 {
     fPayoutBalance[0] = 1900.0f;  // band 1; the prize lifts it to band 0
-    GameSession.lPrizeWon = 200;
-    SettleGame();
+    SettleGame(200);
     EXPECT_EQ(200, lMeters[1 + 26]);
     EXPECT_EQ(0, lMeters[0 + 26]);
     EXPECT_EQ(0, GetPayoutBand());
 
     memset(lMeters, 0, sizeof lMeters);
-    GameSession.lPrizeWon = 0;
-    SettleGame();
+    SettleGame(0);
     for (int i = 0; i < METER_COUNT; ++i)
         EXPECT_EQ(0, lMeters[i]) << i;
     EXPECT_FLOAT_EQ(2100.0f, GetPayoutBalance(0));

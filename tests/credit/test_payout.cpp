@@ -7,8 +7,8 @@
 #include <set>
 #include <utility>
 
+#include "core/random.h"
 #include "credit/payout.h"
-#include "shell/clock_routines.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
+#include "core/random.h"
 #include "questions/kbq_library.h"
 #include "questions/question_bank.h"
 #include "questions/question_files.h"
-#include "shell/clock_routines.h"
 #include "tests/questions/question_fixture.h"
 #include "tests/support/temp_directory.h"
 

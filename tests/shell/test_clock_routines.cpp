@@ -164,19 +164,7 @@ TEST_P(ClockTest, CountdownPausesAndFreezes)
 
 INSTANTIATE_TEST_SUITE_P(Start, ClockTest, ::testing::Values(1000u, NEAR_WRAP));
 
-TEST(RandomNumbers, RangesAndChances)
-{
-    SeedRandom(7);
-    EXPECT_EQ(0u, Random(0));
-    EXPECT_EQ(0u, Random(1));
-    for (int i = 0; i < 1000; ++i) {
-        EXPECT_LT(Random(4), 4u);
-        EXPECT_FALSE(Chance(0));
-        EXPECT_TRUE(Chance(100));
-    }
-}
-
-TEST(RandomNumbers, AngleBetweenPoints)
+TEST(AngleBetween, GivesTheDirectionOnScreen)
 {
     EXPECT_FLOAT_EQ(0.0f, AngleBetween(0, 0, 10, 0));
     EXPECT_FLOAT_EQ(static_cast<float>(M_PI / 2), AngleBetween(0, 0, 0, 10)) << "y grows downwards";

@@ -9,6 +9,7 @@
 #include "credit/credit_link.h"
 #include "platform/audio_test_seam.h"
 #include "platform/files.h"
+#include "platform/font_test_seam.h"
 #include "platform/test_seam.h"
 #include "records/meters.h"
 #include "records/record_file.h"
@@ -68,6 +69,35 @@ TEST(MachineRun, PlaysAPaidGameAndEndsWhenLeftIdle)
     // Start-up, fade, menu, game, 30 s idle: well under two minutes of
     // machine time.
     EXPECT_LT(PeekVirtualClock(), 1000u + 120000u);
+}
+
+// A font that cannot be made ends the run at once with 0: nothing released,
+// nothing sent to the credit service.
+TEST(MachineRunDeathTest, AFontThatCannotBeMadeEndsTheRunWithZero)
+{
+    RuntimeSandbox sandbox;
+    ASSERT_TRUE(sandbox.HasRuntimeTree()) << "build the runtime tree first";
+    ScriptedCreditServer server;
+    server.UseModel(120, 0);
+    server.Attach();
+    RunWithoutDisplay(true);
+    UseAudioDriverForTests("dummy", nullptr);
+    UseVirtualClock(1000, 1);
+    EXPECT_EXIT(
+        {
+            RefuseFontFamilyForTests("Arial");
+            RunMachine();
+        },
+        ::testing::ExitedWithCode(0), "");
+    UseRealClock();
+    CloseSoundDeviceForTests();
+
+    std::ifstream log("~system/logs/Ledgewyn.txt");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(std::string::npos, text.str().find(" -error - cannot load fontQuestion ...aborting\n")) << text.str();
+    EXPECT_EQ(std::string::npos, text.str().find("Closing log"));
+    EXPECT_EQ(0, CountRequests(server.Requests(), "TERM"));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/screen.h"
+#include "game/question_text.h"
 #include "platform/font_renderer.h"
 #include "platform/font_test_seam.h"
 #include "platform/test_seam.h"
@@ -268,7 +270,7 @@ TEST_F(Text, EveryDepthDrawsTheSameCoverageOnEveryTarget)
             Surface* p = lTarget < 0 ? GetBackBuffer() : GetWorkSurface(lTarget);
             // A blue ground: blended edges lie between it and white.
             uint32_t dwBlue = PackPixel(nBpp, 0, 0, 255);
-            FillSurfaceRect(p, 0, 0, 800, 600, dwBlue);
+            FillSurfaceRect(p, SCREEN_RECT, dwBlue);
             TextRect b = box;
             DrawTextBox(fontQuestion, szText, -1, &b, BOX_FORMAT, WHITE, 0, 1, lTarget);
             std::vector<int> mask;
@@ -389,22 +391,20 @@ TEST(TextFonts, ReleasedMenuFontFileNoLongerResolves)
     CloseFontFace(pFace);
 }
 
-TEST(TextFonts, AFontThatCannotBeMadeLogsAndEndsWithZero)
+TEST(TextFonts, AFontThatCannotBeMadeIsLoggedAndStopsTheLoading)
 {
     TempDirectory folder;
-    EXPECT_EXIT(
-        {
-            CreateLogDirs();
-            OpenLog();
-            RefuseFontFamilyForTests("Arial Narrow");
-            LoadFonts();
-        },
-        ::testing::ExitedWithCode(0), "");
+    CreateLogDirs();
+    OpenLog();
+    RefuseFontFamilyForTests("Arial Narrow");
+    EXPECT_FALSE(LoadFonts());
+    RefuseFontFamilyForTests(nullptr);
+    CloseLog();
     std::ifstream log("~system/logs/Ledgewyn.txt");
     std::stringstream all;
     all << log.rdbuf();
     EXPECT_NE(all.str().find(" -error - cannot load fontAnswer ...aborting\n"), std::string::npos) << all.str();
-    EXPECT_EQ(all.str().find("fontMenu"), std::string::npos);
+    EXPECT_EQ(all.str().find("fontMenu"), std::string::npos) << "the fonts after it are not tried";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/question_text.h"
 #include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "core/windows_1252.h"
 #include "platform/files.h"
 #include "questions/question_files.h"
-#include "questions/windows_1252.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/windows_1252.h"
 #include "platform/files.h"
 #include "questions/kbq_file.h"
 #include "questions/question_files.h"
-#include "questions/windows_1252.h"
 #include "tools/questions/question_lint.h"
 #include "tools/questions/question_sources.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "questions/windows_1252.h"
+#include "core/windows_1252.h"
 
 namespace {
 

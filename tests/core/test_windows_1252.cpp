@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "questions/windows_1252.h"
+#include "core/windows_1252.h"
 
 TEST(Windows1252, ConvertsFromUtf8OrNamesTheProblem)
 {
