@@ -1,0 +1,74 @@
+#include "tests/game/scripted_player.h"
+
+#include "game/game_session.h"
+#include "platform/audio_test_seam.h"
+#include "platform/test_seam.h"
+#include "questions/question_bank.h"
+#include "shell/buttons.h"
+#include "shell/countdown.h"
+
+namespace {
+
+const int ANSWER_SET_BUTTONS = 5;
+
+}  // namespace
+
+ScriptedPlayer::ScriptedPlayer(Strategy fnStrategyIn, uint32_t lTouchAfterMsIn)
+    : fnStrategy(std::move(fnStrategyIn)), lTouchAfterMs(lTouchAfterMsIn)
+{
+    SetTouchSource([this](int* pX, int* pY) { return Poll(pX, pY); });
+    SetChannelStartObserver([this](int nChannel) { listSounds.push_back(nChannel + 1); });
+}
+
+ScriptedPlayer::~ScriptedPlayer()
+{
+    ClearTouchScript();
+    SetChannelStartObserver(nullptr);
+}
+
+void ScriptedPlayer::SetFallback(std::function<bool(int* pX, int* pY)> fnFallbackIn)
+{
+    fnFallback = std::move(fnFallbackIn);
+}
+
+void ScriptedPlayer::TouchBeforeTimeOut(uint32_t lMsBeforeIn)
+{
+    bBeforeTimeOut = true;
+    lMsBefore = lMsBeforeIn;
+}
+
+bool ScriptedPlayer::Poll(int* pX, int* pY)
+{
+    // The answer wait is under way from its arming until it returns.
+    bool bWaiting = nButtonCount == ANSWER_SET_BUTTONS && nButtonResult == -1;
+    if (!bWaiting) {
+        bInWait = false;
+        return fnFallback ? fnFallback(pX, pY) : false;
+    }
+    uint32_t tNow = PeekVirtualClock();
+    if (!bInWait) {
+        bInWait = true;
+        listWaits.push_back({GameSession.lRound, GameSession.CurrentQuestion, GameSession.lLives, GameSession.bPasses,
+                             lNumAnswers, szQuestion});
+        nPendingTouch = fnStrategy(listWaits.back());
+        // One clock read: the countdown runs out r ms after tNow.
+        tTouchAt = bBeforeTimeOut ? tNow + static_cast<uint32_t>(TimerRemaining()) - lMsBefore : tNow + lTouchAfterMs;
+    }
+    if (nPendingTouch == TOUCH_NOTHING || tNow < tTouchAt)
+        return false;
+    const ButtonDef& button = AnswerButtons[nPendingTouch];
+    *pX = button.x + button.lWidth / 2;
+    *pY = button.y + button.lHeight / 2;
+    nPendingTouch = TOUCH_NOTHING;
+    return true;
+}
+
+int RightBox()
+{
+    return lCorrectAnswer;
+}
+
+int WrongBox()
+{
+    return (lCorrectAnswer + 1) % lNumAnswers;
+}

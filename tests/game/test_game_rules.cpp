@@ -1,0 +1,196 @@
+// Whole games played directly through PlayGame, and the start of a game:
+// the difficulty of every question, the ladder rows, the win plan as the
+// opponents fall and the rule against a question twice in a row.
+#include <set>
+
+#include "credit/payout.h"
+#include "game/game_loop.h"
+#include "game/game_session.h"
+#include "game/layout.h"
+#include "game/take_the_strain.h"
+#include "game/win_plan.h"
+#include "questions/question_bank.h"
+#include "records/meters.h"
+#include "tests/game/game_fixture.h"
+#include "tests/game/scripted_player.h"
+
+namespace {
+
+bool IsPrizeStep(int32_t lStep)
+{
+    for (int32_t s : PrizeSteps)
+        if (s == lStep)
+            return true;
+    return false;
+}
+
+class GameRulesTest : public GameFixture
+{
+};
+
+TEST_F(GameRulesTest, EveryQuestionTakesItsDifficultyFromTheTables)
+{
+    for (int nBand : {0, 2, 4, 6}) {
+        for (int nGame = 0; nGame < 2; ++nGame) {
+            SCOPED_TRACE(testing::Message() << "band " << nBand << " game " << nGame);
+            fPayoutBalance[0] = BalanceInBand(nBand);
+            int nLastRound = 0, nAnswered = 0;
+            std::vector<int> bands;
+            // Every question answered right; the band is read when each one is posed.
+            ScriptedPlayer player([&](const AnswerWait& wait) {
+                if (wait.lRound != nLastRound)
+                    nAnswered = 0;
+                nLastRound = wait.lRound;
+                bands.push_back(GetPayoutBand());
+                ++nAnswered;
+                return RightBox();
+            });
+            PlayGame();
+            EXPECT_EQ(STATE_WON, GetGameState());
+            const uint8_t* pProfiles = ProfileByBand[nBand];
+            EXPECT_NE(pProfiles + 6, std::find(pProfiles, pProfiles + 6, GameSession.bDifficultyProfile));
+            int nInRound = 0, nRound = 0;
+            for (size_t i = 0; i < player.Waits().size(); ++i) {
+                const AnswerWait& wait = player.Waits()[i];
+                nInRound = wait.lRound == nRound ? nInRound + 1 : 0;
+                nRound = wait.lRound;
+                int nExpected;
+                if (wait.lRound <= 3) {
+                    EXPECT_EQ(nInRound, wait.lCurrentQuestion);
+                    nExpected = DifficultyPlan[wait.lRound][GameSession.bDifficultyProfile][wait.lCurrentQuestion];
+                } else {
+                    nExpected = (wait.lRound == 4 ? StrainDifficultyRound4 : StrainDifficultyLater)[bands[i]][nInRound];
+                }
+                EXPECT_EQ(nExpected, DifficultyOf(wait.szQuestion)) << "round " << wait.lRound << " #" << nInRound;
+                EXPECT_EQ(nExpected == 4 ? 4 : 3, wait.lNumAnswers);
+            }
+        }
+    }
+}
+
+TEST_F(GameRulesTest, NoQuestionIsPosedTwiceInARowAcrossPassesAndRounds)
+{
+    // Two questions a file, passes used whenever held: repeats would be
+    // common without the rule.
+    fPayoutBalance[0] = BalanceInBand(6);
+    ScriptedPlayer player([](const AnswerWait& wait) { return wait.bPasses > 0 ? TOUCH_PASS : RightBox(); });
+    PlayGame();
+    const std::vector<AnswerWait>& waits = player.Waits();
+    ASSERT_GT(waits.size(), 25u);
+    for (size_t i = 1; i < waits.size(); ++i)
+        EXPECT_NE(waits[i - 1].szQuestion, waits[i].szQuestion) << "wait " << i << " round " << waits[i].lRound;
+}
+
+TEST_F(GameRulesTest, TheWinPlanStepsLeftAsOpponentsFall)
+{
+    fPayoutBalance[0] = BalanceInBand(3);
+    int nChecked = 0;
+    ScriptedPlayer player([&](const AnswerWait&) {
+        int32_t k = GameSession.lPlanStep;
+        EXPECT_EQ(START_OPPONENTS - k, GameSession.lOpponents);
+        for (int32_t i = 0; i < PLAN_STEP_COUNT; ++i)
+            EXPECT_EQ(i < k ? 0 : 1, GameSession.WinPlan[i].bShown) << "step " << i << " after " << k;
+        EXPECT_EQ(IsPrizeStep(k) ? 38 : 35, GameSession.WinPlan[k].x) << "after " << k << " falls";
+        ++nChecked;
+        return RightBox();
+    });
+    PlayGame();
+    EXPECT_GE(nChecked, 26);
+    EXPECT_EQ(PLAN_STEP_COUNT, GameSession.lPlanStep);
+    EXPECT_EQ(0, GameSession.lOpponents);
+    EXPECT_EQ(8, GameSession.lRound);
+}
+
+TEST_F(GameRulesTest, StartOfGameChoosesTheLadderByBandAndBalance)
+{
+    struct Case
+    {
+        float fBalance;
+        const int32_t* pRow;
+    };
+    for (Case c : {Case{500.0f, PrizeRowsByBalance[0]}, Case{-199.0f, PrizeRowsByBalance[0]},
+                   Case{-200.0f, PrizeRowsByBalance[1]}, Case{-299.5f, PrizeRowsByBalance[1]},
+                   Case{-300.0f, PrizeRowsByBalance[2]}, Case{-5000.0f, PrizeRowsByBalance[2]}}) {
+        SCOPED_TRACE(c.fBalance);
+        fPayoutBalance[0] = c.fBalance;
+        wGameLevels[LEVEL_SLOT_LIVES] = wGameLevels[LEVEL_SLOT_PASSES] = 3;
+        StartOfGame();
+        EXPECT_TRUE(std::equal(c.pRow, c.pRow + ROUND_COUNT, GameSession.Prizes));
+        EXPECT_EQ(3, GameSession.lLives);
+        EXPECT_EQ(2, GameSession.bPasses);
+    }
+    // Bands 0 and 1 take one of the low rows: no amount before round 6.
+    std::set<int32_t> topRungs;
+    for (int n = 0; n < 40; ++n) {
+        fPayoutBalance[0] = BalanceInBand(n % 2);
+        StartOfGame();
+        bool bLowRow = false;
+        for (const auto& row : PrizeRowsLow)
+            bLowRow = bLowRow || std::equal(row, row + ROUND_COUNT, GameSession.Prizes);
+        EXPECT_TRUE(bLowRow);
+        topRungs.insert(GameSession.Prizes[5]);
+    }
+    EXPECT_EQ((std::set<int32_t>{-6, 100}), topRungs) << "all three rows are drawn";
+}
+
+TEST_F(GameRulesTest, StartOfGameResetsTheGameAndLaysOutThePlan)
+{
+    PlayGame();  // leaves a lost game's values behind
+    fPayoutBalance[0] = BalanceInBand(2);
+    wGameLevels[LEVEL_SLOT_LIVES] = wGameLevels[LEVEL_SLOT_PASSES] = 0;
+    StartOfGame();
+    EXPECT_EQ(STATE_PLAYING, GetGameState());
+    EXPECT_EQ(1, GetRound());
+    EXPECT_EQ(0, GameSession.CurrentQuestion);
+    EXPECT_EQ(1, GameSession.bFirstQuestion);
+    EXPECT_EQ(0, GameSession.lCurrentPrize);
+    EXPECT_EQ(0, GameSession.lPlanStep);
+    EXPECT_EQ(START_OPPONENTS, GameSession.lOpponents);
+    EXPECT_EQ(1, GameSession.lLives);
+    EXPECT_EQ(0, GameSession.bPasses);
+    const int32_t targets[8] = {0, 3, 3, 4, 5, 5, 5, 5};
+    EXPECT_TRUE(std::equal(targets, targets + 8, GameSession.RoundQuestionTarget));
+    EXPECT_EQ(630, GameSession.lCloud1X);
+    EXPECT_EQ(83, GameSession.lCloud1Y);
+    EXPECT_EQ(161, GameSession.lCloud3X);
+    EXPECT_EQ(180, GameSession.lCloud3Y);
+    int nPrize = 0;
+    for (int i = 0; i < PLAN_STEP_COUNT; ++i) {
+        const WinPlanStep& step = GameSession.WinPlan[i];
+        EXPECT_EQ(PlanPos[i].x, step.x);
+        EXPECT_EQ(PlanPos[i].y, step.y);
+        EXPECT_EQ(1, step.bShown);
+        EXPECT_EQ(IsPrizeStep(i) ? 0 : 1, step.bPlain);
+        EXPECT_EQ(IsPrizeStep(i) ? GameSession.Prizes[nPrize++] : 0, step.lValue) << i;
+    }
+}
+
+TEST(ValueFrame, MapsAmountsAndMarkersToValuePictures)
+{
+    struct Case
+    {
+        int32_t lValue;
+        int32_t lFrame;
+    };
+    for (Case c :
+         {Case{100, 1}, Case{500, 5}, Case{1000, 10}, Case{1200, 11}, Case{1800, 14}, Case{2000, 15}, Case{-1, 0},
+          Case{-3, 0}, Case{-4, -1}, Case{-6, -1}, Case{0, 0}, Case{150, 0}, Case{1100, 0}, Case{2200, 0}, Case{-7, 0}})
+        EXPECT_EQ(c.lFrame, ValueFrame(c.lValue)) << c.lValue;
+}
+
+TEST_F(GameRulesTest, LosingTheLastManOnTheFirstQuestionOfRoundFourLosesTheGame)
+{
+    StartGameAtBand(3, 0);
+    GameSession.lRound = 4;
+    GameSession.lPlanStep = 10;
+    GameSession.bFirstQuestion = 0;
+    ScriptedPlayer player([](const AnswerWait&) { return WrongBox(); });
+    int32_t lLost = lMeters[METER_STRAIN_LOST];
+    TakeTheStrain();
+    EXPECT_EQ(1u, player.Waits().size());
+    EXPECT_EQ(STATE_GAME_OVER, GetGameState());
+    EXPECT_EQ(0, GameSession.lPrizeWon);
+    EXPECT_EQ(lLost + 1, lMeters[METER_STRAIN_LOST]);
+}
+
+}  // namespace

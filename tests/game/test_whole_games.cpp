@@ -1,0 +1,212 @@
+// Whole games through the machine's own loop: paid at the menu, played to
+// their end by a scripted player, settled, written to the record file.
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "credit/payout.h"
+#include "game/game_session.h"
+#include "game/win_plan.h"
+#include "platform/audio_test_seam.h"
+#include "platform/test_seam.h"
+#include "records/meters.h"
+#include "records/record_file.h"
+#include "shell/buttons.h"
+#include "shell/machine.h"
+#include "tests/game/game_fixture.h"
+#include "tests/game/scripted_player.h"
+
+namespace {
+
+const int MENU_BUTTONS = 3;
+const int START_X = 700, START_Y = 500;
+const int MAIN_MENU_X = 84, MAIN_MENU_Y = 519;
+
+struct GameRecord
+{
+    std::vector<std::string> requests;
+    std::vector<AnswerWait> waits;
+    int32_t lMeters[METER_COUNT];
+    float fBalanceBefore;  // after the stake was charged
+    float fBalanceAfter;
+    int32_t Prizes[ROUND_COUNT];
+    std::string szLog;
+};
+
+int Count(const std::vector<std::string>& requests, const std::string& name)
+{
+    return static_cast<int>(std::count(requests.begin(), requests.end(), name));
+}
+
+// Plays one game from a machine whose record file puts it at fBalance.
+GameRecord PlayWholeGame(float fBalance, ScriptedPlayer::Strategy fnStrategy)
+{
+    GameRecord record{};
+    RuntimeSandbox sandbox;
+    EXPECT_TRUE(sandbox.HasRuntimeTree()) << "build the runtime tree first";
+    WriteTaggedQuestionTree();
+    memset(lMeters, 0, sizeof lMeters);
+    fPayoutBalance[0] = fBalance;
+    fPayoutBalance[1] = 0.0f;
+    WriteRecordFile();
+
+    ScriptedCreditServer server;
+    server.UseModel(50, 0);
+    server.Attach();
+    RunWithoutDisplay(true);
+    UseAudioDriverForTests("dummy", nullptr);
+    // Coarse steps: these games are about outcomes, not timings.
+    UseVirtualClock(PeekVirtualClock() + 100000, 5);
+    bool bFirstWait = true;
+    ScriptedPlayer player([&](const AnswerWait& wait) {
+        if (bFirstWait)
+            record.fBalanceBefore = GetPayoutBalance(0);
+        bFirstWait = false;
+        return fnStrategy(wait);
+    });
+    // Start is touched every 100 ms until the stake has been taken, and
+    // Main Menu once the game is over and the menu is back.
+    uint32_t tLastPress = 0;
+    player.SetFallback([&](int* pX, int* pY) {
+        uint32_t t = PeekVirtualClock();
+        if (t - tLastPress < 100)
+            return false;
+        bool bPaid = Count(server.Requests(), "CUSE,50") > 0;
+        bool bBackInMenu = bPaid && !player.Waits().empty() && nButtonCount == MENU_BUTTONS;
+        if (bPaid && !bBackInMenu)
+            return false;
+        tLastPress = t;
+        *pX = bBackInMenu ? MAIN_MENU_X : START_X;
+        *pY = bBackInMenu ? MAIN_MENU_Y : START_Y;
+        return true;
+    });
+    EXPECT_EQ(EXIT_NORMAL, RunMachine());
+    UseRealClock();
+
+    record.requests = server.Requests();
+    record.waits = player.Waits();
+    record.fBalanceAfter = GetPayoutBalance(0);
+    memcpy(record.lMeters, lMeters, sizeof lMeters);
+    memcpy(record.Prizes, GameSession.Prizes, sizeof record.Prizes);
+    // The record file holds what the machine was left with.
+    ReadRecordFile();
+    EXPECT_EQ(record.fBalanceAfter, GetPayoutBalance(0));
+    EXPECT_EQ(0, memcmp(record.lMeters, lMeters, sizeof lMeters));
+    std::ifstream log("~system/logs/Ledgewyn.txt");
+    std::stringstream text;
+    text << log.rdbuf();
+    record.szLog = text.str();
+    EXPECT_EQ(1, Count(record.requests, "CUSE,50"));
+    EXPECT_EQ(1, record.lMeters[METER_GAMES_PAID]);
+    return record;
+}
+
+// Right answers until the round given, wrong ones from there on (never
+// before round 2, so that Try again plays no part).
+ScriptedPlayer::Strategy RightUntilRound(int32_t lRound)
+{
+    return [lRound](const AnswerWait& wait) { return wait.lRound < lRound ? RightBox() : WrongBox(); };
+}
+
+int32_t SumPrizeByBand(const GameRecord& game)
+{
+    int32_t lSum = 0;
+    for (int b = 0; b < PAYOUT_BAND_COUNT; ++b)
+        lSum += game.lMeters[METER_PRIZE_BY_BAND + b];
+    return lSum;
+}
+
+void ExpectNothingPaid(const GameRecord& game)
+{
+    EXPECT_EQ(STATE_GAME_OVER, GetGameState());
+    EXPECT_EQ(0, GameSession.lPrizeWon);
+    for (const std::string& r : game.requests)
+        EXPECT_TRUE(r.rfind("BADD", 0) != 0 && r.rfind("CADD", 0) != 0) << r;
+    EXPECT_EQ(0, game.lMeters[METER_GAMES_WON]);
+    EXPECT_EQ(0, game.lMeters[METER_PRIZE_TOTAL]);
+    EXPECT_EQ(0, SumPrizeByBand(game));
+}
+
+TEST(WholeGame, WonThroughAllSevenRoundsPaysTheTopRung)
+{
+    // Band 2 with a balance above -200: the ladder 1.00 to 4.00.
+    GameRecord game = PlayWholeGame(500.0f, RightUntilRound(99));
+    EXPECT_EQ(STATE_WON, GetGameState());
+    EXPECT_EQ(8, GameSession.lRound);
+    EXPECT_TRUE(std::equal(PrizeRowsByBalance[0], PrizeRowsByBalance[0] + ROUND_COUNT, game.Prizes));
+    EXPECT_EQ(400, GameSession.lPrizeWon);
+    EXPECT_EQ(1, Count(game.requests, "BADD,400"));
+    EXPECT_EQ(0, Count(game.requests, "CADD,0"));
+    EXPECT_EQ(1, game.lMeters[METER_GAMES_WON]);
+    EXPECT_EQ(1, game.lMeters[METER_PRIZE_400]);
+    EXPECT_EQ(400, game.lMeters[METER_PRIZE_TOTAL]);
+    EXPECT_EQ(400, SumPrizeByBand(game));
+    EXPECT_EQ(static_cast<int32_t>(game.waits.size()), game.lMeters[METER_ANSWERS_RIGHT]);
+    EXPECT_EQ(0, game.lMeters[METER_STRAIN_LOST]);
+    // Each rung of the stage, then the prize once more as it is settled.
+    EXPECT_FLOAT_EQ(game.fBalanceBefore + 100 + 200 + 300 + 400 + 400, game.fBalanceAfter);
+    EXPECT_NE(std::string::npos, game.szLog.find("QuestionsAnswered  = 1 RoundQuestionTarget[5] = 5\n"));
+    EXPECT_NE(std::string::npos, game.szLog.find("QuestionsAnswered  = 5 RoundQuestionTarget[7] = 5\n"));
+}
+
+TEST(WholeGame, LostInRoundOneByTimeOuts)
+{
+    GameRecord game = PlayWholeGame(0.0f, [](const AnswerWait&) { return TOUCH_NOTHING; });
+    ExpectNothingPaid(game);
+    ASSERT_FALSE(game.waits.empty());
+    EXPECT_EQ(game.waits.front().lLives, static_cast<int32_t>(game.waits.size()));
+    EXPECT_EQ(1, game.waits.back().lRound);
+    EXPECT_EQ(game.waits.front().lLives, game.lMeters[METER_TIME_OUTS]);
+    EXPECT_EQ(0, game.lMeters[METER_ANSWERS_WRONG]);
+    EXPECT_EQ(0, game.lMeters[METER_ANSWERS_RIGHT]);
+    EXPECT_EQ(0, game.lMeters[METER_STRAIN_LOST]);
+    EXPECT_FLOAT_EQ(game.fBalanceBefore, game.fBalanceAfter);
+}
+
+TEST(WholeGame, LostInRoundFourWinsNothing)
+{
+    // Band 0: one man, who may have been joined by another at a round end.
+    GameRecord game = PlayWholeGame(2500.0f, RightUntilRound(4));
+    ExpectNothingPaid(game);
+    EXPECT_EQ(1, game.lMeters[METER_STRAIN_LOST]);
+    EXPECT_EQ(4, GameSession.lRound);
+    std::vector<AnswerWait> round4;
+    std::copy_if(game.waits.begin(), game.waits.end(), std::back_inserter(round4),
+                 [](const AnswerWait& w) { return w.lRound == 4; });
+    ASSERT_FALSE(round4.empty());
+    EXPECT_EQ(round4.front().lLives, static_cast<int32_t>(round4.size()));
+    EXPECT_EQ(0, GameSession.lCurrentPrize);
+    EXPECT_FLOAT_EQ(game.fBalanceBefore, game.fBalanceAfter);
+}
+
+TEST(WholeGame, LastManLostInRoundSixKeepsTheFifthRoundsPrize)
+{
+    GameRecord game = PlayWholeGame(500.0f, RightUntilRound(6));
+    EXPECT_EQ(STATE_WON, GetGameState());
+    EXPECT_EQ(6, GameSession.lRound);
+    EXPECT_EQ(200, GameSession.lPrizeWon);
+    EXPECT_EQ(1, Count(game.requests, "BADD,200"));
+    EXPECT_EQ(1, game.lMeters[METER_GAMES_WON]);
+    EXPECT_EQ(1, game.lMeters[METER_PRIZE_200]);
+    EXPECT_EQ(0, game.lMeters[METER_STRAIN_LOST]);
+    EXPECT_FLOAT_EQ(game.fBalanceBefore + 100 + 200 + 200, game.fBalanceAfter);
+}
+
+TEST(WholeGame, AMarkerRungIsNeverPaidShownOrMetered)
+{
+    // A low ladder: round 4 closes on a marker; the last man goes in round 5.
+    std::vector<int32_t> shown;
+    GameRecord game = PlayWholeGame(2500.0f, [&](const AnswerWait& wait) {
+        shown.push_back(GameSession.lCurrentPrize);
+        return RightUntilRound(5)(wait);
+    });
+    EXPECT_GT(0, game.Prizes[3]);
+    ExpectNothingPaid(game);
+    EXPECT_EQ(5, GameSession.lRound);
+    EXPECT_EQ(1, game.lMeters[METER_STRAIN_LOST]);
+    EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](int32_t l) { return l == 0; }));
+    EXPECT_FLOAT_EQ(game.fBalanceBefore, game.fBalanceAfter);
+}
+
+}  // namespace
