@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/files.h"
 #include "platform/font_test_seam.h"
@@ -15,6 +16,12 @@ struct FontFace
     TTF_Font* pFont;
     std::string szFile;
     std::string szFamily;
+    // The line as Windows lays it out: the baseline at the face's Windows
+    // ascent, lines its Windows ascent plus descent apart. nShift moves
+    // SDL_ttf's pictures (baseline at its own ascent) onto that baseline.
+    int nAscent;
+    int nLineHeight;
+    int nShift;
 };
 
 namespace {
@@ -44,6 +51,65 @@ std::string MakeAbsoluteFontPath(const char* szPath)
     std::string real = szReal;
     free(szReal);
     return real;
+}
+
+uint16_t ReadBigEndian16(const std::vector<uint8_t>& data, size_t n)
+{
+    return static_cast<uint16_t>(data[n] << 8 | data[n + 1]);
+}
+uint32_t ReadBigEndian32(const std::vector<uint8_t>& data, size_t n)
+{
+    return static_cast<uint32_t>(ReadBigEndian16(data, n)) << 16 | ReadBigEndian16(data, n + 2);
+}
+
+// Where a table of the face starts in the file, or 0 when it has none.
+size_t FindFontTable(const std::vector<uint8_t>& data, int nIndex, const char* szTag, size_t nNeeded)
+{
+    size_t nFace = 0;
+    if (data.size() >= 12 && memcmp(data.data(), "ttcf", 4) == 0) {
+        uint32_t lFaces = ReadBigEndian32(data, 8);
+        if (nIndex < 0 || static_cast<uint32_t>(nIndex) >= lFaces || data.size() < 16 + 4 * (size_t)nIndex)
+            return 0;
+        nFace = ReadBigEndian32(data, 12 + 4 * static_cast<size_t>(nIndex));
+    }
+    if (data.size() < nFace + 12)
+        return 0;
+    uint16_t wTables = ReadBigEndian16(data, nFace + 4);
+    for (size_t i = 0; i < wTables; ++i) {
+        size_t nRecord = nFace + 12 + 16 * i;
+        if (data.size() < nRecord + 16)
+            return 0;
+        if (memcmp(&data[nRecord], szTag, 4) != 0)
+            continue;
+        size_t nOffset = ReadBigEndian32(data, nRecord + 8);
+        size_t nLength = ReadBigEndian32(data, nRecord + 12);
+        if (nLength < nNeeded || nOffset == 0 || data.size() < nOffset + nNeeded)
+            return 0;
+        return nOffset;
+    }
+    return 0;
+}
+
+// The Windows ascent and descent (usWinAscent, usWinDescent of the OS/2
+// table) at an em of nPixels, each rounded to whole pixels as GDI does.
+bool ReadWindowsLineMetrics(const char* szFile, int nIndex, int nPixels, int* pAscent, int* pDescent)
+{
+    const size_t HEAD_UNITS_PER_EM = 18, OS2_WIN_ASCENT = 74, OS2_WIN_DESCENT = 76;
+    std::vector<uint8_t> data;
+    if (!ReadWholeFile(szFile, &data))
+        return false;
+    size_t nHead = FindFontTable(data, nIndex, "head", HEAD_UNITS_PER_EM + 2);
+    size_t nOs2 = FindFontTable(data, nIndex, "OS/2", OS2_WIN_DESCENT + 2);
+    if (!nHead || !nOs2)
+        return false;
+    uint16_t wUnitsPerEm = ReadBigEndian16(data, nHead + HEAD_UNITS_PER_EM);
+    if (wUnitsPerEm == 0)
+        return false;
+    uint16_t wWinAscent = ReadBigEndian16(data, nOs2 + OS2_WIN_ASCENT);
+    uint16_t wWinDescent = ReadBigEndian16(data, nOs2 + OS2_WIN_DESCENT);
+    *pAscent = static_cast<int>((static_cast<long>(wWinAscent) * nPixels * 2 + wUnitsPerEm) / (2 * wUnitsPerEm));
+    *pDescent = static_cast<int>((static_cast<long>(wWinDescent) * nPixels * 2 + wUnitsPerEm) / (2 * wUnitsPerEm));
+    return true;
 }
 
 // The coverage (alpha) of a picture SDL_ttf rendered, row by row; the
@@ -138,8 +204,15 @@ FontFace* OpenFontFace(const char* szFamily, int nPixels)
         if (pFont) {
             TTF_SetFontHinting(pFont, TTF_HINTING_NORMAL);
             TTF_SetFontKerning(pFont, 0);
-            pFace = new FontFace{pFont, reinterpret_cast<const char*>(szFile),
-                                 szMatchedFamily ? reinterpret_cast<const char*>(szMatchedFamily) : ""};
+            int nAscent = TTF_FontAscent(pFont), nDescent = TTF_FontHeight(pFont) - nAscent;
+            // A face without the Windows metrics keeps SDL_ttf's own.
+            ReadWindowsLineMetrics(reinterpret_cast<const char*>(szFile), nIndex, nPixels, &nAscent, &nDescent);
+            pFace = new FontFace{pFont,
+                                 reinterpret_cast<const char*>(szFile),
+                                 szMatchedFamily ? reinterpret_cast<const char*>(szMatchedFamily) : "",
+                                 nAscent,
+                                 nAscent + nDescent,
+                                 nAscent - TTF_FontAscent(pFont)};
         }
     }
     FcPatternDestroy(pMatch);
@@ -165,11 +238,11 @@ std::string GetFontFaceFamily(const FontFace* pFace)
 
 int GetFontAscent(const FontFace* pFace)
 {
-    return TTF_FontAscent(pFace->pFont);
+    return pFace->nAscent;
 }
 int GetFontLineHeight(const FontFace* pFace)
 {
-    return TTF_FontHeight(pFace->pFont);
+    return pFace->nLineHeight;
 }
 
 bool RenderGlyph(FontFace* pFace, uint32_t lCodePoint, GlyphImage* pGlyph)
@@ -206,7 +279,7 @@ bool RenderGlyph(FontFace* pFace, uint32_t lCodePoint, GlyphImage* pGlyph)
         pGlyph->nWidth = x1 - x0 + 1;
         pGlyph->nHeight = y1 - y0 + 1;
         pGlyph->nLeft = x0 + std::min(nMinX, 0);
-        pGlyph->nTop = y0;
+        pGlyph->nTop = y0 + pFace->nShift;
         pGlyph->coverage.resize(static_cast<size_t>(pGlyph->nWidth) * pGlyph->nHeight);
         for (int y = 0; y < pGlyph->nHeight; ++y)
             for (int x = 0; x < pGlyph->nWidth; ++x)
@@ -224,5 +297,19 @@ bool RenderReferenceLineForTests(FontFace* pFace, const char* szUtf8, std::vecto
                                  int* pHeight)
 {
     SDL_Color white = {255, 255, 255, 255};
-    return TakeCoverage(TTF_RenderUTF8_Blended(pFace->pFont, szUtf8, white), pCoverage, pWidth, pHeight);
+    std::vector<uint8_t> rendered;
+    int nRenderedHeight = 0;
+    if (!TakeCoverage(TTF_RenderUTF8_Blended(pFace->pFont, szUtf8, white), &rendered, pWidth, &nRenderedHeight))
+        return false;
+    // Moved onto the line's own baseline and cut to its height.
+    *pHeight = pFace->nLineHeight;
+    pCoverage->assign(static_cast<size_t>(*pWidth) * *pHeight, 0);
+    for (int y = 0; y < *pHeight; ++y) {
+        int ySource = y - pFace->nShift;
+        if (ySource < 0 || ySource >= nRenderedHeight)
+            continue;
+        std::copy_n(&rendered[static_cast<size_t>(ySource) * *pWidth], *pWidth,
+                    &(*pCoverage)[static_cast<size_t>(y) * *pWidth]);
+    }
+    return true;
 }

@@ -11,7 +11,9 @@ void RefuseFontFamilyForTests(const char* szFamily);
 struct FontFace;
 
 // SDL_ttf's own picture of a whole line of UTF-8 text in the face, as
-// coverage row by row: row 0 is the line's top and column 0 the pen's start
+// coverage row by row, placed as our text layer places a line (row 0 the
+// line's top, the baseline at the face's Windows ascent, as many rows as its
+// line height) and column 0 the pen's start
 // (for text whose first character does not reach left of the pen). False
 // when it cannot be rendered.
 bool RenderReferenceLineForTests(FontFace* pFace, const char* szUtf8, std::vector<uint8_t>* pCoverage, int* pWidth,

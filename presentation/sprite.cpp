@@ -13,13 +13,15 @@ namespace {
 
 // Scaled sizes beyond this are cut to it: far larger than the screen, and
 // small enough that no conversion overflows.
-const double MAX_SCALED_SIDE = 1 << 20;
+const float MAX_SCALED_SIDE = 1 << 20;
 
 int32_t ScaleSide(int32_t lSide, float fScale)
 {
     if (fScale == 1.0f)
         return lSide;
-    double v = static_cast<double>(lSide) * static_cast<double>(fScale);
+    // In single precision, as the scale factor is given: 150 x 0.96f is
+    // 144 there, where a double product would truncate to 143.
+    float v = static_cast<float>(lSide) * fScale;
     if (std::isnan(v))
         return 0;
     if (v > MAX_SCALED_SIDE)

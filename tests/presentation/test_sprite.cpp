@@ -135,6 +135,15 @@ TEST_P(SpriteTest, ScalingSetsTheDestinationSize)
     FillBack(GREY);
     DrawSprite(pOdd, nullptr, 50, 50, 0.5f, 0.5f, 0.0f, true, 1.0f);
     EXPECT_EQ(FindCoveredPixels(GREY).size(), 6u);
+
+    // The product is taken in single precision: 150 x 100 at 0.96 covers
+    // 144 x 96 (in double it would be 143 x 95).
+    ImageSurface* pBox = MakeImage(150, 100, [](int, int) { return RED; });
+    FillBack(GREY);
+    DrawSprite(pBox, nullptr, 20, 20, 0.96f, 0.96f, 0.0f, true, 1.0f);
+    auto box = FindCoveredPixels(GREY);
+    ASSERT_EQ(box.size(), 144u * 96u);
+    EXPECT_EQ(box.back(), std::make_pair(20 + 143, 20 + 95));
 }
 
 // The mean position of the pixels close to a colour.
