@@ -231,9 +231,9 @@ TEST_F(QuestionToolTest, LintWarnsOfAnswersGivenAwayUnlessMarked)
                                    "The Comets\tThe Wailers\tThe Shadows\n";
     const std::string BOWIE_GUITAR = "Which guitarist played in David Bowie's Spiders from Mars?\tMick Ronson\t"
                                      "Brian May\tHank Marvin\tJohnny Marr";
-    std::string szCups;  // with the two below, "world" and "cup" in eight questions: common vocabulary
+    std::string szCups;  // with those below, "England", "world" and "cup" in eight questions: common words
     for (int i = 0; i < 6; ++i)
-        szCups += "World Cup question " + std::to_string(i) + "?\tA\tB\tC\n";
+        szCups += "England World Cup question " + std::to_string(i) + "?\tA\tB\tC\n";
     const std::vector<Case> cases = {
         {"a word of the answer in its own question",
          {{"1/foodAndDrink.txt", MELBA}},
@@ -256,8 +256,8 @@ TEST_F(QuestionToolTest, LintWarnsOfAnswersGivenAwayUnlessMarked)
         {"an answer in another question on the same subject, across files",
          {{"4/popMusic.txt", BOWIE_BAND}, {"3/popMusic.txt", BOWIE_GUITAR + "\n"}},
          {"3/popMusic.txt:1: warning: the question holds the answer of 4/popMusic.txt:1 (\"The Spiders from Mars\"), "
-          "and both speak of \"david\" (answered-elsewhere)"}},
-        {"no pair without an uncommon word in common",
+          "and both speak of \"bowie\", \"david\" (answered-elsewhere)"}},
+        {"no pair without enough in common, and more wanted for a common answer",
          {{"2/sport.txt", "In which sport do England and Australia play for the Ashes?\tCricket\tRugby\tTennis\n"
                           "Which cricket ground is at St John's Wood?\tLord's\tThe Oval\tHeadingley\n"
                           "Which country won the World Cup in 1966?\tEngland\tBrazil\tItaly\n"

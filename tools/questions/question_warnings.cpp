@@ -16,6 +16,10 @@ namespace {
 // one subject.
 const size_t COMMON_SHARE = 100;
 const size_t COMMON_FLOOR = 5;
+// What two questions must share besides the answer: an uncommon word counts
+// two, any other word that is not among the commonest one.
+const int SHARED_FOR_ANSWER = 2;
+const int SHARED_FOR_COMMON_ANSWER = 3;
 
 // One question line as the warnings see it.
 struct LineWords
@@ -119,55 +123,54 @@ void WarnAnswerInQuestion(const LineWords& words, std::vector<std::string>* pWar
 // Fills found[i] with the warnings of line i.
 void WarnAnsweredElsewhere(const std::vector<LineWords>& bank, std::vector<std::vector<std::string>>* pFound)
 {
-    std::map<std::string, std::vector<size_t>> linesOfWord;  // question word -> lines whose question holds it
+    std::map<std::string, std::vector<size_t>> linesOfStem;  // word stem -> lines whose question holds it
     for (size_t i = 0; i < bank.size(); ++i) {
-        for (const std::string& szWord : std::set<std::string>(bank[i].question.begin(), bank[i].question.end()))
-            linesOfWord[szWord].push_back(i);
+        std::set<std::string> stems;
+        for (const std::string& szWord : bank[i].question)
+            stems.insert(StemWord(szWord));
+        for (const std::string& szStem : stems)
+            linesOfStem[szStem].push_back(i);
     }
     size_t nCommonAbove = std::max(COMMON_FLOOR, bank.size() / COMMON_SHARE);
     auto IsUncommon = [&](const std::string& szWord) {
-        auto it = linesOfWord.find(szWord);
-        return !IsCommonWord(szWord) && (it == linesOfWord.end() || it->second.size() <= nCommonAbove);
+        auto it = linesOfStem.find(StemWord(szWord));
+        return it == linesOfStem.end() || it->second.size() <= nCommonAbove;
     };
     pFound->assign(bank.size(), {});
     for (size_t a = 0; a < bank.size(); ++a) {
         const LineWords& answered = bank[a];
         const std::vector<std::string>& key = answered.answerKey;
-        if (key.empty())
+        auto itCandidates = key.empty() ? linesOfStem.end() : linesOfStem.find(StemWord(key[0]));
+        if (itCandidates == linesOfStem.end())
             continue;
-        std::set<size_t> candidates;
-        std::vector<std::string> forms = {key[0], key[0] + "s", key[0] + "es"};
-        for (const char* szEnd : {"s", "es"}) {
-            std::string szEndText = szEnd;
-            if (key[0].size() > szEndText.size() &&
-                key[0].compare(key[0].size() - szEndText.size(), szEndText.size(), szEndText) == 0)
-                forms.push_back(key[0].substr(0, key[0].size() - szEndText.size()));
+        // A one-word answer that many questions use ("Rugby", "Red") or a
+        // number in words wants more in common before two questions are one
+        // subject.
+        bool bCommonAnswer = key.size() == 1 && (IsNumberWord(key[0]) || !IsUncommon(key[0]));
+        int nNeeded = bCommonAnswer ? SHARED_FOR_COMMON_ANSWER : SHARED_FOR_ANSWER;
+        std::map<std::string, std::string> subject;  // the answered question's own words: stem -> word
+        for (const std::string& szWord : answered.question) {
+            if (!IsCommonWord(szWord) && !IsNumberWord(szWord) && !HoldsSameWord(answered.answer, szWord))
+                subject.emplace(StemWord(szWord), szWord);
         }
-        for (const std::string& szForm : forms) {
-            auto it = linesOfWord.find(szForm);
-            if (it != linesOfWord.end())
-                candidates.insert(it->second.begin(), it->second.end());
-        }
-        for (size_t q : candidates) {
+        for (size_t q : itCandidates->second) {
             const LineWords& holder = bank[q];
             if (q == a || IsMarked(*holder.pLine, CHECK_ANSWERED_ELSEWHERE) || !HoldsRun(holder.question, key))
                 continue;
+            int nShared = 0;
             std::string szShared;
-            for (const std::string& szWord : answered.question) {
-                if (!IsUncommon(szWord) || HoldsSameWord(answered.answer, szWord))
+            for (const auto& [szStem, szWord] : subject) {
+                if (!HoldsSameWord(holder.question, szStem) && !HoldsSameWord(holder.answer, szStem))
                     continue;
-                if (HoldsSameWord(holder.question, szWord) || HoldsSameWord(holder.answer, szWord)) {
-                    szShared = szWord;
-                    break;
-                }
+                nShared += IsUncommon(szStem) ? 2 : 1;
+                szShared += (szShared.empty() ? "" : ", ") + QuoteText(szWord);
             }
-            if (szShared.empty())
+            if (nShared < nNeeded)
                 continue;
             (*pFound)[q].push_back(LocateSourceLine(*holder.pFile, *holder.pLine) +
                                    "warning: the question holds the answer of " + answered.pFile->szName + ":" +
                                    std::to_string(answered.pLine->nLine) + " (" + QuoteText(answered.pLine->fields[1]) +
-                                   "), and both speak of " + QuoteText(szShared) + " (" + CHECK_ANSWERED_ELSEWHERE +
-                                   ")");
+                                   "), and both speak of " + szShared + " (" + CHECK_ANSWERED_ELSEWHERE + ")");
         }
     }
 }

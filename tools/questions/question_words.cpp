@@ -1,6 +1,8 @@
 #include "tools/questions/question_words.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "core/windows_1252.h"
 
@@ -29,17 +31,33 @@ const char* const FOLDED_LETTERS[128] = {
 
 // Words too common in questions to tell one subject from another.
 const char* const COMMON_WORDS[] = {
-    "about",  "above",    "after",     "also",     "another", "any",  "are",    "became", "become", "becomes", "been",
-    "before", "being",    "below",     "both",     "but",     "call", "called", "can",    "could",  "did",     "does",
-    "each",   "every",    "famous",    "famously", "first",   "for",  "from",   "had",    "has",    "have",    "her",
-    "here",   "him",      "his",       "how",      "into",    "its",  "kind",   "known",  "last",   "made",    "make",
-    "makes",  "many",     "may",       "might",    "more",    "most", "much",   "must",   "name",   "named",   "names",
-    "next",   "nickname", "nicknamed", "not",      "often",   "one",  "only",   "onto",   "other",  "our",     "over",
-    "own",    "part",     "said",      "same",     "she",     "some", "sort",   "such",   "than",   "that",    "the",
-    "their",  "them",     "then",      "there",    "these",   "they", "this",   "those",  "time",   "times",   "type",
-    "under",  "usually",  "very",      "was",      "were",    "what", "when",   "where",  "which",  "who",     "whom",
-    "whose",  "why",      "will",      "with",     "would",   "year", "years",  "yet",    "you",    "your",
+    "about",   "above", "after",  "all",      "also",      "and",   "another", "any",   "are",     "became", "become",
+    "becomes", "been",  "before", "began",    "begin",     "being", "below",   "both",  "but",     "call",   "called",
+    "came",    "can",   "come",   "comes",    "could",     "did",   "does",    "each",  "every",   "famous", "famously",
+    "first",   "for",   "from",   "gave",     "give",      "given", "gives",   "goes",  "had",     "has",    "have",
+    "held",    "her",   "here",   "him",      "his",       "how",   "into",    "its",   "kind",    "known",  "last",
+    "made",    "make",  "makes",  "many",     "may",       "might", "more",    "most",  "much",    "must",   "name",
+    "named",   "names", "next",   "nickname", "nicknamed", "not",   "off",     "often", "one",     "only",   "onto",
+    "other",   "our",   "out",    "over",     "own",       "part",  "per",     "said",  "same",    "she",    "some",
+    "sort",    "such",  "take",   "taken",    "takes",     "than",  "that",    "the",   "their",   "them",   "then",
+    "there",   "these", "they",   "this",     "those",     "time",  "times",   "took",  "type",    "under",  "upon",
+    "use",     "used",  "uses",   "usually",  "very",      "was",   "went",    "were",  "what",    "when",   "where",
+    "which",   "while", "who",    "whom",     "whose",     "why",   "will",    "win",   "winning", "wins",   "with",
+    "won",     "would", "year",   "years",    "yet",       "you",   "your",
 };
+
+// Numbers in words: quantities that any question may name.
+const char* const NUMBER_WORDS[] = {
+    "zero",    "one",       "two",      "three",    "four",    "five",     "six",      "seven",
+    "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen", "fourteen", "fifteen",
+    "sixteen", "seventeen", "eighteen", "nineteen", "twenty",  "thirty",   "forty",    "fifty",
+    "sixty",   "seventy",   "eighty",   "ninety",   "hundred", "thousand", "million",  "dozen",
+};
+
+bool IsInList(const std::string& szWord, const char* const* pList, size_t nList)
+{
+    return std::any_of(pList, pList + nList, [&](const char* sz) { return szWord == sz; });
+}
 
 }  // namespace
 
@@ -76,16 +94,30 @@ bool IsCommonWord(const std::string& szWord)
         return false;
     if (szWord.size() < 3)
         return true;
-    return std::any_of(std::begin(COMMON_WORDS), std::end(COMMON_WORDS),
-                       [&](const char* szCommon) { return szWord == szCommon; });
+    return IsInList(szWord, COMMON_WORDS, std::size(COMMON_WORDS));
+}
+
+bool IsNumberWord(const std::string& szWord)
+{
+    return IsInList(szWord, NUMBER_WORDS, std::size(NUMBER_WORDS));
+}
+
+std::string StemWord(const std::string& szWord)
+{
+    auto EndsWith = [&](const char* szEnd) {
+        size_t n = strlen(szEnd);
+        return szWord.size() > n + 2 && szWord.compare(szWord.size() - n, n, szEnd) == 0;
+    };
+    for (const char* szEnd : {"sses", "xes", "zes", "ches", "shes"}) {
+        if (EndsWith(szEnd))
+            return szWord.substr(0, szWord.size() - 2);
+    }
+    if (EndsWith("s") && !EndsWith("ss"))
+        return szWord.substr(0, szWord.size() - 1);
+    return szWord;
 }
 
 bool IsSameWord(const std::string& szA, const std::string& szB)
 {
-    const std::string& szShort = szA.size() <= szB.size() ? szA : szB;
-    const std::string& szLong = szA.size() <= szB.size() ? szB : szA;
-    if (szLong.compare(0, szShort.size(), szShort) != 0)
-        return false;
-    std::string szEnd = szLong.substr(szShort.size());
-    return szEnd.empty() || szEnd == "s" || szEnd == "es";
+    return szA == szB || StemWord(szA) == StemWord(szB);
 }

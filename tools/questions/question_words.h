@@ -12,5 +12,12 @@ std::vector<std::string> SplitIntoWords(const std::string& szUtf8);
 // "called", "first"...). Numbers of two digits or more are never common.
 bool IsCommonWord(const std::string& szWord);
 
-// True when two words are the same but for a plural "s" or "es".
+// True for a number written as a word ("three", "twenty", "dozen").
+bool IsNumberWord(const std::string& szWord);
+
+// A word less its plural ending ("horses" and "horse" give "horse",
+// "crosses" and "cross" give "cross"), for telling the forms of a word alike.
+std::string StemWord(const std::string& szWord);
+
+// True when two words are the same but for a plural ending.
 bool IsSameWord(const std::string& szA, const std::string& szB);
