@@ -143,14 +143,14 @@ void WarnAnsweredElsewhere(const std::vector<LineWords>& bank, std::vector<std::
         auto itCandidates = key.empty() ? linesOfStem.end() : linesOfStem.find(StemWord(key[0]));
         if (itCandidates == linesOfStem.end())
             continue;
-        // A one-word answer that many questions use ("Rugby", "Red") or a
-        // number in words wants more in common before two questions are one
+        // A one-word answer that many questions use ("Rugby"), a number in
+        // words or a colour wants more in common before two questions are one
         // subject.
-        bool bCommonAnswer = key.size() == 1 && (IsNumberWord(key[0]) || !IsUncommon(key[0]));
+        bool bCommonAnswer = key.size() == 1 && (IsNumberOrColourWord(key[0]) || !IsUncommon(key[0]));
         int nNeeded = bCommonAnswer ? SHARED_FOR_COMMON_ANSWER : SHARED_FOR_ANSWER;
         std::map<std::string, std::string> subject;  // the answered question's own words: stem -> word
         for (const std::string& szWord : answered.question) {
-            if (!IsCommonWord(szWord) && !IsNumberWord(szWord) && !HoldsSameWord(answered.answer, szWord))
+            if (!IsCommonWord(szWord) && !IsNumberOrColourWord(szWord) && !HoldsSameWord(answered.answer, szWord))
                 subject.emplace(StemWord(szWord), szWord);
         }
         for (size_t q : itCandidates->second) {

@@ -43,15 +43,16 @@ const char* const COMMON_WORDS[] = {
     "there",   "these", "they",   "this",     "those",     "time",  "times",   "took",  "type",    "under",  "upon",
     "use",     "used",  "uses",   "usually",  "very",      "was",   "went",    "were",  "what",    "when",   "where",
     "which",   "while", "who",    "whom",     "whose",     "why",   "will",    "win",   "winning", "wins",   "with",
-    "won",     "would", "year",   "years",    "yet",       "you",   "your",
+    "won",     "worth", "would",  "year",     "years",     "yet",   "you",     "your",
 };
 
-// Numbers in words: quantities that any question may name.
-const char* const NUMBER_WORDS[] = {
-    "zero",    "one",       "two",      "three",    "four",    "five",     "six",      "seven",
-    "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen", "fourteen", "fifteen",
-    "sixteen", "seventeen", "eighteen", "nineteen", "twenty",  "thirty",   "forty",    "fifty",
-    "sixty",   "seventy",   "eighty",   "ninety",   "hundred", "thousand", "million",  "dozen",
+// Numbers in words and colours: what any question may name in passing.
+const char* const NUMBER_AND_COLOUR_WORDS[] = {
+    "black",    "blue",    "brown",   "gold",      "green",    "grey",     "orange",   "pink",    "purple",
+    "red",      "silver",  "white",   "yellow",    "zero",     "one",      "two",      "three",   "four",
+    "five",     "six",     "seven",   "eight",     "nine",     "ten",      "eleven",   "twelve",  "thirteen",
+    "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty",   "thirty",  "forty",
+    "fifty",    "sixty",   "seventy", "eighty",    "ninety",   "hundred",  "thousand", "million", "dozen",
 };
 
 bool IsInList(const std::string& szWord, const char* const* pList, size_t nList)
@@ -70,10 +71,14 @@ std::vector<std::string> SplitIntoWords(const std::string& szUtf8)
         sz1252 = szUtf8;
     std::vector<std::string> words;
     std::string szWord;
-    for (char c : sz1252) {
-        unsigned char b = static_cast<unsigned char>(c);
-        if ((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z')) {
-            szWord.push_back(c);
+    for (size_t i = 0; i < sz1252.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(sz1252[i]);
+        auto IsDigit = [](char c) { return c >= '0' && c <= '9'; };
+        bool bInNumber = !szWord.empty() && IsDigit(szWord.back()) && i + 1 < sz1252.size() && IsDigit(sz1252[i + 1]);
+        if (bInNumber && b == ',')
+            continue;  // "10,000" is one number, and the same as "10000"
+        if ((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (bInNumber && b == '.')) {
+            szWord.push_back(static_cast<char>(b));
         } else if (b >= 'A' && b <= 'Z') {
             szWord.push_back(static_cast<char>(b - 'A' + 'a'));
         } else if (b >= 0x80 && FOLDED_LETTERS[b - 0x80]) {
@@ -97,9 +102,9 @@ bool IsCommonWord(const std::string& szWord)
     return IsInList(szWord, COMMON_WORDS, std::size(COMMON_WORDS));
 }
 
-bool IsNumberWord(const std::string& szWord)
+bool IsNumberOrColourWord(const std::string& szWord)
 {
-    return IsInList(szWord, NUMBER_WORDS, std::size(NUMBER_WORDS));
+    return IsInList(szWord, NUMBER_AND_COLOUR_WORDS, std::size(NUMBER_AND_COLOUR_WORDS));
 }
 
 std::string StemWord(const std::string& szWord)

@@ -12,8 +12,8 @@ std::vector<std::string> SplitIntoWords(const std::string& szUtf8);
 // "called", "first"...). Numbers of two digits or more are never common.
 bool IsCommonWord(const std::string& szWord);
 
-// True for a number written as a word ("three", "twenty", "dozen").
-bool IsNumberWord(const std::string& szWord);
+// True for a number written as a word ("three", "dozen") or a colour ("red").
+bool IsNumberOrColourWord(const std::string& szWord);
 
 // A word less its plural ending ("horses" and "horse" give "horse",
 // "crosses" and "cross" give "cross"), for telling the forms of a word alike.
