@@ -33,15 +33,22 @@ uint16_t LimitCreditRead(uint16_t wRead)
     return wRead >= CREDIT_VALUE_LIMIT ? 0 : wRead;
 }
 
-// A payment the service did not confirm is money the player has not been
-// given; it is not retried (that could pay twice), so the operator needs
-// the amount and the request to settle it by hand.
-void LogFailedPayment(int lAmount)
+// Money the service did not confirm is not retried (that could pay or
+// take twice), so the operator needs the amount and the request to settle
+// it by hand.
+void LogUnconfirmed(const char* szWhat, int lAmount)
 {
     char szRequest[64];
     snprintf(szRequest, sizeof szRequest, "%s", GetLastCreditRequest());
     szRequest[strcspn(szRequest, "\r\n")] = '\0';
-    LogLine("error - prize payment of %d pence not confirmed by the credit service (request %s)\n", lAmount, szRequest);
+    LogLine("error - %s of %d pence not confirmed by the credit service (request %s)\n", szWhat, lAmount, szRequest);
+}
+
+// A payment the service did not confirm is money the player has not been
+// given.
+void LogFailedPayment(int lAmount)
+{
+    LogUnconfirmed("prize payment", lAmount);
 }
 
 void PayToBank(int lAmount)
@@ -78,8 +85,13 @@ bool CanAffordGame()
 
 bool StartGame()
 {
-    if (!UseCredit(wStake))
+    if (!UseCredit(wStake)) {
+        // A refusal takes nothing; a stake sent without an answer may have
+        // been taken.
+        if (IsLastCreditOutcomeUnknown())
+            LogUnconfirmed("stake", wStake);
         return false;
+    }
     AddToPayoutBalance(0, static_cast<float>(-(wStake * PAYOUT_PERCENT) / 100.0));
     IncrementMeter(METER_GAMES_PAID);
     // The raw read: a failed one (65535) counts with the large banks.

@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <string>
 
+#include "platform/clock.h"
 #include "platform/net.h"
+#include "records/event_log.h"
 
 int sockCredit = -1;
 
@@ -13,51 +17,141 @@ namespace {
 char szCreditRequest[4096];
 char szCreditReply[4096];
 uint16_t wCreditPort = CREDIT_SERVICE_PORT;
-// Replies still owed by the service for requests whose exchange timed out.
-// Each would otherwise be read as the answer to a later request and put
-// every exchange after it one reply behind.
-int nRepliesOwed = 0;
+bool bOutcomeUnknown = false;
 
-const uint32_t NO_WAIT = 0;
+// The link's state: down after an exchange that got no answer, until the
+// late answers have come or a new connection is made.
+bool bLinkDown = false;
+uint32_t tLinkLost = 0;
+uint32_t tLastConnectTry = 0;
+// The requests (without line ends) whose answers are still owed on the
+// current connection, oldest first.
+std::deque<std::string> listOwed;
 
-// Reads one line; true when a whole line (or a full buffer) arrived.
-bool ReadReplyLine(uint32_t lTimeoutMs, int* pLength)
+std::string TextWithoutLineEnd(const char* szText)
 {
-    *pLength = ReceiveLine(sockCredit, szCreditReply, sizeof szCreditReply - 1, lTimeoutMs);
-    return *pLength > 0;
+    return std::string(szText, strcspn(szText, "\r\n"));
 }
 
-// Drops late replies that have arrived since the last exchange.
-void DiscardWaitingLateReplies()
+bool IsMoneyRequest(const std::string& szRequest)
 {
-    int n;
-    while (nRepliesOwed > 0 && ReadReplyLine(NO_WAIT, &n) && szCreditReply[n - 1] == '\n')
-        --nRepliesOwed;
+    return szRequest.rfind("CUSE", 0) == 0 || szRequest.rfind("CADD", 0) == 0 || szRequest.rfind("BADD", 0) == 0;
+}
+
+void TakeLinkDown(const std::string& szRequest)
+{
+    if (bLinkDown)
+        return;
+    bLinkDown = true;
+    tLinkLost = ReadClockMs();
+    tLastConnectTry = tLinkLost;
+    LogLine("error - the credit service did not answer request %s; credit requests fail until it is back\n",
+            szRequest.c_str());
+}
+
+void BringLinkUp()
+{
+    bLinkDown = false;
+    LogLine("credit service answering again\n");
+}
+
+// Ends the current connection. Money requests it still owed an answer to
+// are named, as the operator has to settle them by the service's books.
+void DropConnection()
+{
+    for (const std::string& szRequest : listOwed)
+        if (IsMoneyRequest(szRequest))
+            LogLine("error - no answer from the credit service to request %s came before its connection ended\n",
+                    szRequest.c_str());
+    listOwed.clear();
+    CloseSocket(sockCredit);
+    sockCredit = -1;
+}
+
+// Takes the late answers that have arrived, without waiting; those to
+// money requests are logged with what they said.
+void CollectLateReplies()
+{
+    while (sockCredit >= 0 && !listOwed.empty()) {
+        int n;
+        LineResult result = ReceiveLine(sockCredit, szCreditReply, sizeof szCreditReply - 1, 0, &n);
+        if (result == LINE_TIMED_OUT)
+            return;
+        if (result != LINE_WHOLE && result != LINE_OVERLONG) {
+            DropConnection();
+            return;
+        }
+        szCreditReply[n] = '\0';
+        std::string szRequest = listOwed.front();
+        listOwed.pop_front();
+        if (IsMoneyRequest(szRequest))
+            LogLine("late reply from the credit service to request %s: %s\n", szRequest.c_str(),
+                    TextWithoutLineEnd(szCreditReply).c_str());
+    }
+}
+
+// True when requests may be sent now.
+bool MakeLinkReady()
+{
+    if (!bLinkDown)
+        return sockCredit >= 0;
+    CollectLateReplies();
+    if (sockCredit >= 0 && listOwed.empty()) {
+        BringLinkUp();
+        return true;
+    }
+    uint32_t tNow = ReadClockMs();
+    if (sockCredit >= 0) {
+        // The service may only be slow: its answers, and the money they
+        // confirm, are worth waiting for on this connection.
+        if (!HasClockReached(tNow, tLinkLost + CREDIT_LATE_REPLY_WAIT_MS))
+            return false;
+        DropConnection();
+    }
+    if (!HasClockReached(tNow, tLastConnectTry + CREDIT_RECONNECT_INTERVAL_MS))
+        return false;
+    tLastConnectTry = tNow;
+    sockCredit = CreateStreamSocket();
+    if (sockCredit < 0 || !ConnectLoopbackWithin(sockCredit, wCreditPort, CREDIT_CONNECT_LIMIT_MS)) {
+        CloseSocket(sockCredit);
+        sockCredit = -1;
+        return false;
+    }
+    BringLinkUp();
+    return true;
 }
 
 // One request and its reply; true when the reply begins with szAccepted.
 bool ExchangeWithService(const char* szAccepted)
 {
     szCreditReply[0] = '\0';
-    if (sockCredit < 0)
+    bOutcomeUnknown = false;
+    if (!MakeLinkReady())
         return false;
-    DiscardWaitingLateReplies();
-    if (!SendBytes(sockCredit, szCreditRequest, strlen(szCreditRequest)))
+    std::string szRequest = TextWithoutLineEnd(szCreditRequest);
+    bool bMoney = IsMoneyRequest(szRequest);
+    if (!SendBytes(sockCredit, szCreditRequest, strlen(szCreditRequest))) {
+        // Part of it may have gone out.
+        bOutcomeUnknown = bMoney;
+        DropConnection();
+        TakeLinkDown(szRequest);
         return false;
-    int n;
-    for (;;) {
-        if (!ReadReplyLine(CREDIT_REPLY_TIMEOUT_MS, &n)) {
-            if (n < 0)
-                ++nRepliesOwed;  // the answer may still come
-            szCreditReply[0] = '\0';
-            return false;
-        }
-        if (nRepliesOwed == 0 || szCreditReply[n - 1] != '\n')
-            break;
-        --nRepliesOwed;  // a late answer to an earlier request
     }
-    szCreditReply[n] = '\0';
-    return strncmp(szCreditReply, szAccepted, 4) == 0;
+    int n;
+    uint32_t lLimit = bMoney ? CREDIT_MONEY_REPLY_TIMEOUT_MS : CREDIT_REPLY_TIMEOUT_MS;
+    LineResult result = ReceiveLine(sockCredit, szCreditReply, sizeof szCreditReply - 1, lLimit, &n);
+    szCreditReply[result == LINE_WHOLE ? n : 0] = '\0';
+    if (result == LINE_WHOLE)
+        return strncmp(szCreditReply, szAccepted, 4) == 0;
+    bOutcomeUnknown = bMoney;
+    if (result == LINE_OVERLONG)
+        return false;  // not understood, but the next reply is in step
+    if (result == LINE_TIMED_OUT)
+        listOwed.push_back(szRequest);  // the answer may still come
+    else
+        DropConnection();  // closed, failed, or cut mid-line: out of step
+    TakeLinkDown(szRequest);
+    return false;
 }
 
 uint16_t ReadAmount(const char* szRequest, const char* szAccepted)
@@ -91,7 +185,9 @@ void CloseCreditSocket()
 {
     CloseSocket(sockCredit);
     sockCredit = -1;
-    nRepliesOwed = 0;
+    listOwed.clear();
+    bLinkDown = false;
+    bOutcomeUnknown = false;
 }
 
 uint16_t ParseCreditReply(const char* szReply)
@@ -145,6 +241,16 @@ void SendTerm()
 const char* GetLastCreditRequest()
 {
     return szCreditRequest;
+}
+
+bool IsLastCreditOutcomeUnknown()
+{
+    return bOutcomeUnknown;
+}
+
+bool IsCreditLinkDown()
+{
+    return bLinkDown;
 }
 
 void SetCreditPortForTests(uint16_t wPort)

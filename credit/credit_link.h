@@ -1,11 +1,24 @@
 // The client side of the credit service link: one TCP connection to
-// 127.0.0.1:6667 carrying request and reply lines in strict turns.
+// 127.0.0.1:6667 carrying request and reply lines in strict turns. A
+// connection that stops answering or closes takes the link down; it comes
+// back by itself when the late answers arrive or a new connection is made.
 #pragma once
 #include <cstdint>
 
 const uint16_t CREDIT_SERVICE_PORT = 6667;
-// A reply that has not arrived whole within this time fails the exchange.
+// A reply that has not arrived whole within this time fails the exchange:
+// for reads, and for the requests that move money (the service writes them
+// to disk before it answers, and an answer missed there is money in doubt).
 const uint32_t CREDIT_REPLY_TIMEOUT_MS = 2000;
+const uint32_t CREDIT_MONEY_REPLY_TIMEOUT_MS = 10000;
+// While the link is down, requests fail at once; a new connection is tried
+// at most this often, and each try gives up after the connect limit.
+const uint32_t CREDIT_RECONNECT_INTERVAL_MS = 2000;
+const uint32_t CREDIT_CONNECT_LIMIT_MS = 300;
+// How long a connection that still owes the answer to a money request is
+// kept for that answer (which is logged when it comes) before it is given
+// up for a new one.
+const uint32_t CREDIT_LATE_REPLY_WAIT_MS = 60000;
 // The value a failed read returns.
 const uint16_t CREDIT_READ_FAILED = 65535;
 
@@ -31,6 +44,11 @@ uint16_t ParseCreditReply(const char* szReply);
 
 // The text of the last request sent (for the log line of a failed payment).
 const char* GetLastCreditRequest();
+// True when the last exchange sent its request but no answer was
+// understood: the service may have acted on it.
+bool IsLastCreditOutcomeUnknown();
+// True while the link is down (requests fail at once).
+bool IsCreditLinkDown();
 
 // Tests only: the port to connect to instead of 6667.
 void SetCreditPortForTests(uint16_t wPort);

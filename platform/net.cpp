@@ -1,6 +1,7 @@
 #include "platform/net.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 int CreateStreamSocket()
 {
@@ -44,50 +46,98 @@ bool SendBytes(int nSocket, const void* pData, size_t nSize)
     return true;
 }
 
-int ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs)
+namespace {
+
+// Waits until the socket is readable or the deadline passes; 1 readable,
+// 0 time-out, -1 error.
+int WaitReadableUntil(int nSocket, std::chrono::steady_clock::time_point deadline)
+{
+    using namespace std::chrono;
+    for (;;) {
+        auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        pollfd pfd{nSocket, POLLIN, 0};
+        // A time limit of 0 still takes what is waiting already.
+        int r = poll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);
+        if (r >= 0)
+            return r > 0 ? 1 : 0;
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+// Takes waiting bytes up to and with the next line feed, at most nMax of
+// them; the count taken, 0 when the peer closed, -1 on error. *pbLineEnd
+// tells whether a line feed was among them.
+long TakeUpToLineEnd(int nSocket, char* pBuffer, size_t nMax, bool* pbLineEnd)
+{
+    // Peek first, then consume only what belongs to this line, so that
+    // nothing of the next line is taken.
+    ssize_t n;
+    do {
+        n = recv(nSocket, pBuffer, nMax, MSG_PEEK);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return n;
+    const char* pEnd = static_cast<const char*>(memchr(pBuffer, '\n', static_cast<size_t>(n)));
+    *pbLineEnd = pEnd != nullptr;
+    size_t nTake = pEnd ? static_cast<size_t>(pEnd - pBuffer) + 1 : static_cast<size_t>(n);
+    ssize_t nGot;
+    do {
+        nGot = recv(nSocket, pBuffer, nTake, 0);
+    } while (nGot < 0 && errno == EINTR);
+    return nGot;
+}
+
+}  // namespace
+
+LineResult ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs, int* pnLength)
 {
     // Real time, not the game's clock: a hung peer must not stall the machine
     // even while tests drive a virtual clock.
     using namespace std::chrono;
     auto deadline = steady_clock::now() + milliseconds(lTimeoutMs);
-    int nHave = 0;
-    while (nHave < nMax) {
-        auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-        pollfd pfd{nSocket, POLLIN, 0};
-        // A time limit of 0 still takes what is waiting already.
-        int r = poll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
+    *pnLength = 0;
+    long lTaken = 0;  // bytes of this line taken, kept or not
+    char scratch[512];
+    for (;;) {
+        int r = WaitReadableUntil(nSocket, deadline);
+        if (r < 0)
+            return LINE_FAILED;
         if (r == 0)
-            return -1;
-        // Read at most up to the line end so that nothing of the next reply
-        // is taken: peek first, then consume what belongs to this line.
-        ssize_t n = recv(nSocket, pBuffer + nHave, static_cast<size_t>(nMax - nHave), MSG_PEEK);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
+            return lTaken > 0 ? LINE_CUT_SHORT : LINE_TIMED_OUT;
+        // Past the buffer, the rest of an over-long line goes to scratch.
+        bool bKeep = *pnLength < nMax;
+        char* pInto = bKeep ? pBuffer + *pnLength : scratch;
+        size_t nRoom = bKeep ? static_cast<size_t>(nMax - *pnLength) : sizeof scratch;
+        bool bLineEnd = false;
+        long n = TakeUpToLineEnd(nSocket, pInto, nRoom, &bLineEnd);
+        if (n < 0)
+            return LINE_FAILED;
         if (n == 0)
-            return nHave > 0 ? -1 : 0;
-        ssize_t nTake = n;
-        for (ssize_t i = 0; i < n; ++i) {
-            if (pBuffer[nHave + i] == '\n') {
-                nTake = i + 1;
-                break;
-            }
-        }
-        ssize_t nGot = recv(nSocket, pBuffer + nHave, static_cast<size_t>(nTake), 0);
-        if (nGot <= 0)
-            return -1;
-        nHave += static_cast<int>(nGot);
-        if (pBuffer[nHave - 1] == '\n')
-            return nHave;
+            return lTaken > 0 ? LINE_CUT_SHORT : LINE_CLOSED;
+        lTaken += n;
+        if (bKeep)
+            *pnLength += static_cast<int>(n);
+        if (bLineEnd)
+            return lTaken > nMax ? LINE_OVERLONG : LINE_WHOLE;
     }
-    return nHave;
+}
+
+bool ConnectLoopbackWithin(int nSocket, uint16_t wPort, uint32_t lLimitMs)
+{
+    int nFlags = fcntl(nSocket, F_GETFL);
+    if (nFlags < 0 || fcntl(nSocket, F_SETFL, nFlags | O_NONBLOCK) != 0)
+        return false;
+    bool bConnected = ConnectLoopback(nSocket, wPort);
+    if (!bConnected && errno == EINPROGRESS) {
+        pollfd pfd{nSocket, POLLOUT, 0};
+        int nError = 0;
+        socklen_t len = sizeof nError;
+        bConnected = poll(&pfd, 1, static_cast<int>(lLimitMs)) == 1 &&
+                     getsockopt(nSocket, SOL_SOCKET, SO_ERROR, &nError, &len) == 0 && nError == 0;
+    }
+    fcntl(nSocket, F_SETFL, nFlags);
+    return bConnected;
 }
 
 void CloseSocket(int nSocket)

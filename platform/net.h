@@ -12,11 +12,25 @@ bool ConnectLoopback(int nSocket, uint16_t wPort);
 // Sends all bytes; false on error.
 bool SendBytes(int nSocket, const void* pData, size_t nSize);
 
-// Receives one reply line: reads until a line feed has arrived or nMax bytes
-// are in, waiting at most lTimeoutMs in all (0: only what is there now).
-// Returns the byte count (> 0), 0 when the peer closed before anything
-// arrived, -1 on error or time-out (bytes of a line cut short by the time
-// limit are consumed).
-int ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs);
+// What ReceiveLine found.
+enum LineResult
+{
+    LINE_WHOLE,      // a line up to and with its line feed
+    LINE_OVERLONG,   // longer than the buffer: its first bytes are kept, the
+                     // rest was read and dropped up to its line feed
+    LINE_TIMED_OUT,  // nothing arrived in time; nothing was taken
+    LINE_CUT_SHORT,  // part of a line arrived, then the time ran out or the
+                     // peer closed; what arrived was taken
+    LINE_CLOSED,     // the peer closed before anything arrived
+    LINE_FAILED,     // a receive error
+};
+
+// Receives one line, waiting at most lTimeoutMs in all (0: only what is
+// there now), and never takes bytes beyond its line feed. *pnLength is the
+// count of bytes kept in pBuffer (at most nMax).
+LineResult ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs, int* pnLength);
+
+// Connects to 127.0.0.1 at the port, giving up after lLimitMs.
+bool ConnectLoopbackWithin(int nSocket, uint16_t wPort, uint32_t lLimitMs);
 
 void CloseSocket(int nSocket);

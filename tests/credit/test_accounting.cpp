@@ -2,10 +2,12 @@
 // they book in meters and payout balance.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "credit/accounting.h"
@@ -240,6 +242,38 @@ TEST_F(AccountingTest, SettleGameUsesTheBandBeforeThePrizeAndIgnoresALostGame)
         EXPECT_EQ(0, lMeters[i]) << i;
     EXPECT_FLOAT_EQ(2100.0f, GetPayoutBalance(0));
     EXPECT_TRUE(server.Requests().empty()) << "settling talks to nobody";
+}
+
+// A stake sent without an answer may have been taken: the operator needs a
+// line for it, and for the answer if it comes late. A refusal took nothing.
+TEST_F(AccountingTest, StakeWithoutAnAnswerIsLoggedAndSoIsItsLateAnswer)
+{
+    TempDirectory dir;
+    ASSERT_EQ(0, CreateLogDirs());
+    ASSERT_EQ(0, OpenLog());
+    server.UseModel(100, 0);
+    server.DelayNextReply(CREDIT_MONEY_REPLY_TIMEOUT_MS + 500);
+    EXPECT_FALSE(StartGame());
+    EXPECT_EQ(0, lMeters[METER_GAMES_PAID]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(50, GetCreditValue()) << "the late answer is not taken for this one";
+    server.RefuseStakes(true);
+    EXPECT_FALSE(StartGame());
+    CloseLog();
+
+    std::ifstream log("~system/logs/Ledgewyn.txt");
+    std::stringstream text;
+    text << log.rdbuf();
+    std::string all = text.str();
+    const char* const EXPECTED[] = {
+        "error - stake of 50 pence not confirmed by the credit service (request CUSE,50)\n",
+        "late reply from the credit service to request CUSE,50: CTEL,50\n",
+    };
+    for (const char* szLine : EXPECTED) {
+        size_t at = all.find(szLine);
+        EXPECT_NE(std::string::npos, at) << all;
+        EXPECT_EQ(std::string::npos, all.find(szLine, at + 1)) << "once only: " << all;
+    }
 }
 
 }  // namespace

@@ -2,12 +2,33 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "credit/credit_link.h"
+#include "records/event_log.h"
 #include "tests/support/scripted_credit_server.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
+
+std::string ReadLog()
+{
+    std::ifstream in("~system/logs/Ledgewyn.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int CountLines(const std::string& text, const std::string& part)
+{
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
 
 class CreditLinkTest : public ::testing::Test
 {
@@ -91,21 +112,64 @@ TEST_F(CreditLinkTest, SilentServiceFailsWithinTheTimeLimit)
 TEST_F(CreditLinkTest, LateReplyIsNotTakenForTheNextOne)
 {
     server.UseModel(100, 0);
-    server.DelayNextReply(CREDIT_REPLY_TIMEOUT_MS + 500);
-    EXPECT_EQ(65535, GetCredit());
-    // The late "CTEL,100" arrives during the next exchange: it must not
-    // confirm a stake the service refuses.
-    server.RefuseStakes(true);
-    EXPECT_FALSE(UseCredit(50));
-    EXPECT_EQ(100, GetCredit());
-    EXPECT_EQ(0, GetBank());
-
     server.DelayNextReply(CREDIT_REPLY_TIMEOUT_MS + 300);
     EXPECT_EQ(65535, GetCredit());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // Arrived between two exchanges this time.
+    // The late "CTEL,100" has arrived: it must not confirm a stake the
+    // service refuses.
+    server.RefuseStakes(true);
+    EXPECT_FALSE(UseCredit(50));
     EXPECT_EQ(0, GetBank());
     EXPECT_EQ(100, GetCredit());
+}
+
+TEST_F(CreditLinkTest, MoneyRequestsWaitLongerThanReads)
+{
+    server.UseModel(100, 0);
+    server.DelayNextReply(CREDIT_REPLY_TIMEOUT_MS + 1000);
+    EXPECT_TRUE(UseCredit(50)) << "a slow disk under the service is no refusal";
+    EXPECT_FALSE(IsCreditLinkDown());
+    EXPECT_EQ(50, GetCredit());
+}
+
+TEST_F(CreditLinkTest, OverlongReplyFailsOnlyItsOwnExchange)
+{
+    std::string overlong = "CTEL," + std::string(6000, '7') + "\r\n";
+    AnswerWith({overlong.substr(0, 3000), overlong.substr(3000)});
+    EXPECT_EQ(65535, GetCredit());
+    EXPECT_FALSE(IsCreditLinkDown());
+    server.UseModel(80, 20);
+    EXPECT_EQ(20, GetBank()) << "the rest of the long line is not the next reply";
+    EXPECT_EQ(80, GetCredit());
+}
+
+// A service that stops answering costs one time limit, not one for every
+// request; a restarted one is found again.
+TEST_F(CreditLinkTest, SilentServiceFailsRequestsAtOnceUntilItIsBack)
+{
+    TempDirectory dir;
+    ASSERT_EQ(0, CreateLogDirs());
+    ASSERT_EQ(0, OpenLog());
+    AnswerWith({});
+    EXPECT_EQ(65535, GetCredit());
+    EXPECT_TRUE(IsCreditLinkDown());
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(65535, GetBank());
+    EXPECT_EQ(65535, GetCredit());
+    EXPECT_FALSE(UseCredit(50));
+    EXPECT_FALSE(IsLastCreditOutcomeUnknown()) << "nothing was sent";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ((std::vector<std::string>{"CGET"}), server.Requests());
+
+    server.DropClient();  // restarted
+    server.UseModel(300, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(CREDIT_RECONNECT_INTERVAL_MS + 200));
+    EXPECT_EQ(300, GetCredit());
+    EXPECT_FALSE(IsCreditLinkDown());
+    CloseLog();
+    std::string log = ReadLog();
+    EXPECT_EQ(1, CountLines(log, "did not answer request CGET")) << log;
+    EXPECT_EQ(1, CountLines(log, "answering again")) << log;
 }
 
 TEST_F(CreditLinkTest, ClosedServiceFailsEveryExchange)

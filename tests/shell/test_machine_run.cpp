@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -98,6 +99,49 @@ TEST(MachineRunDeathTest, AFontThatCannotBeMadeEndsTheRunWithZero)
     EXPECT_NE(std::string::npos, text.str().find(" -error - cannot load fontQuestion ...aborting\n")) << text.str();
     EXPECT_EQ(std::string::npos, text.str().find("Closing log"));
     EXPECT_EQ(0, CountRequests(server.Requests(), "TERM"));
+}
+
+// A service that stops answering costs the menu one reply time limit, not
+// one for every request of every pass: touches are still taken and the
+// idle end comes when it should.
+TEST(MachineRun, MenuWithASilentServiceStaysResponsiveAndEndsWhenLeftIdle)
+{
+    RuntimeSandbox sandbox;
+    ASSERT_TRUE(sandbox.HasRuntimeTree()) << "build the runtime tree first";
+    ScriptedCreditServer server;
+    server.UseResponder([](const std::string&) { return std::vector<std::string>{}; });
+    server.Attach();
+    RunWithoutDisplay(true);
+    UseAudioDriverForTests("dummy", nullptr);
+    UseVirtualClock(1000, 1);
+
+    // Should the menu hang on the service, Main Menu ends the run after a
+    // while of real time so that the test can say so.
+    auto tNextPress = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool bGaveUp = false;
+    SetTouchSource([&](int* pX, int* pY) {
+        if (std::chrono::steady_clock::now() < tNextPress)
+            return false;
+        tNextPress += std::chrono::seconds(1);
+        bGaveUp = true;
+        *pX = 60;
+        *pY = 500;
+        return true;
+    });
+
+    EXPECT_EQ(EXIT_NORMAL, RunMachine());
+    ClearTouchScript();
+    uint32_t tEnd = PeekVirtualClock();
+    UseRealClock();
+    CloseSoundDeviceForTests();
+    EXPECT_FALSE(bGaveUp) << "the menu waited on the service";
+    std::ifstream log("~system/logs/Ledgewyn.txt");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(std::string::npos, text.str().find("did not answer request")) << text.str();
+    // Start-up and fade, then the 30 s idle end.
+    EXPECT_GT(tEnd, 1000u + 30000u);
+    EXPECT_LT(tEnd, 1000u + 45000u);
 }
 
 }  // namespace

@@ -89,10 +89,13 @@ int SendCoins(const Options& options)
     }
     std::string request = "COIN," + std::to_string(options.lCoin) + "\n";
     char reply[128];
-    int n = -1;
+    int n = 0;
+    LineResult result = LINE_FAILED;
     if (SendBytes(fd, request.data(), request.size()))
-        n = ReceiveLine(fd, reply, sizeof reply - 1, COIN_ANSWER_MS);
+        result = ReceiveLine(fd, reply, sizeof reply - 1, COIN_ANSWER_MS, &n);
     CloseSocket(fd);
+    if (result != LINE_WHOLE)
+        n = 0;
     if (n > 0 && strncmp(reply, "FAIL", 4) == 0) {
         fprintf(stderr, "credit-service: the coins were refused (credit is kept at %.2f or below)\n",
                 LEDGER_COIN_CREDIT_LIMIT / 100.0);
