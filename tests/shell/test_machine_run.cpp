@@ -25,17 +25,42 @@ int CountRequests(const std::vector<std::string>& requests, const std::string& n
     return static_cast<int>(std::count(requests.begin(), requests.end(), name));
 }
 
-TEST(MachineRun, PlaysAPaidGameAndEndsWhenLeftIdle)
+// The runtime tree in a sandbox, a credit service with 1.20 of credit, no
+// display server, a dummy sound device and the virtual clock.
+class MachineRun : public ::testing::Test
 {
-    RuntimeSandbox sandbox;
-    ASSERT_TRUE(sandbox.HasRuntimeTree()) << "build the runtime tree first";
-    ScriptedCreditServer server;
-    server.UseModel(120, 0);
-    server.Attach();
-    RunWithoutDisplay(true);
-    UseAudioDriverForTests("dummy", nullptr);
-    UseVirtualClock(1000, 1);
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sandbox.HasRuntimeTree()) << "build the runtime tree first";
+        server.UseModel(120, 0);
+        server.Attach();
+        RunWithoutDisplay(true);
+        UseAudioDriverForTests("dummy", nullptr);
+        UseVirtualClock(1000, 1);
+    }
+    void TearDown() override
+    {
+        ClearTouchScript();
+        UseRealClock();
+        CloseSoundDeviceForTests();
+    }
 
+    // The log the run wrote.
+    std::string ReadLog()
+    {
+        std::ifstream log("~system/logs/Ledgewyn.txt");
+        std::stringstream text;
+        text << log.rdbuf();
+        return text.str();
+    }
+
+    RuntimeSandbox sandbox;
+    ScriptedCreditServer server;
+};
+
+TEST_F(MachineRun, PlaysAPaidGameAndEndsWhenLeftIdle)
+{
     // Touch Start every 100 ms once the menu is up, until the stake has
     // been taken; after that nothing.
     uint32_t tLastPress = 0;
@@ -50,9 +75,6 @@ TEST(MachineRun, PlaysAPaidGameAndEndsWhenLeftIdle)
     });
 
     EXPECT_EQ(EXIT_NORMAL, RunMachine());
-    ClearTouchScript();
-    UseRealClock();
-    CloseSoundDeviceForTests();
 
     std::vector<std::string> requests = server.Requests();
     EXPECT_EQ(1, CountRequests(requests, "CUSE,50")) << "one game paid for";
@@ -63,10 +85,7 @@ TEST(MachineRun, PlaysAPaidGameAndEndsWhenLeftIdle)
     // The game was counted and the record written after it.
     EXPECT_EQ(static_cast<long long>(RECORD_FILE_SIZE), GetFileSize(RECORD_FILE_PATH));
     EXPECT_EQ(1, lMeters[METER_GAMES_PAID]);
-    std::ifstream log("~system/logs/Ledgewyn.txt");
-    std::stringstream text;
-    text << log.rdbuf();
-    EXPECT_NE(std::string::npos, text.str().find("Closing log"));
+    EXPECT_NE(std::string::npos, ReadLog().find("Closing log"));
     // Start-up, fade, menu, game, 30 s idle: well under two minutes of
     // machine time.
     EXPECT_LT(PeekVirtualClock(), 1000u + 120000u);
@@ -74,30 +93,19 @@ TEST(MachineRun, PlaysAPaidGameAndEndsWhenLeftIdle)
 
 // A font that cannot be made ends the run at once with 0: nothing released,
 // nothing sent to the credit service.
-TEST(MachineRunDeathTest, AFontThatCannotBeMadeEndsTheRunWithZero)
+using MachineRunDeathTest = MachineRun;
+
+TEST_F(MachineRunDeathTest, AFontThatCannotBeMadeEndsTheRunWithZero)
 {
-    RuntimeSandbox sandbox;
-    ASSERT_TRUE(sandbox.HasRuntimeTree()) << "build the runtime tree first";
-    ScriptedCreditServer server;
-    server.UseModel(120, 0);
-    server.Attach();
-    RunWithoutDisplay(true);
-    UseAudioDriverForTests("dummy", nullptr);
-    UseVirtualClock(1000, 1);
     EXPECT_EXIT(
         {
             RefuseFontFamilyForTests("Arial");
             RunMachine();
         },
         ::testing::ExitedWithCode(0), "");
-    UseRealClock();
-    CloseSoundDeviceForTests();
-
-    std::ifstream log("~system/logs/Ledgewyn.txt");
-    std::stringstream text;
-    text << log.rdbuf();
-    EXPECT_NE(std::string::npos, text.str().find(" -error - cannot load fontQuestion ...aborting\n")) << text.str();
-    EXPECT_EQ(std::string::npos, text.str().find("Closing log"));
+    std::string log = ReadLog();
+    EXPECT_NE(std::string::npos, log.find(" -error - cannot load fontQuestion ...aborting\n")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Closing log"));
     EXPECT_EQ(0, CountRequests(server.Requests(), "TERM"));
 }
 
