@@ -22,7 +22,8 @@ mkdir -p "$OUT"
 
 [ -x "$RUN/quizzer" ] && [ -x "$BIN/credit-service" ] || { echo "screenshots: run ./machine build first" >&2; exit 2; }
 
-"$PY" "$ROOT/assets/pictures/compose_screens.py" "$RUN" "$OUT/composed"
+"$BIN/picture-screens" --layout "$OUT/layout.json"
+"$PY" "$ROOT/assets/pictures/compose_screens.py" "$OUT/layout.json" "$RUN" "$OUT/composed"
 # the game screens drawn by the machine's own drawing code, without a display
 if [ -x "$BIN/picture-screens" ]; then
   "$BIN/picture-screens" "$RUN" "$OUT"

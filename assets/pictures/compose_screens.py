@@ -2,7 +2,7 @@
 """Composes the machine's screens from the generated picture files, at the
 positions the screens draw them, into PNGs for a look by eye.
 
-usage: compose_screens.py RUNTIME_ROOT OUT_DIR
+usage: compose_screens.py LAYOUT_JSON RUNTIME_ROOT OUT_DIR
 """
 import json
 import os
@@ -11,16 +11,17 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import layout  # noqa: E402
 import picfiles  # noqa: E402
 from screen import Screen  # noqa: E402
 
 MONEY_FONT = 'comic'   # a stand-in for the machine's menu face
-PLAYER = [(150, 115), (65, 110), (-20, 105)]
-OPPONENT = [(554, 114), (639, 109), (724, 104), (809, 99)]
-PLAN = [(35, 15), (58, 15), (84, 25), (111, 15), (134, 15), (160, 25), (187, 15), (210, 15), (233, 15), (259, 25),
-        (286, 15), (309, 15), (332, 15), (355, 15), (381, 25), (408, 15), (431, 15), (454, 15), (477, 15), (503, 25),
-        (530, 15), (553, 15), (576, 15), (599, 15), (625, 25), (652, 15), (675, 15), (698, 15), (721, 15), (747, 25)]
-PRIZE_STEPS = (2, 5, 9, 14, 19, 24, 29)
+L = {}  # the game's layout tables, loaded by main()
+
+
+def plan_scroll(taken):
+    """How far the win plan has scrolled once the first steps are taken."""
+    return sum(L['PLAN_SCROLL_PRIZE'] if k in L['PrizeSteps'] else L['PLAN_SCROLL_PLAIN'] for k in range(taken))
 
 
 class Pictures:
@@ -65,51 +66,48 @@ class Machine:
     def team(self, good, n, pos, pose, angle=0.0):
         for i in range(min(n, 3 if good or len(pos) < 4 else 4)):
             x, y = int(pos[i][0]), int(pos[i][1])
-            if good:
-                if i < n - 1:
-                    self.sprite('RopeBits.tga', x + 7, y + 78, 0)
-                else:
-                    self.sprite('Rope.tga', x - 320, 194, 0)
-                self.sprite('GoodGeezer.tga', x, y, pose, angle=angle)
+            side = 'PLAYER' if good else 'OPPONENT'
+            piece = L[side + '_ROPE_PIECE_OFFSET']
+            if i < n - 1:
+                self.sprite('RopeBits.tga', x + piece[0], y + piece[1], 0 if good else 1)
             else:
-                if i < n - 1:
-                    self.sprite('RopeBits.tga', x + 86, y + 78, 1)
-                else:
-                    self.sprite('Rope.tga', x + 80, 194, 0)
-                self.sprite('BadGeezer.tga', x, y, pose, angle=angle)
+                self.sprite('Rope.tga', x + L[side + '_ROPE_END_DX'], L['ROPE_END_Y'], 0)
+            self.sprite('GoodGeezer.tga' if good else 'BadGeezer.tga', x, y, pose, angle=angle)
 
-    def contest(self, lives, opponents, rope=0, clouds=((630, 83), (161, 180)), pose=0, shown=3, angle=0.0):
-        self.table('Main.BMP', clip=(0, 83, 800, 272))
+    def contest(self, lives, opponents, rope=0, clouds=None, pose=0, shown=3, angle=0.0):
+        clouds = clouds or (L['CLOUD1_START'], L['CLOUD3_START'])
+        self.table('Main.BMP', clip=L['CONTEST_BAND'])
         self.sprite('Cloud1.tga', *clouds[0], whole=True)
         self.sprite('Cloud3.tga', *clouds[1], whole=True)
-        self.sprite('Rope.tga', 233, 194, rope)
-        self.team(True, lives, PLAYER, pose)
-        self.team(False, opponents, OPPONENT[:shown], pose, angle)
-        self.sprite('Cliffs.tga', 0, 213, whole=True)
+        self.sprite('Rope.tga', *L['ROPE_POS'], rope)
+        self.team(True, lives, L['PlayerPos'], pose)
+        self.team(False, opponents, L['OpponentPos'][:shown], pose, angle)
+        self.sprite('Cliffs.tga', *L['CLIFFS_POS'], whole=True)
 
     def win_plan(self, ladder, fallen=0, shift_override=None):
-        self.table('Main.BMP', clip=(8, 8, 793, 77))
-        self.sprite('winplanback.tga', 8, 8, whole=True)
-        shift = sum(30 if k in PRIZE_STEPS else 23 for k in range(fallen))
+        self.table('Main.BMP', clip=L['WIN_PLAN_AREA'])
+        self.sprite('winplanback.tga', *L['WIN_PLAN_BACK_POS'], whole=True)
+        shift = plan_scroll(fallen)
         if shift_override is not None:
             shift = shift_override
-        for i, (x, y) in enumerate(PLAN):
+        marker, value = L['PRIZE_MARKER_OFFSET'], L['PRIZE_VALUE_OFFSET']
+        for i, (x, y) in enumerate(L['PlanPos']):
             if i < fallen:
                 continue
             x -= shift
-            if i in PRIZE_STEPS:
-                v = ladder[PRIZE_STEPS.index(i)]
-                self.sprite('WinMan.tga', x + 1, y - 10, 0)
+            if i in L['PrizeSteps']:
+                v = ladder[L['PrizeSteps'].index(i)]
+                self.sprite('WinMan.tga', x + marker[0], y + marker[1], 0)
                 f = value_frame(v)
                 if f != -1:
                     self.sprite('WinplanBlank.tga', x, y, whole=True)
-                    self.sprite('Values.bmp', x + 2, y + 7, f, alpha=False)
+                    self.sprite('Values.bmp', x + value[0], y + value[1], f, alpha=False)
             else:
                 self.sprite('WinMan.tga', x, y, 0)
 
     def money(self, pence):
-        self.sprite('PrizeBox.tga', 11, 461, whole=True)
-        self.s.text((32, 502, 139, 530), '%2.2f' % (pence / 100.0), MONEY_FONT, 26)
+        self.sprite('PrizeBox.tga', *L['PRIZE_BOX_POS'], whole=True)
+        self.s.text(L['MONEY_TEXT_BOX'], '%2.2f' % (pence / 100.0), MONEY_FONT, 26)
 
     def menu(self, credit, bank):
         self.table('OptionBackgroundBLank.BMP')
@@ -139,60 +137,61 @@ def question_screen(m, passes=3, states=(0, 0, 0, 0), seconds=15, answers=4, tim
     m.table('Main.BMP')
     m.contest(2, 30)
     m.win_plan(LADDER, 4)
-    m.sprite('TimeOutText.tga' if timeout else 'QBox.tga', 150, 88, whole=True)
-    m.sprite('Timer.tga', 342, 1, seconds)
+    m.sprite('TimeOutText.tga' if timeout else 'QBox.tga', *L['QUESTION_BOX_POS'], whole=True)
+    m.sprite('Timer.tga', *L['TIMER_POS'], seconds)
     if not timeout:
-        m.s.text((203, 123, 597, 216), 'Which river flows through the city of Gloucester on its way to the sea?',
+        m.s.text(L['QUESTION_TEXT_BOX'], 'Which river flows through the city of Gloucester on its way to the sea?',
                  'lib', 19)
-    m.sprite('PassBox.tga', 660, 449, passes)
+    m.sprite('PassBox.tga', *L['PASS_BOX_POS'], passes)
     m.money(0)
     texts = ['The Severn', 'The Thames', 'The Trent', 'The Wye']
+    w, h = L['ANSWER_TEXT_WIDTH'], L['ANSWER_TEXT_HEIGHT']
     for p in range(answers):
-        y = 254 + 88 * p
-        m.sprite('Answerboxes.tga', 181, y, p)
+        m.sprite('Answerboxes.tga', *L['AnswerBoxPos'][p], p)
         if states[p] == 0:
-            m.s.text((237, 271 + 88 * p, 557, 321 + 88 * p), texts[p], 'narrow', 21)
+            x, y = L['AnswerTextPos'][p]
+            m.s.text((x, y, x + w, y + h), texts[p], 'narrow', 21)
         else:
             frame = {1: 0, 2: 1, 3: 3, 4: 2}[states[p]]
-            m.sprite('Outcomes.bmp', 181, y + (2 if p == 3 else 0), frame, alpha=False)
+            m.sprite('Outcomes.bmp', *L['OutcomePos'][p], frame, alpha=False)
 
 
 def tug_frame(m, step):
     """A frame of the correct-answer fall, drawn in the order the machine
     draws it: the marker of the step taken drops behind the fall mask."""
     k = 4
-    shift = sum(30 if j in PRIZE_STEPS else 23 for j in range(k + 1))
-    mx, my = PLAN[k][0] - shift, PLAN[k][1] + min(56, 8 * step)
+    shift = plan_scroll(k + 1)
+    mx, my = L['PlanPos'][k][0] - shift, L['PlanPos'][k][1] + min(56, 8 * step)
 
     def band():
         m.sprite('WinMan.tga', mx, my, 0)
-        m.table('FallMask.bmp', 0, 55, keyed=True)
-        m.sprite('Cloud1.tga', 610, 83, whole=True)
-        m.sprite('Cloud3.tga', 150, 180, whole=True)
-        m.sprite('Rope.tga', 233, 194, 0)
-        m.team(True, 3, PLAYER, 0)
-        m.team(False, 3, OPPONENT[:3], 0)
-        m.sprite('Cliffs.tga', 0, 213, whole=True)
+        m.table('FallMask.bmp', *L['FALL_MASK_POS'], keyed=True)
+        tug_band(m, 610, 150, 3)
     m.table('Main.BMP')
     band()
     m.win_plan(LADDER, k + 1, shift_override=shift)
     band()
     m.money(0)
-    fx, fy = 385 - 0.6 * step, 162 + 23 * step
+    fx, fy = L['OpponentFall'][0][0] - 0.6 * step, L['OpponentFall'][0][1] + 23 * step
     m.sprite('BadGeezerFall.tga', int(fx), int(fy), whole=True, angle=-10.0 * step)
     rx, ry = 528, 302 + 28 * step
     m.sprite('Rocks.tga', rx, ry, 0)
     m.sprite('Rocks.tga', rx - 21, ry + 10, 1)
 
 
+def tug_band(m, cloud1_x, cloud3_x, opponents):
+    """The clouds, the rope, both teams and the cliff lip, over what is there."""
+    m.sprite('Cloud1.tga', cloud1_x, L['CLOUD1_START'][1], whole=True)
+    m.sprite('Cloud3.tga', cloud3_x, L['CLOUD3_START'][1], whole=True)
+    m.sprite('Rope.tga', *L['ROPE_POS'], 0)
+    m.team(True, 3, L['PlayerPos'], 0)
+    m.team(False, opponents, L['OpponentPos'][:3], 0)
+    m.sprite('Cliffs.tga', *L['CLIFFS_POS'], whole=True)
+
+
 def dust_frame(m):
     m.table('Main.BMP')
-    m.sprite('Cloud1.tga', 610, 83, whole=True)
-    m.sprite('Cloud3.tga', 150, 180, whole=True)
-    m.sprite('Rope.tga', 233, 194, 0)
-    m.team(True, 3, PLAYER, 0)
-    m.team(False, 2, OPPONENT, 0)
-    m.sprite('Cliffs.tga', 0, 213, whole=True)
+    tug_band(m, 610, 150, 2)
     m.win_plan(LADDER, 5)
     m.money(0)
     m.sprite('DustCloud.tga', 330, 420, whole=True, angle=40, fade=0.7)
@@ -211,17 +210,18 @@ def banner_frame(m, name):
     m.contest(3, 30, rope=1)
     m.win_plan(LADDER, 0)
     m.money(0)
-    m.sprite(name, 151, 366, whole=True)
+    m.sprite(name, *L['BANNER_POS'], whole=True)
 
 
 def win_scene(m, pence):
     m.table('Main.BMP')
     m.sprite('FinalWinFrame.bmp', 0, 0, whole=True, alpha=False)
-    m.sprite('WinValues.tga', 343, 412, value_frame(pence))
+    m.sprite('WinValues.tga', L['WIN_VALUE_END_X'], L['WIN_VALUE_Y'], value_frame(pence))
 
 
 def main():
-    root, out = sys.argv[1], sys.argv[2]
+    L.update(layout.load(sys.argv[1]))
+    root, out = sys.argv[2], sys.argv[3]
     os.makedirs(out, exist_ok=True)
     pics = Pictures(root)
 

@@ -2,7 +2,7 @@
 """Builds every picture of the machine into the runtime tree and checks each
 file against manifest.json (it parses, and its size and frame count agree).
 
-usage: make_pictures.py OUT_ROOT [STAMP]
+usage: make_pictures.py LAYOUT_JSON OUT_ROOT [STAMP]
 """
 import json
 import os
@@ -15,6 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import art  # noqa: E402
+import layout  # noqa: E402
 import picfiles  # noqa: E402
 import scene  # noqa: E402
 import ui  # noqa: E402
@@ -26,32 +27,34 @@ def load_manifest():
         return json.load(f)
 
 
-def contest_still(bg, parts):
+def contest_still(bg, parts, lay):
     """The contest as the play screen shows it, for the framed picture on the
     menu and loading pages."""
     s = Screen()
     s.blit(bg)
-    s.sprite(parts['Cloud1'], 630, 83)
-    s.sprite(parts['Cloud3'], 161, 180)
-    s.sprite(parts['Rope'], 233, 194, 2, 1)
-    for i, (x, y) in enumerate(((150, 115), (65, 110), (-20, 105))):
+    s.sprite(parts['Cloud1'], *lay['CLOUD1_START'])
+    s.sprite(parts['Cloud3'], *lay['CLOUD3_START'])
+    s.sprite(parts['Rope'], *lay['ROPE_POS'], 2, 1)
+    piece, end_dx, end_y = lay['PLAYER_ROPE_PIECE_OFFSET'], lay['PLAYER_ROPE_END_DX'], lay['ROPE_END_Y']
+    for i, (x, y) in enumerate(lay['PlayerPos']):
         if i < 2:
-            s.sprite(parts['RopeBits'], x + 7, y + 78, 2, 0)
+            s.sprite(parts['RopeBits'], x + piece[0], y + piece[1], 2, 0)
         else:
-            s.sprite(parts['Rope'], x - 320, 194, 2, 0)
+            s.sprite(parts['Rope'], x + end_dx, end_y, 2, 0)
         s.sprite(parts['GoodGeezer'], x, y, 4, 2)
-    for i, (x, y) in enumerate(((554, 114), (639, 109), (724, 104))):
+    piece, end_dx = lay['OPPONENT_ROPE_PIECE_OFFSET'], lay['OPPONENT_ROPE_END_DX']
+    for i, (x, y) in enumerate(lay['OpponentPos'][:3]):
         if i < 2:
-            s.sprite(parts['RopeBits'], x + 86, y + 78, 2, 1)
+            s.sprite(parts['RopeBits'], x + piece[0], y + piece[1], 2, 1)
         else:
-            s.sprite(parts['Rope'], x + 80, 194, 2, 0)
+            s.sprite(parts['Rope'], x + end_dx, end_y, 2, 0)
         s.sprite(parts['BadGeezer'], x, y, 4, 2)
-    s.sprite(parts['Cliffs'], 0, 213)
+    s.sprite(parts['Cliffs'], *lay['CLIFFS_POS'])
     s.sprite(parts['BadGeezerFall'], 400, 250, angle=-30)
     return s.px[70:440].copy()
 
 
-def build():
+def build(lay):
     """Returns {file: array} for every picture; RGBA for TGA, RGB otherwise."""
     out = {}
     G = 'Graphic_resource/'
@@ -107,7 +110,7 @@ def build():
     out[G + 'Questions/Answerbuttons.tga'] = ui.answer_buttons()
 
     parts = {k.split('/')[-1].split('.')[0]: v for k, v in out.items()}
-    still = contest_still(bg, parts)
+    still = contest_still(bg, parts, lay)
     base = ui.page_base()
     menu = ui.menu_background(still, base)
     # drawn opaque, and cross-faded keyed: no pixel may read as the key
@@ -278,20 +281,21 @@ def rules(root, p):
 
 
 def main():
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 3:
         raise SystemExit(__doc__)
-    root = sys.argv[1]
+    lay = layout.load(sys.argv[1])
+    root = sys.argv[2]
     t0 = time.time()
     manifest = load_manifest()
-    pictures = build()
+    pictures = build(lay)
     write(root, pictures, manifest)
     problems = check(root, pictures, manifest)
     if problems:
         for p in problems:
             print('picture check: ' + p, file=sys.stderr)
         raise SystemExit(1)
-    if len(sys.argv) > 2:
-        with open(sys.argv[2], 'w') as f:
+    if len(sys.argv) > 3:
+        with open(sys.argv[3], 'w') as f:
             f.write('%d pictures\n' % len(manifest))
     print('pictures: %d files in %.1f s' % (len(manifest), time.time() - t0))
 

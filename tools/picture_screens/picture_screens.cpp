@@ -5,6 +5,7 @@
 // from outside can be looked at all the same.
 //
 // usage: picture-screens RUNTIME_DIR OUT_DIR
+//        picture-screens --layout FILE   (the layout tables as JSON)
 #include <unistd.h>
 
 #include <cmath>
@@ -13,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "game/layout.h"
 #include "game/question_text.h"
+#include "game/win_plan.h"
 #include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
@@ -22,6 +25,7 @@
 #include "presentation/table_pictures.h"
 #include "presentation/text.h"
 #include "questions/question_bank.h"
+#include "tools/picture_screens/layout_json.h"
 
 namespace {
 
@@ -87,49 +91,47 @@ const char* const OUTCOMES = "Graphic_resource//Questions//Outcomes.bmp";
 const char* const ROCKS = "Graphic_resource//Main//Rocks.tga";
 const char* const WIN_VALUES = "Graphic_resource//Main//WinValues.tga";
 
-const int PLAYER[3][2] = {{150, 115}, {65, 110}, {-20, 105}};
-const int OPPONENT[4][2] = {{554, 114}, {639, 109}, {724, 104}, {809, 99}};
-const int PLAN[30][2] = {{35, 15},  {58, 15},  {84, 25},  {111, 15}, {134, 15}, {160, 25}, {187, 15}, {210, 15},
-                         {233, 15}, {259, 25}, {286, 15}, {309, 15}, {332, 15}, {355, 15}, {381, 25}, {408, 15},
-                         {431, 15}, {454, 15}, {477, 15}, {503, 25}, {530, 15}, {553, 15}, {576, 15}, {599, 15},
-                         {625, 25}, {652, 15}, {675, 15}, {698, 15}, {721, 15}, {747, 25}};
 const int LADDER[7] = {-1, -2, -3, 100, 200, 300, 400};
 
-bool IsPrizeStep(int k)
+// The ladder row of a prize step, or -1 for a plain step.
+int FindPrizeRow(int k)
 {
-    return k == 2 || k == 5 || k == 9 || k == 14 || k == 19 || k == 24 || k == 29;
+    for (int r = 0; r < 7; ++r)
+        if (PrizeSteps[r] == k)
+            return r;
+    return -1;
 }
 
-int ValueFrame(int v)
+// How far the strip has scrolled once the first nTaken steps are taken.
+int PlanScroll(int nTaken)
 {
-    if (v >= 100 && v <= 1000 && v % 100 == 0)
-        return v / 100;
-    if (v >= -6 && v <= -4)
-        return -1;
-    return 0;
+    int nShift = 0;
+    for (int k = 0; k < nTaken; ++k)
+        nShift += FindPrizeRow(k) >= 0 ? PLAN_SCROLL_PRIZE : PLAN_SCROLL_PLAIN;
+    return nShift;
 }
 
-void Restore(int l, int t, int r, int b, bool bKeyed = false)
+void Restore(const LayoutBox& box, bool bKeyed = false)
 {
-    ClipWindow clip = {l, r, t, b};
+    ClipWindow clip = ToClipWindow(box);
     BlitSurface(&infoPlayBackground, 0, 0, 0, &clip, bKeyed);
 }
 
-void Team(bool bGood, int n, const int (*pos)[2], int nMax, int nPose, float fAngle = 0.0f)
+void Team(bool bGood, int n, const LayoutPoint* pos, int nMax, int nPose, float fAngle = 0.0f)
 {
     for (int i = 0; i < n && i < nMax; ++i) {
-        int x = pos[i][0], y = pos[i][1];
+        int x = pos[i].x, y = pos[i].y;
         if (bGood) {
             if (i < n - 1)
-                Sprite(imgRopeBits, ROPE_BITS, 0, x + 7, y + 78);
+                Sprite(imgRopeBits, ROPE_BITS, 0, x + PLAYER_ROPE_PIECE_OFFSET.x, y + PLAYER_ROPE_PIECE_OFFSET.y);
             else
-                Sprite(imgRope, ROPE, 0, x - 320, 194);
+                Sprite(imgRope, ROPE, 0, x + PLAYER_ROPE_END_DX, ROPE_END_Y);
             Sprite(imgGoodGeezer, GOOD, nPose, x, y, fAngle);
         } else {
             if (i < n - 1)
-                Sprite(imgRopeBits, ROPE_BITS, 1, x + 86, y + 78);
+                Sprite(imgRopeBits, ROPE_BITS, 1, x + OPPONENT_ROPE_PIECE_OFFSET.x, y + OPPONENT_ROPE_PIECE_OFFSET.y);
             else
-                Sprite(imgRope, ROPE, 0, x + 80, 194);
+                Sprite(imgRope, ROPE, 0, x + OPPONENT_ROPE_END_DX, ROPE_END_Y);
             Sprite(imgBadGeezer, BAD, nPose, x, y, fAngle);
         }
     }
@@ -139,52 +141,47 @@ void Team(bool bGood, int n, const int (*pos)[2], int nMax, int nPose, float fAn
 void TugBand(int xCloud1, int xCloud3, int nLives, int nOpponents, int nRope = 0, int nPose = 0, int nShown = 3,
              float fAngle = 0.0f)
 {
-    Whole(imgCloud1, xCloud1, 83);
-    Whole(imgCloud3, xCloud3, 180);
-    Sprite(imgRope, ROPE, nRope, 233, 194);
-    Team(true, nLives, PLAYER, 3, nPose);
-    Team(false, nOpponents, OPPONENT, nShown, nPose, fAngle);
-    Whole(imgCliffs, 0, 213);
+    Whole(imgCloud1, xCloud1, CLOUD1_START.y);
+    Whole(imgCloud3, xCloud3, CLOUD3_START.y);
+    Sprite(imgRope, ROPE, nRope, ROPE_POS.x, ROPE_POS.y);
+    Team(true, nLives, PlayerPos, 3, nPose);
+    Team(false, nOpponents, OpponentPos, nShown, nPose, fAngle);
+    Whole(imgCliffs, CLIFFS_POS.x, CLIFFS_POS.y);
 }
 
 void Contest(int nLives, int nOpponents, int nRope, int nPose = 0, int nShown = 3, float fAngle = 0.0f)
 {
-    Restore(0, 83, 800, 272);
-    TugBand(630, 161, nLives, nOpponents, nRope, nPose, nShown, fAngle);
+    Restore(CONTEST_BAND);
+    TugBand(CLOUD1_START.x, CLOUD3_START.x, nLives, nOpponents, nRope, nPose, nShown, fAngle);
 }
 
 void PlanStep(int k, int x, int y)
 {
-    if (!IsPrizeStep(k)) {
+    int nRow = FindPrizeRow(k);
+    if (nRow < 0) {
         Sprite(imgWinMan, WIN_MAN, 0, x, y);
         return;
     }
-    Sprite(imgWinMan, WIN_MAN, 0, x + 1, y - 10);
-    int f = ValueFrame(LADDER[(k == 2)    ? 0
-                              : (k == 5)  ? 1
-                              : (k == 9)  ? 2
-                              : (k == 14) ? 3
-                              : (k == 19) ? 4
-                              : (k == 24) ? 5
-                                          : 6]);
+    Sprite(imgWinMan, WIN_MAN, 0, x + PRIZE_MARKER_OFFSET.x, y + PRIZE_MARKER_OFFSET.y);
+    int f = ValueFrame(LADDER[nRow]);
     if (f != -1) {
         Whole(imgWinplanBlank, x, y);
-        Sprite(imgValues, VALUES, f, x + 2, y + 7, 0.0f, 1.0f, false);
+        Sprite(imgValues, VALUES, f, x + PRIZE_VALUE_OFFSET.x, y + PRIZE_VALUE_OFFSET.y, 0.0f, 1.0f, false);
     }
 }
 
 void WinPlan(int nFallen, int nShift)
 {
-    Restore(8, 8, 793, 77);
-    Whole(imgwinplanback, 8, 8);
+    Restore(WIN_PLAN_AREA);
+    Whole(imgwinplanback, WIN_PLAN_BACK_POS.x, WIN_PLAN_BACK_POS.y);
     for (int k = nFallen; k < 30; ++k)
-        PlanStep(k, PLAN[k][0] - nShift, PLAN[k][1]);
+        PlanStep(k, PlanPos[k].x - nShift, PlanPos[k].y);
 }
 
 void Money(const char* szAmount)
 {
-    Whole(imgPrizeBox, 11, 461);
-    TextRect box = {32, 502, 139, 530};
+    Whole(imgPrizeBox, PRIZE_BOX_POS.x, PRIZE_BOX_POS.y);
+    TextRect box = MONEY_TEXT_BOX;
     DrawTextBox(fontMenu, szAmount, -1, &box, DT_WORDBREAK | DT_NOPREFIX | DT_CENTER | DT_VCENTER, 0xFFFFFF, 0, 1, -1);
 }
 
@@ -192,24 +189,24 @@ void QuestionScreen(int nSeconds, const int (&states)[4], int nPasses)
 {
     BlitSurface(&infoPlayBackground, 0, 0, 0, nullptr, false);
     Contest(2, 30, 0);
-    WinPlan(4, 23 * 3 + 30);
-    Whole(imgQBox, 150, 88);
-    Sprite(imgTimer, TIMER, nSeconds, 342, 1);
+    WinPlan(4, PlanScroll(4));
+    Whole(imgQBox, QUESTION_BOX_POS.x, QUESTION_BOX_POS.y);
+    Sprite(imgTimer, TIMER, nSeconds, TIMER_POS.x, TIMER_POS.y);
     strcpy(szQuestion, "Which river flows through the city of Gloucester on its way to the Bristol Channel?");
     const char* answers[4] = {"The Severn", "The Thames", "The Trent", "The Wye"};
     for (int p = 0; p < 4; ++p)
         strcpy(szAnswer[p], answers[p]);
     lNumAnswers = 4;
     DrawQuestionText();
-    Sprite(imgPassBox, PASS_BOX, nPasses, 660, 449);
+    Sprite(imgPassBox, PASS_BOX, nPasses, PASS_BOX_POS.x, PASS_BOX_POS.y);
     Money("0.00");
     const int OUTCOME_FRAME[5] = {-1, 0, 1, 3, 2};
     for (int p = 0; p < 4; ++p) {
-        Sprite(imgAnswerboxes, ANSWER_BOXES, p, 181, 254 + 88 * p);
+        Sprite(imgAnswerboxes, ANSWER_BOXES, p, AnswerBoxPos[p].x, AnswerBoxPos[p].y);
         if (states[p] == 0)
             DrawAnswerText(p);
         else
-            Sprite(imgOutcomes, OUTCOMES, OUTCOME_FRAME[states[p]], 181, 254 + 88 * p + (p == 3 ? 2 : 0), 0.0f, 1.0f,
+            Sprite(imgOutcomes, OUTCOMES, OUTCOME_FRAME[states[p]], OutcomePos[p].x, OutcomePos[p].y, 0.0f, 1.0f,
                    false);
     }
 }
@@ -217,11 +214,11 @@ void QuestionScreen(int nSeconds, const int (&states)[4], int nPasses)
 // A frame of the fall after a right answer, in the order the animation draws it.
 void FallFrame(int nStep)
 {
-    const int k = 4, nShift = 23 * 4 + 30;  // steps 0 to 4 taken, one of them a prize step
-    int mx = PLAN[k][0] - nShift, my = PLAN[k][1] + (8 * nStep < 56 ? 8 * nStep : 56);
+    const int k = 4, nShift = PlanScroll(k + 1);
+    int mx = PlanPos[k].x - nShift, my = PlanPos[k].y + (8 * nStep < 56 ? 8 * nStep : 56);
     auto band = [&]() {
         Sprite(imgWinMan, WIN_MAN, 0, mx, my);
-        DrawSprite(imgFallMask, nullptr, 0, 55, 1.0f, 1.0f, 0.0f, false, 1.0f);
+        DrawSprite(imgFallMask, nullptr, FALL_MASK_POS.x, FALL_MASK_POS.y, 1.0f, 1.0f, 0.0f, false, 1.0f);
         TugBand(620, 151, 3, 3);
     };
     BlitSurface(&infoPlayBackground, 0, 0, 0, nullptr, false);
@@ -229,7 +226,7 @@ void FallFrame(int nStep)
     WinPlan(k + 1, nShift);
     band();
     Money("0.00");
-    float fx = 385.0f - 0.6f * nStep, fy = 162.0f + 24.0f * nStep;
+    float fx = OpponentFall.start.x - 0.6f * nStep, fy = OpponentFall.start.y + 24.0f * nStep;
     Whole(imgBadGeezerFall, static_cast<int>(fx), static_cast<int>(fy), -10.0f * nStep);
     Sprite(imgRocks, ROCKS, 0, 528, 302 + 28 * nStep);
     Sprite(imgRocks, ROCKS, 1, 528 - 21, 312 + 28 * nStep);
@@ -240,23 +237,24 @@ void LostFrame(int nStep)
     BlitSurface(&infoPlayBackground, 0, 0, 0, nullptr, false);
     Whole(imgCloud1, 600, 83);
     Whole(imgCloud3, 140, 180);
-    Sprite(imgRope, ROPE, 0, 233, 194);
-    Sprite(imgRope, ROPE, 0, -111, 194);
-    Team(true, 1, PLAYER, 3, 0);
-    Team(false, 3, OPPONENT, 3, 3);
-    Whole(imgCliffs, 0, 213);
-    WinPlan(6, 23 * 4 + 30 * 2);
+    Sprite(imgRope, ROPE, 0, ROPE_POS.x, ROPE_POS.y);
+    Sprite(imgRope, ROPE, 0, LOOSE_PLAYER_ROPE_END.x, LOOSE_PLAYER_ROPE_END.y);
+    Team(true, 1, PlayerPos, 3, 0);
+    Team(false, 3, OpponentPos, 3, 3);
+    Whole(imgCliffs, CLIFFS_POS.x, CLIFFS_POS.y);
+    WinPlan(6, PlanScroll(6));
     Money("0.00");
-    double t = std::atan2(600.0 - 162.0, 437.0 - 239.0);
-    Whole(imgGoodGeezerFall, static_cast<int>(239 + 24 * nStep * std::cos(t)),
-          static_cast<int>(162 + 24 * nStep * std::sin(t)), 10.0f * nStep);
+    const LayoutLine& fall = PlayerFall;
+    double t = std::atan2(fall.end.y - fall.start.y, fall.end.x - fall.start.x);
+    Whole(imgGoodGeezerFall, static_cast<int>(fall.start.x + 24 * nStep * std::cos(t)),
+          static_cast<int>(fall.start.y + 24 * nStep * std::sin(t)), 10.0f * nStep);
 }
 
 void DustFrame()
 {
     BlitSurface(&infoPlayBackground, 0, 0, 0, nullptr, false);
     TugBand(600, 140, 3, 3);
-    WinPlan(5, 23 * 4 + 30);
+    WinPlan(5, PlanScroll(5));
     Money("0.00");
     Whole(imgDustCloud, 320, 420, 60.0f, 1.0f, 0.65f);
     DrawSprite(imgDustCloud, nullptr, 310, 420, 0.4f, 0.4f, 0.0f, true, 0.65f);
@@ -276,13 +274,13 @@ void BannerFrame(ImageSurface* pBanner)
     Contest(3, 30, 1, 3);
     WinPlan(0, 0);
     Money("2.00");
-    Whole(pBanner, 151, 366);
+    Whole(pBanner, BANNER_POS.x, BANNER_POS.y);
 }
 
 void WinFrame(int nPence)
 {
     DrawSprite(imgFinalWinFrame, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, false, 1.0f);
-    Sprite(imgWinValues, WIN_VALUES, ValueFrame(nPence), 343, 412);
+    Sprite(imgWinValues, WIN_VALUES, ValueFrame(nPence), WIN_VALUE_END_X, WIN_VALUE_Y);
 }
 
 }  // namespace
@@ -290,8 +288,14 @@ void WinFrame(int nPence)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        fprintf(stderr, "usage: picture-screens RUNTIME_DIR OUT_DIR\n");
+        fprintf(stderr, "usage: picture-screens RUNTIME_DIR OUT_DIR | --layout FILE\n");
         return 2;
+    }
+    if (strcmp(argv[1], "--layout") == 0) {
+        if (WriteLayoutJson(argv[2]))
+            return 0;
+        fprintf(stderr, "picture-screens: cannot write %s\n", argv[2]);
+        return 1;
     }
     char szCwd[4096];
     if (!getcwd(szCwd, sizeof szCwd))
