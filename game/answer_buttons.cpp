@@ -1,12 +1,23 @@
 #include "game/answer_buttons.h"
 
 #include "game/game_session.h"
+#include "game/layout.h"
 #include "game/question_screen.h"
 #include "presentation/display.h"
 #include "questions/question_bank.h"
 #include "shell/buttons.h"
 #include "shell/countdown.h"
 #include "shell/touch_input.h"
+
+const ButtonDef AnswerButtons[] = {
+    {" A", 177, 253, 445, 85},
+    {" B", 177, 341, 445, 85},
+    {" C", 177, 429, 445, 85},
+    {" D", 177, 517, 445, 85},
+    {" Pass", PASS_BOX_AREA.lLeft, PASS_BOX_AREA.lTop, PASS_BOX_AREA.lRight - PASS_BOX_AREA.lLeft,
+     PASS_BOX_AREA.lBottom - PASS_BOX_AREA.lTop},
+    {nullptr, 0, 0, 0, 0},
+};
 
 namespace {
 

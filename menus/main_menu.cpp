@@ -20,9 +20,8 @@ const uint32_t AFTER_PRESS_MS = 800;
 const int32_t MUSIC_LOOP_FROM_MS = 23;
 const int32_t MUSIC_LOOP_LENGTH_MS = 188877;
 
-// The menu buttons by index, with the square each press restores.
+// The menu buttons by index.
 const PictureButton* const PRESSED_BUTTONS[] = {&buttonMainMenu, &buttonRules, &buttonPlay};
-const int32_t BUTTON_SQUARES[] = {116, 82, 116};
 
 const ClipWindow UPPER_AREA = {0, SCREEN_WIDTH, 0, 530};
 const ClipWindow LOWER_STRIP = {0, SCREEN_WIDTH, 425, SCREEN_HEIGHT};
@@ -46,7 +45,7 @@ void PulseButton(int nWhich)
     if (nWhich < 0 || nWhich > 2)
         return;
     const PictureButton* pButton = PRESSED_BUTTONS[nWhich];
-    int32_t s = BUTTON_SQUARES[nWhich];
+    int32_t s = MenuButtonPlaces[nWhich].lSide;
     ClipWindow square = {pButton->x, pButton->x + s, pButton->y, pButton->y + s};
     AnimateButtonPress(pButton, &infoMenuBackground, &square);
 }

@@ -8,10 +8,29 @@
 #include "shell/buttons.h"
 #include "shell/touch_input.h"
 
-const PictureButton buttonMainMenu = {&imgMenuButton, "Graphic_resource//Menu//Menu-Button.tga", 26, 461};
-const PictureButton buttonRules = {&imgRulesButton, "Graphic_resource//Menu//Rules-Button.tga", 77, 368};
-const PictureButton buttonPlay = {&imgPlayButton, "Graphic_resource//Menu//Play-Button.tga", 663, 461};
-const PictureButton buttonInsertCoins = {&imgInsertCoins, "Graphic_resource//Menu//InsertCoins.tga", 663, 461};
+namespace {
+
+constexpr MenuButtonPlace PLACE_MAIN_MENU = MenuButtonPlaces[MENU_BUTTON_MAIN_MENU];
+constexpr MenuButtonPlace PLACE_RULES = MenuButtonPlaces[MENU_BUTTON_RULES];
+constexpr MenuButtonPlace PLACE_START = MenuButtonPlaces[MENU_BUTTON_START];
+
+}  // namespace
+
+const ButtonDef MenuButtons[] = {
+    {" Main Menu", PLACE_MAIN_MENU.x, PLACE_MAIN_MENU.y, PLACE_MAIN_MENU.lSide, PLACE_MAIN_MENU.lSide},
+    {" Rules", PLACE_RULES.x, PLACE_RULES.y, PLACE_RULES.lSide, PLACE_RULES.lSide},
+    {" Start", PLACE_START.x, PLACE_START.y, PLACE_START.lSide, PLACE_START.lSide},
+    {nullptr, 0, 0, 0, 0},
+};
+
+const PictureButton buttonMainMenu = {&imgMenuButton, "Graphic_resource//Menu//Menu-Button.tga", PLACE_MAIN_MENU.x,
+                                      PLACE_MAIN_MENU.y};
+const PictureButton buttonRules = {&imgRulesButton, "Graphic_resource//Menu//Rules-Button.tga", PLACE_RULES.x,
+                                   PLACE_RULES.y};
+const PictureButton buttonPlay = {&imgPlayButton, "Graphic_resource//Menu//Play-Button.tga", PLACE_START.x,
+                                  PLACE_START.y};
+const PictureButton buttonInsertCoins = {&imgInsertCoins, "Graphic_resource//Menu//InsertCoins.tga", PLACE_START.x,
+                                         PLACE_START.y};
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "menus/button_press.h"
+#include "shell/buttons.h"
 
 enum MenuButtonIndex
 {
@@ -10,6 +11,19 @@ enum MenuButtonIndex
     MENU_BUTTON_RULES = 1,
     MENU_BUTTON_START = 2,
 };
+
+// Where each menu button stands (top left) and the side of its square: the
+// touch area, and what a press restores behind the button.
+struct MenuButtonPlace
+{
+    int32_t x;
+    int32_t y;
+    int32_t lSide;
+};
+inline constexpr MenuButtonPlace MenuButtonPlaces[3] = {{26, 461, 116}, {77, 368, 82}, {663, 461, 116}};
+
+// The touch areas of those squares, by MenuButtonIndex.
+extern const ButtonDef MenuButtons[];
 
 extern const PictureButton buttonMainMenu;
 extern const PictureButton buttonRules;

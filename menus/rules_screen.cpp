@@ -15,8 +15,11 @@ namespace {
 const uint32_t RULES_SHOWN_MS = 20000;
 const uint32_t AFTER_EXIT_MS = 200;
 
-const PictureButton buttonExitRules = {&imgExitRulesButton, "Graphic_resource//Menu//ExitRulesButton.tga", 663, 461};
-const ClipWindow EXIT_AREA = {663, SCREEN_WIDTH, 461, SCREEN_HEIGHT};
+// Exit stands where Start stands on the menu.
+constexpr MenuButtonPlace PLACE_EXIT = MenuButtonPlaces[MENU_BUTTON_START];
+const PictureButton buttonExitRules = {&imgExitRulesButton, "Graphic_resource//Menu//ExitRulesButton.tga", PLACE_EXIT.x,
+                                       PLACE_EXIT.y};
+const ClipWindow EXIT_AREA = {PLACE_EXIT.x, SCREEN_WIDTH, PLACE_EXIT.y, SCREEN_HEIGHT};
 
 bool IsTouchOnScreen()
 {

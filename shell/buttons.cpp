@@ -5,18 +5,6 @@
 #include "shell/main_window.h"
 #include "shell/touch_input.h"
 
-const ButtonDef MenuButtons[] = {
-    {" Main Menu", 26, 461, 116, 116},
-    {" Rules", 77, 368, 82, 82},
-    {" Start", 663, 461, 116, 116},
-    {nullptr, 0, 0, 0, 0},
-};
-
-const ButtonDef AnswerButtons[] = {
-    {" A", 177, 253, 445, 85}, {" B", 177, 341, 445, 85},     {" C", 177, 429, 445, 85},
-    {" D", 177, 517, 445, 85}, {" Pass", 660, 449, 115, 115}, {nullptr, 0, 0, 0, 0},
-};
-
 int nButtonCount = 0;
 uint32_t tIdleDeadline = 0;
 int32_t lLastCreditShown = -1;

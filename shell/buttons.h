@@ -15,9 +15,6 @@ struct ButtonDef
 const int BUTTON_TIME_OUT = 6;
 const uint32_t BUTTON_IDLE_MS = 30000;
 
-extern const ButtonDef MenuButtons[];
-extern const ButtonDef AnswerButtons[];
-
 // A set as its screen waits on it: the buttons, whether 30 s without a touch
 // count as button 0, and the screen's own part of every pass (redraw,
 // present, refusals). fnScreenPass gets the button touched (-1 for none)

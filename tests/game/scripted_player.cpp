@@ -1,5 +1,6 @@
 #include "tests/game/scripted_player.h"
 
+#include "game/answer_buttons.h"
 #include "game/game_session.h"
 #include "platform/audio_test_seam.h"
 #include "platform/test_seam.h"

@@ -2,6 +2,8 @@
 // the idle end and the screen's part of each pass.
 #include <gtest/gtest.h>
 
+#include "game/answer_buttons.h"
+#include "menus/menu_buttons.h"
 #include "platform/test_seam.h"
 #include "platform/window.h"
 #include "shell/buttons.h"
