@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "credit/credit_link.h"
 #include "platform/audio_test_seam.h"
@@ -23,6 +24,19 @@ namespace {
 int CountRequests(const std::vector<std::string>& requests, const std::string& name)
 {
     return static_cast<int>(std::count(requests.begin(), requests.end(), name));
+}
+
+// The requests once the last one sent has arrived: the server reads on its
+// own thread, so the run may end before it has seen the final line.
+std::vector<std::string> RequestsEndingWith(ScriptedCreditServer& server, const std::string& last)
+{
+    auto tGiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::vector<std::string> requests = server.Requests();
+    while ((requests.empty() || requests.back() != last) && std::chrono::steady_clock::now() < tGiveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        requests = server.Requests();
+    }
+    return requests;
 }
 
 // The runtime tree in a sandbox, a credit service with 1.20 of credit, no
@@ -76,7 +90,7 @@ TEST_F(MachineRun, PlaysAPaidGameAndEndsWhenLeftIdle)
 
     EXPECT_EQ(EXIT_NORMAL, RunMachine());
 
-    std::vector<std::string> requests = server.Requests();
+    std::vector<std::string> requests = RequestsEndingWith(server, "TERM");
     EXPECT_EQ(1, CountRequests(requests, "CUSE,50")) << "one game paid for";
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ("TERM", requests.back());
@@ -112,16 +126,9 @@ TEST_F(MachineRunDeathTest, AFontThatCannotBeMadeEndsTheRunWithZero)
 // A service that stops answering costs the menu one reply time limit, not
 // one for every request of every pass: touches are still taken and the
 // idle end comes when it should.
-TEST(MachineRun, MenuWithASilentServiceStaysResponsiveAndEndsWhenLeftIdle)
+TEST_F(MachineRun, MenuWithASilentServiceStaysResponsiveAndEndsWhenLeftIdle)
 {
-    RuntimeSandbox sandbox;
-    ASSERT_TRUE(sandbox.HasRuntimeTree()) << "build the runtime tree first";
-    ScriptedCreditServer server;
     server.UseResponder([](const std::string&) { return std::vector<std::string>{}; });
-    server.Attach();
-    RunWithoutDisplay(true);
-    UseAudioDriverForTests("dummy", nullptr);
-    UseVirtualClock(1000, 1);
 
     // Should the menu hang on the service, Main Menu ends the run after a
     // while of real time so that the test can say so.
@@ -138,15 +145,10 @@ TEST(MachineRun, MenuWithASilentServiceStaysResponsiveAndEndsWhenLeftIdle)
     });
 
     EXPECT_EQ(EXIT_NORMAL, RunMachine());
-    ClearTouchScript();
     uint32_t tEnd = PeekVirtualClock();
-    UseRealClock();
-    CloseSoundDeviceForTests();
     EXPECT_FALSE(bGaveUp) << "the menu waited on the service";
-    std::ifstream log("~system/logs/Ledgewyn.txt");
-    std::stringstream text;
-    text << log.rdbuf();
-    EXPECT_NE(std::string::npos, text.str().find("did not answer request")) << text.str();
+    std::string log = ReadLog();
+    EXPECT_NE(std::string::npos, log.find("did not answer request")) << log;
     // Start-up and fade, then the 30 s idle end.
     EXPECT_GT(tEnd, 1000u + 30000u);
     EXPECT_LT(tEnd, 1000u + 45000u);
