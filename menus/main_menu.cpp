@@ -7,6 +7,7 @@
 #include "menus/menu_buttons.h"
 #include "presentation/display.h"
 #include "presentation/table_pictures.h"
+#include "records/record_file.h"
 #include "shell/clock_routines.h"
 #include "sound/effects.h"
 #include "sound/music.h"
@@ -69,6 +70,9 @@ bool MainMenu()
                 // Refused by the credit service: the menu simply goes on.
                 r = MENU_BUTTON_RULES;
             } else {
+                // The stake is taken: its meters go to disk now, not only
+                // after a game the machine may not live to finish.
+                WriteRecordFile();
                 DrawBank(-1);
                 DrawCredit(-1);
                 PresentFrame();

@@ -4,6 +4,13 @@
 
 #include "platform/seam_state.h"
 
+namespace {
+
+// The calendar time a virtual clock's runs take place at.
+const uint64_t VIRTUAL_WALL_CLOCK_MS = 1700000000000ull;
+
+}  // namespace
+
 uint32_t ReadClockMs()
 {
     SeamState& seam = GetSeamState();
@@ -18,6 +25,26 @@ uint32_t ReadClockMs()
     static const steady_clock::time_point tFirst = steady_clock::now();
     auto ms = duration_cast<milliseconds>(steady_clock::now() - tFirst).count();
     return static_cast<uint32_t>(ms + 1);
+}
+
+uint32_t ReadUptimeMs()
+{
+    if (GetSeamState().bVirtualClock)
+        return ReadClockMs();
+    // Counts the time suspended too, as a machine's running clock does.
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+uint64_t ReadWallClockMs()
+{
+    SeamState& seam = GetSeamState();
+    if (seam.bVirtualClock)
+        return VIRTUAL_WALL_CLOCK_MS + seam.tVirtualNow;
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 uint64_t ReadPrecisionClockNs()

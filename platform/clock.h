@@ -15,6 +15,14 @@ inline bool HasClockReached(uint32_t tNow, uint32_t tDeadline)
     return static_cast<int32_t>(tNow - tDeadline) >= 0;
 }
 
+// Milliseconds since the system started, as an unsigned 32-bit value that
+// wraps after about 49.7 days (follows the virtual clock when tests use one).
+uint32_t ReadUptimeMs();
+
+// Milliseconds of the calendar clock since 1970 (under the virtual clock, a
+// fixed moment plus the virtual time, so that test runs repeat).
+uint64_t ReadWallClockMs();
+
 // Nanoseconds of a monotonic high-resolution clock (follows the virtual
 // clock when tests use one).
 uint64_t ReadPrecisionClockNs();

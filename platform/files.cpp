@@ -192,7 +192,42 @@ bool MakeFileWritable(const char* szPath)
     return chmod(path.c_str(), st.st_mode | S_IWUSR) == 0;
 }
 
-bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize, unsigned nMode)
+PathKind FindPathKind(const char* szPath)
+{
+    struct stat st;
+    if (!szPath || stat(MapPath(szPath).c_str(), &st) != 0)
+        return PATH_MISSING;
+    return S_ISREG(st.st_mode) ? PATH_REGULAR_FILE : PATH_OTHER;
+}
+
+FILE* OpenRegularFile(const char* szPath, PathKind* pKind, long long* pSize)
+{
+    *pKind = PATH_MISSING;
+    *pSize = 0;
+    if (!szPath)
+        return nullptr;
+    // Non-blocking, so that a FIFO opens at once and can be turned away.
+    int fd = open(MapPath(szPath).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *pKind = errno == ENOENT || errno == ENOTDIR ? PATH_MISSING : FindPathKind(szPath);
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *pKind = PATH_OTHER;
+        close(fd);
+        return nullptr;
+    }
+    *pKind = PATH_REGULAR_FILE;
+    *pSize = static_cast<long long>(st.st_size);
+    int nFlags = fcntl(fd, F_GETFL);
+    FILE* f = nFlags >= 0 && fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb") : nullptr;
+    if (!f)
+        close(fd);
+    return f;
+}
+
+bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize, unsigned nMode, std::string* pszProblem)
 {
     if (!szPath)
         return false;
@@ -201,30 +236,39 @@ bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize, 
     // A fresh temporary every time, never through a link left in its place.
     unlink(temp.c_str());
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(nMode));
-    if (fd < 0)
+    if (fd < 0) {
+        if (pszProblem)
+            *pszProblem = std::string("cannot make ") + temp + ": " + strerror(errno);
         return false;
+    }
     const uint8_t* p = static_cast<const uint8_t*>(pData);
     size_t nLeft = nSize;
-    bool bOk = true;
+    std::string szFailed;  // the first step that failed, and why
+    auto NoteFailure = [&](const std::string& szStep) {
+        if (szFailed.empty())
+            szFailed = szStep + ": " + strerror(errno);
+    };
     while (nLeft > 0) {
         ssize_t n = write(fd, p, nLeft);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            bOk = false;
+            NoteFailure("cannot write " + temp);
             break;
         }
         p += n;
         nLeft -= static_cast<size_t>(n);
     }
-    if (bOk && fsync(fd) != 0)
-        bOk = false;
+    if (szFailed.empty() && fsync(fd) != 0)
+        NoteFailure("cannot flush " + temp);
     if (close(fd) != 0)
-        bOk = false;
-    if (bOk && rename(temp.c_str(), path.c_str()) != 0)
-        bOk = false;
-    if (!bOk) {
+        NoteFailure("cannot close " + temp);
+    if (szFailed.empty() && rename(temp.c_str(), path.c_str()) != 0)
+        NoteFailure("cannot put the new file in place of " + path);
+    if (!szFailed.empty()) {
         unlink(temp.c_str());
+        if (pszProblem)
+            *pszProblem = szFailed;
         return false;
     }
     SyncDirectoryOf(path);

@@ -26,6 +26,22 @@ long long GetFileSize(const char* szPath);
 int MakeDirectory(const char* szPath);
 
 bool FileExists(const char* szPath);
+
+// What a path names (links followed).
+enum PathKind
+{
+    PATH_MISSING,
+    PATH_REGULAR_FILE,
+    PATH_OTHER,  // a directory, FIFO, device or socket
+};
+PathKind FindPathKind(const char* szPath);
+
+// Opens a file by its game path for binary reading only when it is a
+// regular file, without blocking on whatever else may be there (a FIFO
+// would block an ordinary open for ever). nullptr otherwise, with *pKind
+// telling what is there (PATH_REGULAR_FILE: one that cannot be read);
+// *pSize is the file's size.
+FILE* OpenRegularFile(const char* szPath, PathKind* pKind, long long* pSize);
 // The names of the entries of a directory (without "." and ".."), sorted;
 // false when it cannot be read.
 bool ListDirectory(const char* szPath, std::vector<std::string>* pNames);
@@ -40,4 +56,6 @@ bool MakeFileWritable(const char* szPath);
 // the old one, and the folder flushed. False when any step failed (the old
 // file is then untouched).
 // The new file gets nMode as its permissions (less the process's umask).
-bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize, unsigned nMode = 0664);
+// On failure *pszProblem, when given, says what went wrong.
+bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize, unsigned nMode = 0664,
+                           std::string* pszProblem = nullptr);

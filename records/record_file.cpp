@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/byte_order.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "records/event_log.h"
 #include "records/payout_balances.h"
 
 namespace {
@@ -53,7 +55,9 @@ void ClearRecordValues()
 // The stamp to write: the old file's, carried forward, or today's.
 void ChooseStamp(char* szStamp)
 {
-    FILE* f = OpenGameFile(RECORD_FILE_PATH, "rb");
+    PathKind kind;
+    long long lIgnored;
+    FILE* f = OpenRegularFile(RECORD_FILE_PATH, &kind, &lIgnored);
     if (f) {
         uint8_t tail[RECORD_STAMP_SIZE];
         size_t nRead = 0;
@@ -73,6 +77,13 @@ void ChooseStamp(char* szStamp)
     struct tm today;
     ReadLocalTime(&today);
     FormatRecordStamp(today, szStamp);
+}
+
+// The game goes on after a failed write, but the games since the last good
+// one are on record nowhere else: the operator has to hear of it.
+void LogRecordNotWritten(const char* szWhy)
+{
+    LogLine("error - record file %s not written: %s\n", RECORD_FILE_PATH, szWhy);
 }
 
 }  // namespace
@@ -142,12 +153,14 @@ bool IsWholeRecordFile(const uint8_t* pData, size_t nSize)
 void ReadRecordFile()
 {
     ClearRecordValues();
-    FILE* f = OpenGameFile(RECORD_FILE_PATH, "rb");
-    if (!f)
-        return;
-    long long lSize = GetFileSize(RECORD_FILE_PATH);
-    if (lSize < 0) {
-        fclose(f);
+    PathKind kind;
+    long long lSize;
+    FILE* f = OpenRegularFile(RECORD_FILE_PATH, &kind, &lSize);
+    if (!f) {
+        // Something the machine did not put there: leave it to the operator.
+        if (kind == PATH_OTHER)
+            LogLine("error - record file %s is not a regular file: it is left as it is and the meters start at 0\n",
+                    RECORD_FILE_PATH);
         return;
     }
     if (lSize <= RECORD_DISCARD_SIZE) {
@@ -169,6 +182,12 @@ void ReadRecordFile()
 void WriteRecordFile()
 {
     MakeDirectory(RECORD_FILE_DIR);
+    // A directory, FIFO or device at the path is not the machine's to
+    // replace.
+    if (FindPathKind(RECORD_FILE_PATH) == PATH_OTHER) {
+        LogRecordNotWritten("it is not a regular file");
+        return;
+    }
     char szStamp[RECORD_STAMP_SIZE + 1];
     ChooseStamp(szStamp);
     RecordValues values;
@@ -182,5 +201,7 @@ void WriteRecordFile()
     // failure leaves the old file as it was; the next game tries again.
     // A read-only old file is no obstacle: it is renamed over, and the new
     // one is writable.
-    ReplaceFileAtomically(RECORD_FILE_PATH, record, sizeof record);
+    std::string szProblem;
+    if (!ReplaceFileAtomically(RECORD_FILE_PATH, record, sizeof record, 0664, &szProblem))
+        LogRecordNotWritten(szProblem.c_str());
 }

@@ -24,6 +24,7 @@
 #include "records/record_file.h"
 #include "shell/clock_routines.h"
 #include "shell/main_window.h"
+#include "shell/start_seed.h"
 #include "sound/effects.h"
 
 namespace {
@@ -74,6 +75,7 @@ void RunMainLoop()
 {
     while (MainMenu()) {
         IncrementMeter(static_cast<int16_t>(METER_GAMES_IN_BAND + GetPayoutBand()));
+        WriteRecordFile();
         uint32_t t0 = ReadClockMs();
         PlayGame();
         uint32_t t1 = ReadClockMs();
@@ -145,7 +147,7 @@ int RunMachine()
         CloseMainWindow();
         return EXIT_SOUND_FAILED;
     }
-    SeedRandom(ReadClockMs());
+    SeedRandom(MakeStartSeed());
     LoadAllImages();
     // A font that cannot be made ends the run at once, as a missing log
     // folder does.

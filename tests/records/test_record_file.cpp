@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "credit/payout.h"
+#include "records/event_log.h"
 #include "records/meters.h"
 #include "records/record_file.h"
 #include "tests/records/record_fixture.h"
@@ -297,6 +298,97 @@ TEST_F(RecordFileTest, WriterKilledAtAnyMomentLeavesAWholeOldOrNewRecord)
     EXPECT_GT(nCaughtMidWrite, 0) << "no kill landed inside a write";
     RecordProperty("kills_inside_a_write", nCaughtMidWrite);
     RecordProperty("generations_written", lLast);
+}
+
+std::string ReadLogText()
+{
+    std::vector<uint8_t> text = ReadBytes("~system/logs/Ledgewyn.txt");
+    return std::string(text.begin(), text.end());
+}
+
+// Runs WriteRecordFile with the log open, as user 65534 when bAsOther (a
+// read-only folder stops no one who runs as root); the log's text.
+std::string WriteRecordWithLog(bool bAsOther)
+{
+    EXPECT_EQ(0, CreateLogDirs());
+    if (!bAsOther) {
+        EXPECT_EQ(0, OpenLog());
+        WriteRecordFile();
+        CloseLog();
+        return ReadLogText();
+    }
+    EXPECT_EQ(0, system("chown -R 65534:65534 . && chmod 0755 ."));
+    pid_t child = fork();
+    if (child == 0) {
+        bool bOk = setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0 && OpenLog() == 0;
+        if (bOk)
+            WriteRecordFile();
+        CloseLog();
+        _exit(bOk ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(0, status);
+    return ReadLogText();
+}
+
+int CountLinesWith(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(RecordFileTest, AFailedWriteIsLoggedWithTheFileAndWhy)
+{
+    struct Case
+    {
+        const char* setup;  // shell commands in a fresh working directory
+        bool bAsOther;
+        const char* why;
+    } cases[] = {
+        {"mkdir -p data/quillmoor.rec", false, "not a regular file"},
+        {"touch data", false, "Not a directory"},
+        {"mkdir data && chmod 0555 data", true, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        TempDirectory scratch;
+        ASSERT_EQ(0, system(c.setup)) << c.setup;
+        std::string log = WriteRecordWithLog(c.bAsOther && geteuid() == 0);
+        EXPECT_EQ(1, CountLinesWith(log, "error - record file data\\quillmoor.rec not written: ")) << c.setup << log;
+        EXPECT_EQ(1, CountLinesWith(log, c.why)) << c.setup << log;
+    }
+}
+
+// A FIFO would hang an ordinary open for ever; nothing but a regular file
+// is read, and whatever else is there stays for the operator.
+TEST_F(RecordFileTest, OnlyARegularFileIsRead)
+{
+    const char* const SETUPS[] = {"mkfifo data/quillmoor.rec", "mkdir data/quillmoor.rec"};
+    for (const char* szSetup : SETUPS) {
+        TempDirectory scratch;
+        ASSERT_EQ(0, system((std::string("mkdir data && ") + szSetup).c_str()));
+        ASSERT_EQ(0, CreateLogDirs());
+        ASSERT_EQ(0, OpenLog());
+        FillMemoryWithJunk();
+        pid_t watchdog = fork();
+        if (watchdog == 0) {
+            sleep(10);
+            kill(getppid(), SIGKILL);  // a hang shows as a dead test
+            _exit(0);
+        }
+        ReadRecordFile();
+        kill(watchdog, SIGKILL);
+        waitpid(watchdog, nullptr, 0);
+        CloseLog();
+        for (int i = 0; i < METER_COUNT; ++i)
+            EXPECT_EQ(0, lMeters[i]) << szSetup;
+        EXPECT_EQ(0.0f, fPayoutBalance[0]);
+        struct stat st;
+        EXPECT_EQ(0, stat(FILE_PATH, &st)) << "left as it was: " << szSetup;
+        EXPECT_EQ(1, CountLinesWith(ReadLogText(), "is not a regular file")) << szSetup << ReadLogText();
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "credit/credit_link.h"
+#include "credit/payout.h"
 #include "platform/audio_test_seam.h"
 #include "platform/files.h"
 #include "platform/font_test_seam.h"
@@ -76,11 +77,25 @@ protected:
 TEST_F(MachineRun, PlaysAPaidGameAndEndsWhenLeftIdle)
 {
     // Touch Start every 100 ms once the menu is up, until the stake has
-    // been taken; after that nothing.
+    // been taken; after that nothing. A few seconds into the game, the
+    // record on disk is read: the paid game must be on it already, should
+    // the machine die now.
     uint32_t tLastPress = 0;
+    uint32_t tPaid = 0;
+    RecordValues onDisk{};
+    bool bLookedAtDisk = false;
     SetTouchSource([&](int* pX, int* pY) {
         uint32_t t = PeekVirtualClock();
-        if (t < 5000 || t - tLastPress < 100 || CountRequests(server.Requests(), "CUSE,50") > 0)
+        bool bPaid = CountRequests(server.Requests(), "CUSE,50") > 0;
+        if (bPaid && tPaid == 0)
+            tPaid = t;
+        if (bPaid && !bLookedAtDisk && t - tPaid > 3000) {
+            std::vector<uint8_t> data;
+            ReadWholeFile(RECORD_FILE_PATH, &data);
+            DecodeRecordValues(data.data(), data.size(), &onDisk);
+            bLookedAtDisk = true;
+        }
+        if (t < 5000 || t - tLastPress < 100 || bPaid)
             return false;
         tLastPress = t;
         *pX = 700;
@@ -99,6 +114,13 @@ TEST_F(MachineRun, PlaysAPaidGameAndEndsWhenLeftIdle)
     // The game was counted and the record written after it.
     EXPECT_EQ(static_cast<long long>(RECORD_FILE_SIZE), GetFileSize(RECORD_FILE_PATH));
     EXPECT_EQ(1, lMeters[METER_GAMES_PAID]);
+    ASSERT_TRUE(bLookedAtDisk);
+    EXPECT_EQ(1, onDisk.lMeters[METER_GAMES_PAID]) << "on disk during the game";
+    int32_t lInBands = 0;
+    for (int b = 0; b < PAYOUT_BAND_COUNT; ++b)
+        lInBands += onDisk.lMeters[METER_GAMES_IN_BAND + b];
+    EXPECT_EQ(1, lInBands);
+    EXPECT_EQ(-15.0f, onDisk.fPayoutBalance[0]) << "the stake's charge to the balance";
     EXPECT_NE(std::string::npos, ReadLog().find("Closing log"));
     // Start-up, fade, menu, game, 30 s idle: well under two minutes of
     // machine time.
