@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Runs the real machine under Xvfb with its own credit service and takes
 # screenshots of what a player sees (real_*.png): the loading screen, the
-# menu (Insert Coins, then Play once coins are in), the rules page, and the
-# first screens of a game. For the game screens that cannot be steered to
+# menu (Insert Coins, then Play once coins are in), the rules page, and two
+# games played by pointer clicks: the opening banner, Try again and pass
+# marks, the climb through Take the strain with the ladder and the prize box
+# pulse, a time-out flash, and the question screen with the machine's own
+# questions. For the game screens that cannot be steered to
 # from outside, build/bin/picture-screens lays the pictures out with the
 # machine's own drawing code (machine_*.png: question screen, heave, lean,
 # falls, dust, banner, win), and assets/pictures/compose_screens.py does the
@@ -52,12 +55,36 @@ cleanup() {
 trap cleanup EXIT
 cp -r "$RUN/." "$WORK/"
 mkdir -p "$WORK/data"
+# The screenshot question set: the right answer is the long one, so the
+# script can find it on the screen. And a record file that puts the machine
+# in its most generous payout band: three men and two passes.
+"$PY" - "$WORK" <<'PY'
+import os, struct, sys
+work = sys.argv[1]
+cats = ['artAndLiterature', 'showbiz', 'peopleAndPlaces', 'foodAndDrink', 'popMusic',
+        'scienceAndNature', 'sport', 'generalKnowledge']
+for d in range(5):
+    os.makedirs(f'{work}/shots_src/{d}', exist_ok=True)
+    for c, cat in enumerate(cats):
+        with open(f'{work}/shots_src/{d}/{cat}.txt', 'w') as f:
+            for i in range(6):
+                wrong = ['No', 'Nah', 'Nope'][:2 if d < 3 else 3]
+                f.write('\t'.join([f'Screenshot question {d}-{c}-{i}: which of these is the longest?',
+                                   'This long line is the right one'] + wrong) + '\n')
+record = bytearray(250)
+record[0:4] = struct.pack('<f', -3000.0)
+record[168:168 + 54] = b'Brightcast Quillmoor V1.0.0.2  release date 29-01-2007'
+record[222:242] = b' - Inf File Written '
+record[242:250] = b'12/18/26'
+open(f'{work}/data/quillmoor.rec', 'wb').write(bytes(record))
+PY
+"$BIN/questions" build "$WORK/shots_src" "$WORK/Questions.shots" >/dev/null
 
 "$BIN/credit-service" --state "$WORK/credit.state" --credit 20 &
 SERVICE=$!
 for _ in $(seq 50); do port_busy && break; sleep 0.1; done
 
-export OUT WORK BIN
+export OUT WORK BIN ROOT PY
 xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
   set -u
   shot() { import -window root "$OUT/$1.png"; }
@@ -78,8 +105,42 @@ xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
   touch_at 400 300           # any touch leaves the rules
   sleep 1.5
   shot real_04_menu_again
+  # Game 1, from the screenshot question set, steered by what the screen
+  # shows: the opening banner, Try again and pass marks, the climb through
+  # Take the strain with its prize box pulses, and a time-out flash.
+  mv Questions Questions.bank && mv Questions.shots Questions
   touch_at 721 519           # Start
-  for i in 1 2 3 4 5 6 7 8; do sleep 1; shot "real_05_game_$i"; done
+  for i in $(seq -w 1 16); do sleep 0.25; shot "real_05_opening_$i"; done
+  box() { import -window root "$WORK/probe.png"; "$PY" "$ROOT/assets/screen_answers.py" "$WORK/probe.png" "$1"; }
+  wait_question() {
+    for _ in $(seq 150); do b=$(box right); [ "$b" -ge 0 ] && { echo "$b"; return; }; sleep 0.2; done
+    echo -1
+  }
+  touch_box() { touch_at 399 $((295 + 88 * $1)); }
+  b=$(wait_question)
+  shot real_06_question_shots_set
+  touch_box "$(box wrong)"   # the first question: Try again
+  sleep 0.5; shot real_07_try_again
+  touch_at 717 506           # Pass
+  sleep 0.15; shot real_08_pass_marks
+  for n in $(seq -w 1 40); do
+    b=$(wait_question)
+    [ "$b" -lt 0 ] && break
+    shot "real_09_question_$n"
+    if [ "$n" = 14 ]; then
+      # left alone: the countdown runs out and the time-out text flashes
+      sleep 15
+      for i in $(seq -w 1 25); do shot "real_11_time_out_$i"; sleep 0.1; done
+      continue
+    fi
+    touch_box "$b"
+    for i in $(seq -w 1 20); do sleep 0.1; shot "real_10_after_${n}_$i"; done
+  done
+  sleep 8
+  # Game 2, from the real question bank: the question screen.
+  mv Questions Questions.shots && mv Questions.bank Questions
+  touch_at 721 519           # Start
+  sleep 8; shot real_12_question
   kill $GAME 2>/dev/null
   wait $GAME 2>/dev/null
   true
@@ -93,5 +154,23 @@ for f in sorted(glob.glob(sys.argv[1] + '/real_00_loading_*.png')):
     if not np.asarray(Image.open(f).convert('RGB')).any():
         import os
         os.remove(f)
+PY
+# after each answer only the shots in which the prize box moved (its pulse)
+# are kept
+"$PY" - "$OUT" <<'PY'
+import glob, os, re, sys
+import numpy as np
+from PIL import Image
+groups = {}
+for f in sorted(glob.glob(sys.argv[1] + '/real_10_after_*.png')):
+    groups.setdefault(re.sub(r'_\d+\.png$', '', f), []).append(f)
+for files in groups.values():
+    previous = None
+    for f in files:
+        box = np.asarray(Image.open(f).convert('RGB'))[454:567, 0:166]
+        moved = previous is not None and (box != previous).any()
+        previous = box
+        if not moved:
+            os.remove(f)
 PY
 echo "screenshots in $OUT"
