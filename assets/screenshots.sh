@@ -106,37 +106,44 @@ xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
   sleep 1.5
   shot real_04_menu_again
   # Game 1, from the screenshot question set, steered by what the screen
-  # shows: the opening banner, Try again and pass marks, the climb through
-  # Take the strain with its prize box pulses, and a time-out flash.
+  # shows and recorded at 10 frames a second: the opening banner, Try again
+  # and pass marks, the climb through Take the strain with its prize box
+  # pulses, and a time-out flash (picked from the recording below).
   mv Questions Questions.bank && mv Questions.shots Questions
+  ffmpeg -loglevel error -f x11grab -video_size 800x600 -framerate 10 -i "$DISPLAY" -c:v ffv1 "$WORK/game1.mkv" &
+  REC=$!
+  sleep 1
+  T0=$(date +%s.%N)
   touch_at 721 519           # Start
-  for i in $(seq -w 1 16); do sleep 0.25; shot "real_05_opening_$i"; done
   box() { import -window root "$WORK/probe.png"; "$PY" "$ROOT/assets/screen_answers.py" "$WORK/probe.png" "$1"; }
   wait_question() {
-    for _ in $(seq 150); do b=$(box right); [ "$b" -ge 0 ] && { echo "$b"; return; }; sleep 0.2; done
+    # a question comes within 15 s of the last; after the game the menu
+    # stays up for 30 s
+    for _ in $(seq 25); do b=$(box right); [ "$b" -ge 0 ] && { echo "$b"; return; }; sleep 0.2; done
     echo -1
   }
   touch_box() { touch_at 399 $((295 + 88 * $1)); }
   b=$(wait_question)
   shot real_06_question_shots_set
   touch_box "$(box wrong)"   # the first question: Try again
-  sleep 0.5; shot real_07_try_again
+  sleep 0.6; shot real_07_try_again
   touch_at 717 506           # Pass
-  sleep 0.15; shot real_08_pass_marks
+  sleep 0.1; shot real_08_pass_marks
   for n in $(seq -w 1 40); do
     b=$(wait_question)
     [ "$b" -lt 0 ] && break
     shot "real_09_question_$n"
     if [ "$n" = 14 ]; then
       # left alone: the countdown runs out and the time-out text flashes
-      sleep 15
-      for i in $(seq -w 1 25); do shot "real_11_time_out_$i"; sleep 0.1; done
+      awk "BEGIN { print $(date +%s.%N) - $T0 }" > "$WORK/time_out_at"
+      sleep 17
       continue
     fi
     touch_box "$b"
-    for i in $(seq -w 1 20); do sleep 0.1; shot "real_10_after_${n}_$i"; done
+    sleep 0.8
   done
-  sleep 8
+  kill -INT $REC; wait $REC
+  sleep 6
   # Game 2, from the real question bank: the question screen.
   mv Questions Questions.shots && mv Questions.bank Questions
   touch_at 721 519           # Start
@@ -155,22 +162,34 @@ for f in sorted(glob.glob(sys.argv[1] + '/real_00_loading_*.png')):
         import os
         os.remove(f)
 PY
-# after each answer only the shots in which the prize box moved (its pulse)
-# are kept
-"$PY" - "$OUT" <<'PY'
-import glob, os, re, sys
+# From the recording of game 1: the opening banner (its first 5 s), the
+# prize box pulses (frames in which the box moved) and the time-out flash.
+mkdir -p "$WORK/frames"
+ffmpeg -loglevel error -i "$WORK/game1.mkv" -vf fps=10 "$WORK/frames/%05d.png"
+"$PY" - "$OUT" "$WORK" <<'PY'
+import glob, shutil, sys
 import numpy as np
 from PIL import Image
-groups = {}
-for f in sorted(glob.glob(sys.argv[1] + '/real_10_after_*.png')):
-    groups.setdefault(re.sub(r'_\d+\.png$', '', f), []).append(f)
-for files in groups.values():
-    previous = None
+out, work = sys.argv[1], sys.argv[2]
+frames = sorted(glob.glob(work + '/frames/*.png'))
+FPS, LEAD = 10, 1.0    # the recording starts 1 s before Start is touched
+def at(seconds):
+    return int((seconds + LEAD) * FPS)
+for i, f in enumerate(frames[at(0):at(5):2]):
+    shutil.copy(f, f'{out}/real_05_opening_{i:02d}.png')
+def keep_changes(files, top, bottom, left, right, name, most):
+    """Copies the frames in which the area differs from the frame before."""
+    previous, kept = None, 0
     for f in files:
-        box = np.asarray(Image.open(f).convert('RGB'))[454:567, 0:166]
-        moved = previous is not None and (box != previous).any()
-        previous = box
-        if not moved:
-            os.remove(f)
+        area = np.asarray(Image.open(f).convert('RGB'))[top:bottom, left:right]
+        if previous is not None and (area != previous).any() and kept < most:
+            shutil.copy(f, f'{out}/{name}_{kept:02d}.png')
+            kept += 1
+        previous = area
+keep_changes(frames, 454, 567, 0, 166, 'real_10_prize_pulse', 12)
+# the question left alone runs out 15 s after its texts showed, which was
+# shortly before the script noted the time
+t = float(open(work + '/time_out_at').read())
+keep_changes(frames[at(t + 10):at(t + 19)], 88, 250, 150, 645, 'real_11_time_out', 16)
 PY
 echo "screenshots in $OUT"

@@ -4,7 +4,8 @@ gen_fonts.py OUTDIR
 turkeys.ttf  "Turkey Sandwich": Comic Neue Bold (SIL Open Font License 1.1),
              its cubic outlines converted to TrueType quadratics, renamed and
              declared as the family's one regular face (the money display asks
-             for normal weight and must get this design, not a synthetic bold).
+             for normal weight and must get this design, not a synthetic bold),
+             with a Windows ascent that keeps the amounts inside their boxes.
 MAIAN.TTF    "Maltkiln Sans": DejaVu Sans (Bitstream Vera licence, DejaVu
              changes public domain), renamed.
 
@@ -23,7 +24,11 @@ FONTS = [
     dict(out="turkeys.ttf", licence="turkeys.LICENSE.txt",
          source="/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf",
          source_licence="/usr/share/doc/fonts-comic-neue/copyright",
-         family="Turkey Sandwich", postscript="TurkeySandwich-Regular", origin="Comic Neue Bold"),
+         family="Turkey Sandwich", postscript="TurkeySandwich-Regular", origin="Comic Neue Bold",
+         # Windows lays a line out by these: Comic Neue's own 1000 would put
+         # the baseline a whole em down, and the digits of the prize box
+         # (a 28-row box at 32 px) would lose their bottom rows.
+         win_ascent=800, win_descent=350),
     dict(out="MAIAN.TTF", licence="MAIAN.LICENSE.txt",
          source="/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
          source_licence="/usr/share/doc/fonts-dejavu-core/copyright",
@@ -98,6 +103,9 @@ def main(argv):
         if "CFF " in font:
             cff_to_glyf(font)
         rename(font, face["family"], face["postscript"], face["origin"])
+        if "win_ascent" in face:
+            font["OS/2"].usWinAscent = face["win_ascent"]
+            font["OS/2"].usWinDescent = face["win_descent"]
         # a fixed modification date keeps the file the same from build to build
         font["head"].modified = font["head"].created
         font.save(os.path.join(out, face["out"]), reorderTables=True)

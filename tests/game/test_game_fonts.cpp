@@ -40,16 +40,16 @@ class GameFontsTest : public GameFixture
 TEST_F(GameFontsTest, BaselinesAndLinesFollowTheWindowsMetricsOfEachFace)
 {
     // Arial (1854 + 434 of 2048) at 19 px, Arial Narrow (1888 + 431 of
-    // 2048) at 21 px, Turkey Sandwich (1000 + 350 of 1000) at 32 px, each
+    // 2048) at 21 px, Turkey Sandwich (800 + 350 of 1000) at 32 px, each
     // rounded: the typographic ascent would put the menu font's baseline
-    // at 29 and its lines 37 apart.
+    // at 29, and Arial Narrow's at 20.
     struct Case
     {
         Font** ppFont;
         int32_t lBaseline;
         int32_t lLineHeight;
     };
-    for (Case c : {Case{&fontQuestion, 17, 21}, Case{&fontAnswer, 19, 23}, Case{&fontMenu, 32, 43}}) {
+    for (Case c : {Case{&fontQuestion, 17, 21}, Case{&fontAnswer, 19, 23}, Case{&fontMenu, 26, 37}}) {
         Font* pFont = *c.ppFont;
         SCOPED_TRACE(GetFontFaceFamily(pFont->pFace));
         EXPECT_EQ(c.lBaseline, pFont->nAscent);
@@ -73,10 +73,10 @@ TEST_F(GameFontsTest, TheMoneyBoxShowsTheAmountOnTheMenuFontsBaseline)
         ClearBackBuffer();
         DrawMoneyText();
         Ink ink = FindTextRows(0, 0, 800, 600);
-        // Digits stand on the baseline 32 rows below the box's top (502);
-        // the box ends at 530.
-        EXPECT_GE(ink.lTop, 502) << lPrize;
-        EXPECT_EQ(530, ink.lBottom) << lPrize;
+        // Digits 0.66 em tall stand on the baseline 26 rows below the box's
+        // top (502), whole inside the box, which ends at 530.
+        EXPECT_GE(ink.lTop, 502 + 26 - 22) << lPrize;
+        EXPECT_LE(ink.lBottom, 502 + 26 + 1) << lPrize;
     }
 }
 
