@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "bench/bench_question.h"
 #include "bench/memcpy_scale.h"
 #include "credit/payout.h"
 #include "game/game_session.h"
@@ -36,27 +37,10 @@ void StartQuestionScreen()
     LoadFonts();
     wGameLevels[LEVEL_SLOT_LIVES] = wGameLevels[LEVEL_SLOT_PASSES] = 3;
     StartOfGame();
-    snprintf(szQuestion, sizeof szQuestion, "%s",
-             "Which English king was known as the Lionheart and spent most of his reign away on crusade?");
-    snprintf(szAnswer[0], sizeof szAnswer[0], "Richard I");
-    snprintf(szAnswer[1], sizeof szAnswer[1], "Henry II");
-    snprintf(szAnswer[2], sizeof szAnswer[2], "John, his younger brother, who sealed Magna Carta");
-    snprintf(szAnswer[3], sizeof szAnswer[3], "Edward the Confessor");
-    lNumAnswers = 4;
-    for (int i = 0; i < 4; ++i)
-        AnswerOrder[i] = i;
+    PoseBenchQuestion();
     // A countdown that never runs out: the dial is drawn on every poll.
     TimerStart(15000, true);
 }
-
-void BM_MemcpyFrame(benchmark::State& state)
-{
-    FrameCopy copy;
-    MemcpyScale scale(state);
-    for (auto _ : state)
-        copy.Run();
-}
-BENCHMARK(BM_MemcpyFrame);
 
 void BM_QuestionScreenPoll(benchmark::State& state)
 {

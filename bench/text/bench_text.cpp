@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_question.h"
 #include "game/question_text.h"
 #include "platform/test_seam.h"
 #include "presentation/display.h"
@@ -25,15 +26,7 @@ void StartBenchScreen(int nBpp)
         LoadFonts();
         bFonts = true;
     }
-    snprintf(szQuestion, sizeof szQuestion, "%s",
-             "Which English king was known as the Lionheart and spent most of his reign away on crusade?");
-    snprintf(szAnswer[0], sizeof szAnswer[0], "Richard I");
-    snprintf(szAnswer[1], sizeof szAnswer[1], "Henry II");
-    snprintf(szAnswer[2], sizeof szAnswer[2], "John, his younger brother, who sealed Magna Carta");
-    snprintf(szAnswer[3], sizeof szAnswer[3], "Edward the Confessor");
-    lNumAnswers = 4;
-    for (int i = 0; i < 4; ++i)
-        AnswerOrder[i] = i;
+    PoseBenchQuestion();
 }
 
 void BM_QuestionScreenText(benchmark::State& state)

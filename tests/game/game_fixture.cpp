@@ -1,26 +1,15 @@
 #include "tests/game/game_fixture.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 
-#include "credit/accounting.h"
-#include "credit/credit_link.h"
 #include "credit/payout.h"
 #include "game/win_plan.h"
 #include "platform/audio_test_seam.h"
-#include "platform/test_seam.h"
-#include "platform/window.h"
-#include "presentation/display.h"
-#include "presentation/image_cache.h"
-#include "presentation/table_pictures.h"
-#include "presentation/text.h"
 #include "questions/kbq_library.h"
 #include "questions/question_bank.h"
 #include "questions/question_files.h"
 #include "records/meters.h"
-#include "shell/main_window.h"
 #include "sound/effects.h"
 #include "tests/questions/question_fixture.h"
 
@@ -70,19 +59,8 @@ float BalanceInBand(int nBand)
 
 void GameFixture::SetUp()
 {
-    sandbox = std::make_unique<RuntimeSandbox>();
+    MenuFixture::SetUp();
     ASSERT_TRUE(sandbox->HasRuntimeTree()) << "build the runtime tree first";
-    RunWithoutDisplay(true);
-    ClearTouchScript();
-    UseVirtualClock(PeekVirtualClock() + 100000, 1);
-    ASSERT_TRUE(OpenMainWindow());
-    server.UseModel(0, 0);
-    server.Attach();
-    ASSERT_TRUE(CreateCreditSocket());
-    ASSERT_TRUE(ConnectCreditService());
-    wStake = 50;
-    nTouchX = nTouchY = -1;
-    ASSERT_TRUE(InitDisplay());
     // One sound system for the process, as in the machine.
     static bool bSoundOpen = false;
     if (!bSoundOpen) {
@@ -90,26 +68,16 @@ void GameFixture::SetUp()
         ASSERT_TRUE(InitSound());
         bSoundOpen = true;
     }
-    LoadAllImages();
-    LoadFonts();
     WriteTaggedQuestionTree();
     memset(lMeters, 0, sizeof lMeters);
     memset(szPreviousQuestion, 0, sizeof szPreviousQuestion);
     ClearGameLevels();
-    server.ClearRequests();
 }
 
 void GameFixture::TearDown()
 {
     ClearGameLevels();
-    ReleaseFonts();
-    ReleaseSurfaces();
-    ReleaseDisplay();
-    CloseCreditSocket();
-    CloseMainWindow();
-    ClearTouchScript();
-    UseRealClock();
-    sandbox.reset();
+    MenuFixture::TearDown();
 }
 
 void GameFixture::StartGameAtBand(int nBand, int16_t wLevel)
@@ -118,9 +86,4 @@ void GameFixture::StartGameAtBand(int nBand, int16_t wLevel)
     wGameLevels[LEVEL_SLOT_LIVES] = wLevel;
     wGameLevels[LEVEL_SLOT_PASSES] = wLevel;
     StartOfGame();
-}
-
-uint32_t GameFixture::Now()
-{
-    return PeekVirtualClock();
 }

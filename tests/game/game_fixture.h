@@ -7,8 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/runtime_sandbox.h"
-#include "tests/support/scripted_credit_server.h"
+#include "tests/menus/menu_fixture.h"
 
 // Questions of the test's tree read "d<difficulty> c<category> question <i>?".
 const int QUESTIONS_PER_FILE = 2;
@@ -23,7 +22,9 @@ int CategoryOf(const std::string& szQuestion);
 // A balance that falls in the payout band.
 float BalanceInBand(int nBand);
 
-class GameFixture : public ::testing::Test
+// The menu's fixture (display, pictures, fonts, credit service, virtual
+// clock) with the sound device and the tagged question tree.
+class GameFixture : public MenuFixture
 {
 protected:
     void SetUp() override;
@@ -32,8 +33,4 @@ protected:
     // A game ready to be played as StartOfGame leaves it, at this band and
     // with these levels, without the opening scene's waits mattering.
     void StartGameAtBand(int nBand, int16_t wLevel);
-    uint32_t Now();
-
-    std::unique_ptr<RuntimeSandbox> sandbox;
-    ScriptedCreditServer server;
 };

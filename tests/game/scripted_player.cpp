@@ -6,7 +6,6 @@
 #include "platform/test_seam.h"
 #include "questions/question_bank.h"
 #include "shell/buttons.h"
-#include "shell/countdown.h"
 
 namespace {
 
@@ -32,10 +31,9 @@ void ScriptedPlayer::SetFallback(std::function<bool(int* pX, int* pY)> fnFallbac
     fnFallback = std::move(fnFallbackIn);
 }
 
-void ScriptedPlayer::TouchBeforeTimeOut(uint32_t lMsBeforeIn)
+void ScriptedPlayer::JumpClockBeforeTouch(uint32_t lMs)
 {
-    bBeforeTimeOut = true;
-    lMsBefore = lMsBeforeIn;
+    lJumpMs = lMs;
 }
 
 bool ScriptedPlayer::Poll(int* pX, int* pY)
@@ -52,8 +50,11 @@ bool ScriptedPlayer::Poll(int* pX, int* pY)
         listWaits.push_back({GameSession.lRound, GameSession.CurrentQuestion, GameSession.lLives, GameSession.bPasses,
                              lNumAnswers, szQuestion});
         nPendingTouch = fnStrategy(listWaits.back());
-        // One clock read: the countdown runs out r ms after tNow.
-        tTouchAt = bBeforeTimeOut ? tNow + static_cast<uint32_t>(TimerRemaining()) - lMsBefore : tNow + lTouchAfterMs;
+        tTouchAt = tNow + lTouchAfterMs;
+        if (lJumpMs) {
+            AdvanceVirtualClock(lJumpMs);
+            tTouchAt = tNow = PeekVirtualClock();
+        }
     }
     if (nPendingTouch == TOUCH_NOTHING || tNow < tTouchAt)
         return false;

@@ -33,9 +33,9 @@ public:
 
     // Outside the answer waits (the menu) the fallback may touch.
     void SetFallback(std::function<bool(int* pX, int* pY)> fnFallback);
-    // Touches arrive this long before the countdown runs out instead of
-    // after a fixed delay (0: in the very poll where it runs out).
-    void TouchBeforeTimeOut(uint32_t lMsBefore);
+    // The clock jumps this far on as a wait's first poll takes its events,
+    // and the touch comes in that same poll.
+    void JumpClockBeforeTouch(uint32_t lMs);
 
     const std::vector<AnswerWait>& Waits() const { return listWaits; }
     // Sound ids started so far, in order.
@@ -48,8 +48,7 @@ private:
     Strategy fnStrategy;
     std::function<bool(int*, int*)> fnFallback;
     uint32_t lTouchAfterMs;
-    bool bBeforeTimeOut = false;
-    uint32_t lMsBefore = 0;
+    uint32_t lJumpMs = 0;
     bool bInWait = false;
     int nPendingTouch = TOUCH_NOTHING;
     uint32_t tTouchAt = 0;

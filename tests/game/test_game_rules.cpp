@@ -9,6 +9,7 @@
 #include "game/layout.h"
 #include "game/take_the_strain.h"
 #include "game/win_plan.h"
+#include "platform/test_seam.h"
 #include "questions/question_bank.h"
 #include "records/meters.h"
 #include "tests/game/game_fixture.h"
@@ -26,6 +27,13 @@ bool IsPrizeStep(int32_t lStep)
 
 class GameRulesTest : public GameFixture
 {
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        // Coarse steps: these games are about what is posed, not when.
+        UseVirtualClock(Now(), 5);
+    }
 };
 
 TEST_F(GameRulesTest, EveryQuestionTakesItsDifficultyFromTheTables)

@@ -9,6 +9,7 @@
 #include "presentation/surface.h"
 #include "questions/question_bank.h"
 #include "records/meters.h"
+#include "shell/buttons.h"
 #include "shell/countdown.h"
 #include "sound/sound_table.h"
 #include "tests/game/game_fixture.h"
@@ -210,20 +211,25 @@ TEST_F(QuestionScreenTest, PassIsRefusedOnceTheAnswerIsJudged)
 
 TEST_F(QuestionScreenTest, ATouchInThePollWhereTheTimeRunsOutIsATimeOut)
 {
+    // The first poll of the wait finds the touch and, with the clock moved
+    // on, a countdown that no read has yet seen run out.
     struct Case
     {
-        uint32_t lMsBefore;
+        uint32_t lJumpMs;
         uint8_t bResult;
         int16_t wMeter;
     };
-    for (Case c : {Case{0, STATE_WRONG, METER_TIME_OUTS}, Case{40, STATE_CORRECT, METER_ANSWERS_RIGHT}}) {
-        SCOPED_TRACE(c.lMsBefore);
+    for (Case c : {Case{15500, STATE_WRONG, METER_TIME_OUTS}, Case{14500, STATE_CORRECT, METER_ANSWERS_RIGHT}}) {
+        SCOPED_TRACE(c.lJumpMs);
         PoseLater(EASY, 0);
         ScriptedPlayer player([](const AnswerWait&) { return RightBox(); });
-        player.TouchBeforeTimeOut(c.lMsBefore);
+        player.JumpClockBeforeTouch(c.lJumpMs);
+        // No wait is under way until the answers are armed.
+        nButtonResult = BUTTON_TIME_OUT;
         int32_t lBefore = lMeters[c.wMeter];
         EXPECT_EQ(c.bResult, QuestionScreen(EASY, CATEGORY));
         EXPECT_EQ(lBefore + 1, lMeters[c.wMeter]);
+        EXPECT_EQ(1u, player.Waits().size());
         if (c.bResult == STATE_WRONG)
             EXPECT_EQ(ANSWER_OPEN, AnswerBoxState[RightBox()]);
     }
