@@ -9,7 +9,8 @@
 # from outside, build/bin/picture-screens lays the pictures out with the
 # machine's own drawing code (machine_*.png: question screen, heave, lean,
 # falls, dust, banner, win), and assets/pictures/compose_screens.py does the
-# same in Python (composed/).
+# same in Python (composed/). build/bin/record-animations plays the contest's
+# animations and the end scenes and keeps every frame (animations/).
 #
 # usage: assets/screenshots.sh [OUT_DIR]    (default build/screens)
 # Needs ./machine build first. The machine's credit port is fixed (6667), so
@@ -36,6 +37,31 @@ from PIL import Image
 for f in glob.glob(sys.argv[1] + '/machine_*.bmp'):
     Image.open(f).save(f[:-4] + '.png')
     os.remove(f)
+PY
+fi
+
+# every frame of the tug of war's animations and the end scenes, played by
+# the machine's own code at the real frame pace on a virtual clock:
+# animations/SCENE/frame_NNN.png, and a contact sheet of each scene
+if [ -x "$BIN/record-animations" ]; then
+  rm -rf "$OUT/animations"
+  "$BIN/record-animations" "$RUN" "$OUT/animations"
+  "$PY" - "$OUT/animations" <<'PY'
+import glob, os, sys
+from PIL import Image
+for scene in sorted(glob.glob(sys.argv[1] + '/*/')):
+    names = sorted(glob.glob(scene + 'frame_*.ppm'))
+    thumbs = []
+    for f in names:
+        im = Image.open(f)
+        im.save(f[:-4] + '.png')
+        os.remove(f)
+        thumbs.append(im.resize((200, 150)))
+    cols = 10
+    sheet = Image.new('RGB', (cols * 200, (len(thumbs) + cols - 1) // cols * 150))
+    for i, t in enumerate(thumbs):
+        sheet.paste(t, (i % cols * 200, i // cols * 150))
+    sheet.save(scene.rstrip('/') + '_sheet.png')
 PY
 fi
 

@@ -8,9 +8,16 @@ void DrawFrame(ImageSurface* pImage, const char* szPath, int32_t lFrame, int32_t
     DrawSprite(pImage, GetFrameRect(szPath, lFrame), x, y, 1.0f, 1.0f, 0.0f, bAlpha, 1.0f);
 }
 
-void DrawWhole(ImageSurface* pImage, int32_t x, int32_t y)
+void DrawWhole(ImageSurface* pImage, int32_t x, int32_t y, bool bAlpha)
 {
-    DrawSprite(pImage, nullptr, x, y, 1.0f, 1.0f, 0.0f, true, 1.0f);
+    DrawSprite(pImage, nullptr, x, y, 1.0f, 1.0f, 0.0f, bAlpha, 1.0f);
+}
+
+void DrawTransformed(ImageSurface* pImage, const char* szPath, int32_t lFrame, int32_t x, int32_t y, float fScale,
+                     float fAngle, float fOpacity)
+{
+    const FrameRect* pFrame = lFrame == WHOLE_IMAGE ? nullptr : GetFrameRect(szPath, lFrame);
+    DrawSprite(pImage, pFrame, x, y, fScale, fScale, fAngle, true, fOpacity);
 }
 
 void RestoreBackground()
@@ -18,8 +25,8 @@ void RestoreBackground()
     BlitSurface(&infoPlayBackground, 0, 0, 0, nullptr, false);
 }
 
-void RestoreBackground(const LayoutBox& box)
+void RestoreBackground(const LayoutBox& box, bool bKeyed)
 {
     ClipWindow clip = {box.lLeft, box.lRight, box.lTop, box.lBottom};
-    BlitSurface(&infoPlayBackground, 0, 0, 0, &clip, false);
+    BlitSurface(&infoPlayBackground, 0, 0, 0, &clip, bKeyed);
 }

@@ -122,20 +122,23 @@ void DrawWinPlan()
     FlushInput();
     RestoreBackground(WIN_PLAN_AREA);
     DrawWhole(imgwinplanback, WIN_PLAN_BACK_POS.x, WIN_PLAN_BACK_POS.y);
-    for (const WinPlanStep& step : GameSession.WinPlan) {
-        if (step.bShown != 1)
-            continue;
-        if (step.bPlain) {
-            DrawFrame(imgWinMan, IMAGE_WIN_MAN, 0, step.x, step.y);
-            continue;
-        }
-        DrawFrame(imgWinMan, IMAGE_WIN_MAN, 0, step.x + PRIZE_MARKER_OFFSET.x, step.y + PRIZE_MARKER_OFFSET.y);
-        int32_t lFrame = ValueFrame(step.lValue);
-        if (lFrame == -1)
-            continue;
-        DrawWhole(imgWinplanBlank, step.x, step.y);
-        DrawFrame(imgValues, IMAGE_VALUES, lFrame, step.x + PRIZE_VALUE_OFFSET.x, step.y + PRIZE_VALUE_OFFSET.y, false);
+    for (const WinPlanStep& step : GameSession.WinPlan)
+        if (step.bShown == 1)
+            DrawPlanStep(step, step.x, step.y);
+}
+
+void DrawPlanStep(const WinPlanStep& step, int32_t x, int32_t y)
+{
+    if (step.bPlain) {
+        DrawFrame(imgWinMan, IMAGE_WIN_MAN, 0, x, y);
+        return;
     }
+    DrawFrame(imgWinMan, IMAGE_WIN_MAN, 0, x + PRIZE_MARKER_OFFSET.x, y + PRIZE_MARKER_OFFSET.y);
+    int32_t lFrame = ValueFrame(step.lValue);
+    if (lFrame == -1)
+        return;
+    DrawWhole(imgWinplanBlank, x, y);
+    DrawFrame(imgValues, IMAGE_VALUES, lFrame, x + PRIZE_VALUE_OFFSET.x, y + PRIZE_VALUE_OFFSET.y, false);
 }
 
 void DrawMoney()

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+struct WinPlanStep;
+
 extern const int32_t PrizeRowsLow[3][7];
 extern const int32_t PrizeRowsByBalance[3][7];
 
@@ -11,6 +13,9 @@ extern const int32_t PrizeRowsByBalance[3][7];
 void StartOfGame();
 // Redraws the win plan strip; begins with FlushInput.
 void DrawWinPlan();
+// One step's marker at (x, y), and for a prize step its plate and value:
+// the plan's own steps, and the marker that drops out of it.
+void DrawPlanStep(const WinPlanStep& step, int32_t x, int32_t y);
 // The frame of the value pictures for a ladder value, or -1 for none.
 int32_t ValueFrame(int32_t lValue);
 // The prize box and the money reached.

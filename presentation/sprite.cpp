@@ -8,8 +8,11 @@
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_surface.h"
+#include "presentation/presentation_seam.h"
 
 namespace {
+
+std::function<void(const SpriteDrawCall&)> fnSpriteObserver;
 
 // Scaled sizes beyond this are cut to it: far larger than the screen, and
 // small enough that no conversion overflows.
@@ -55,9 +58,17 @@ SpritePixels* PrepareBoostedFrame(const ImageSurface* pImage, const FrameRect& s
 
 }  // namespace
 
+void SetSpriteObserver(std::function<void(const SpriteDrawCall&)> fnObserver)
+{
+    fnSpriteObserver = std::move(fnObserver);
+}
+
 bool DrawSprite(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX, float fScaleY,
                 float fAngle, bool bAlpha, float fAlpha)
 {
+    if (fnSpriteObserver)
+        fnSpriteObserver({pImage, pFrame == nullptr, pFrame ? *pFrame : FrameRect{}, x, y, fScaleX, fScaleY, fAngle,
+                          bAlpha, fAlpha});
     if (!pImage)
         return false;
     Surface* pBack = GetBackBuffer();

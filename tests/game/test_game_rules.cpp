@@ -158,9 +158,13 @@ TEST_F(GameRulesTest, StartOfGameResetsTheGameAndLaysOutThePlan)
     EXPECT_EQ(0, GameSession.bPasses);
     const int32_t targets[8] = {0, 3, 3, 4, 5, 5, 5, 5};
     EXPECT_TRUE(std::equal(targets, targets + 8, GameSession.RoundQuestionTarget));
-    EXPECT_EQ(630, GameSession.lCloud1X);
+    // Placed at their start, then drifted left through the opening scene
+    // (about 4 s: a pixel every 60 ms and every 120 ms).
+    EXPECT_LT(GameSession.lCloud1X, 630);
+    EXPECT_GT(GameSession.lCloud1X, 630 - 80);
     EXPECT_EQ(83, GameSession.lCloud1Y);
-    EXPECT_EQ(161, GameSession.lCloud3X);
+    EXPECT_LT(GameSession.lCloud3X, 161);
+    EXPECT_GT(GameSession.lCloud3X, 161 - 40);
     EXPECT_EQ(180, GameSession.lCloud3Y);
     int nPrize = 0;
     for (int i = 0; i < PLAN_STEP_COUNT; ++i) {
