@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/rect.h"
 #include "presentation/image_cache.h"
 
 // Empties the image cache's list of entries (the surfaces stay with whoever
@@ -28,3 +29,8 @@ struct SpriteDrawCall
 // Called with every DrawSprite call before it draws; an empty function
 // stops the calls.
 void SetSpriteObserver(std::function<void(const SpriteDrawCall&)> fnObserver);
+
+// Called with the clip window (null for the whole screen) of every
+// BlitSurface call onto the back buffer, before it copies; an empty
+// function stops the calls.
+void SetBackBufferBlitObserver(std::function<void(const ClipWindow* pClip)> fnObserver);

@@ -7,6 +7,7 @@
 
 #include "core/screen.h"
 #include "platform/files.h"
+#include "presentation/presentation_seam.h"
 #include "presentation/surface.h"
 #include "presentation/surface_copy.h"
 #include "presentation/table_picture_files.h"
@@ -27,6 +28,8 @@ SurfaceInfo infoBankFont{};
 SurfaceInfo infoTimerPicture{};
 
 namespace {
+
+std::function<void(const ClipWindow*)> fnBlitObserver;
 
 struct TablePicture
 {
@@ -203,8 +206,15 @@ void ReleaseSurfaces()
     }
 }
 
+void SetBackBufferBlitObserver(std::function<void(const ClipWindow*)> fnObserver)
+{
+    fnBlitObserver = std::move(fnObserver);
+}
+
 void BlitSurface(const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y, const ClipWindow* pClip, bool bKeyed)
 {
+    if (fnBlitObserver)
+        fnBlitObserver(pClip);
     BlitTo(GetBackBuffer(), pInfo, lFrame, x, y, pClip, bKeyed);
 }
 

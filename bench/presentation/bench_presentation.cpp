@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "bench/memcpy_scale.h"
+#include "game/game_session.h"
+#include "game/layout.h"
+#include "game/tug_lost.h"
+#include "game/tug_won.h"
 #include "picture_fixtures.h"
 #include "platform/test_seam.h"
 #include "presentation/display.h"
@@ -18,6 +22,7 @@
 #include "presentation/image_list.h"
 #include "presentation/presentation_seam.h"
 #include "presentation/table_pictures.h"
+#include "presentation/text.h"
 #include "start_up_set.h"
 #include "tests/support/temp_directory.h"
 
@@ -55,41 +60,17 @@ Pictures& GetPictures()
     return pictures;
 }
 
-const char* const WIN_MAN = "Graphic_resource//Main//WinMan.tga";
-const char* const VALUES = "Graphic_resource//Main//Values.bmp";
 const char* const GOOD = "Graphic_resource//Main//GoodGeezer.tga";
 const char* const BAD = "Graphic_resource//Main//BadGeezer.tga";
 const char* const ROPE = "Graphic_resource//Main//Rope.tga";
 const char* const ROPE_BITS = "Graphic_resource//Main//RopeBits.tga";
-const char* const ROCKS = "Graphic_resource//Main//Rocks.tga";
 const char* const TIMER = "Graphic_resource//Main//Timer.tga";
 const char* const PASS_BOX = "Graphic_resource//Main//PassBox.tga";
 const char* const ANSWER_BOXES = "Graphic_resource//Questions//Answerboxes.tga";
 
-const int PLAN_X[30] = {35,  58,  84,  111, 134, 160, 187, 210, 233, 259, 286, 309, 332, 355, 381,
-                        408, 431, 454, 477, 503, 530, 553, 576, 599, 625, 652, 675, 698, 721, 747};
-const bool PLAN_PRIZE[30] = {0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
 void DrawBenchSprite(ImageSurface* p, const char* szName, int nFrame, int x, int y, float fAngle = 0.0f)
 {
     DrawSprite(p, GetFrameRect(szName, nFrame), x, y, 1.0f, 1.0f, fAngle, true, 1.0f);
-}
-
-void DrawPlan(const SurfaceInfo& background)
-{
-    const ClipWindow strip = {8, 793, 8, 77};
-    BlitSurface(&background, 0, 0, 0, &strip, false);
-    DrawSprite(imgwinplanback, nullptr, 8, 8, 1.0f, 1.0f, 0.0f, true, 1.0f);
-    for (int i = 0; i < 30; ++i) {
-        int y = PLAN_PRIZE[i] ? 25 : 15;
-        if (!PLAN_PRIZE[i]) {
-            DrawBenchSprite(imgWinMan, WIN_MAN, 0, PLAN_X[i], y);
-            continue;
-        }
-        DrawBenchSprite(imgWinMan, WIN_MAN, 0, PLAN_X[i] + 1, y - 10);
-        DrawSprite(imgWinplanBlank, nullptr, PLAN_X[i], y, 1.0f, 1.0f, 0.0f, true, 1.0f);
-        DrawSprite(imgValues, GetFrameRect(VALUES, i % 16), PLAN_X[i] + 2, y + 7, 1.0f, 1.0f, 0.0f, false, 1.0f);
-    }
 }
 
 void DrawClouds(const SurfaceInfo& background)
@@ -121,30 +102,6 @@ void DrawTeams(int nPose, int nOpponents)
     }
 }
 
-// The band of the fall, drawn before the win plan and again after it.
-void DrawFallBand(const SurfaceInfo& background)
-{
-    DrawBenchSprite(imgWinMan, WIN_MAN, 0, 35, 40);
-    DrawSprite(imgFallMask, nullptr, 0, 55, 1.0f, 1.0f, 0.0f, false, 1.0f);
-    DrawClouds(background);
-    DrawBenchSprite(imgRope, ROPE, 0, 233, 194);
-    DrawTeams(0, 3);
-    DrawSprite(imgCliffs, nullptr, 0, 213, 1.0f, 1.0f, 0.0f, true, 1.0f);
-}
-
-// The heaviest frame of the tug-of-war: a frame of the opponent's fall.
-void ComposeFallFrame(const SurfaceInfo& background, float fAngle)
-{
-    BlitSurface(&background, 0, 0, 0, nullptr, false);
-    DrawFallBand(background);
-    DrawPlan(background);
-    DrawFallBand(background);
-    DrawSprite(imgPrizeBox, nullptr, 11, 461, 1.0f, 1.0f, 0.0f, true, 1.0f);
-    DrawSprite(imgBadGeezerFall, nullptr, 385, 300, 1.0f, 1.0f, fAngle, true, 1.0f);
-    DrawBenchSprite(imgRocks, ROCKS, 0, 527, 400);
-    DrawBenchSprite(imgRocks, ROCKS, 1, 506, 410);
-}
-
 // One poll of the question screen.
 void ComposeQuestionFrame(const SurfaceInfo& background, int nSecond)
 {
@@ -174,18 +131,70 @@ void BM_MemcpyFrame(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyFrame);
 
-void BM_TugFallFrame(benchmark::State& state)
+// The contest of a game's first question: three men, thirty opponents, the
+// whole plan with its ladder, and the money box's text in its font.
+void SetUpContest()
 {
-    Pictures& pictures = GetPictures();
-    float fAngle = 0.0f;
+    static bool bDone = false;
+    if (bDone)
+        return;
+    bDone = true;
+    GetPictures();
+    LoadFonts();
+    const int32_t LADDER[ROUND_COUNT] = {-1, -2, -3, 100, 200, 300, 400};
+    GameSession = GameSessionRecord();
+    GameSession.lLives = 3;
+    GameSession.lOpponents = START_OPPONENTS;
+    GameSession.lCloud1X = CLOUD1_START.x;
+    GameSession.lCloud1Y = CLOUD1_START.y;
+    GameSession.lCloud3X = CLOUD3_START.x;
+    GameSession.lCloud3Y = CLOUD3_START.y;
+    for (int i = 0; i < PLAN_STEP_COUNT; ++i)
+        GameSession.WinPlan[i] = {PlanPos[i].x, PlanPos[i].y, 1, 0, 1};
+    for (int r = 0; r < ROUND_COUNT; ++r)
+        GameSession.WinPlan[PrizeSteps[r]] = {PlanPos[PrizeSteps[r]].x, PlanPos[PrizeSteps[r]].y, 0, LADDER[r], 1};
+    // The first opponent falls: his step's marker drops out of the plan.
+    GameSession.WinPlan[0].bShown = 0;
+}
+
+// The heaviest frame of the tug of war: one frame of the opponent's fall as
+// TugWon composes it (the band twice, the plan with 29 markers and the
+// dropping one, the money box, the turning man, the rocks), without the
+// present.
+void BM_TugWonFallFrame(benchmark::State& state)
+{
+    SetUpContest();
+    FallingOpponent fall = StartOpponentFall(4, 0);
     MemcpyScale scale(state);
     for (auto _ : state) {
-        ComposeFallFrame(pictures.background, fAngle);
-        fAngle -= 10.0f;
+        StepOpponentFall(&fall);
+        DrawOpponentFallFrame(fall);
+        fall.fFallerAngle -= 10.0f;
+        if (fall.faller.y > 600.0f)
+            fall = StartOpponentFall(4, 0);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_TugFallFrame);
+BENCHMARK(BM_TugWonFallFrame);
+
+// One frame of the dust after the player's man fell, as TugLost composes it
+// (the whole background, the band, the plan, the money box, the two faded
+// clouds of dust, one turned and one scaled), without the present.
+void BM_TugLostDustFrame(benchmark::State& state)
+{
+    SetUpContest();
+    RisingDust dust = StartPlayerDust(3);
+    MemcpyScale scale(state);
+    for (auto _ : state) {
+        StepLineMotion(&dust.dust);
+        DrawPlayerDustFrame(dust);
+        AgePlayerDust(&dust, 20.0f);
+        if (dust.dust.y < 325.0f)
+            dust = StartPlayerDust(3);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TugLostDustFrame);
 
 void BM_QuestionPollFrame(benchmark::State& state)
 {

@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
+#include "presentation/image_list.h"
 #include "presentation/image_surface.h"
 #include "presentation/surface.h"
 #include "presentation/table_pictures.h"
@@ -162,4 +163,34 @@ uint32_t ContestFixture::ImagePixel(const ImageSurface* pImage, int32_t x, int32
     const uint8_t* p = GetSurfacePixelAddress(&pImage->surface, x, y);
     *pAlpha = p[3];
     return (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+}
+
+FallPhases ContestFixture::SplitPhases(const ImageSurface* pLeaning, float fLeanAngle,
+                                       const ImageSurface* pFaller) const
+{
+    FallPhases p;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const ShownFrame& f = frames[i];
+        std::vector<SpriteDrawCall> men = CallsOf(f, pLeaning);
+        bool bLeaning = !men.empty() && men[0].fAngle == fLeanAngle;
+        if (Shows(f, pFaller))
+            p.fall.push_back(i);
+        else if (Shows(f, imgDustCloud))
+            p.dust.push_back(i);
+        else if (bLeaning)
+            p.leanAndSlide.push_back(i);
+        else if (p.leanAndSlide.empty())
+            p.heave.push_back(i);
+        else
+            p.settle.push_back(i);
+    }
+    return p;
+}
+
+int ContestFixture::RopesAt(const ShownFrame& frame, int32_t x, int32_t y)
+{
+    int n = 0;
+    for (const SpriteDrawCall& c : CallsOf(frame, imgRope))
+        n += c.x == x && c.y == y;
+    return n;
 }

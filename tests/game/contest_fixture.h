@@ -18,6 +18,13 @@ struct ShownFrame
     std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row, when kept
 };
 
+// The frames of a fall animation by phase, told apart by what only each
+// phase draws.
+struct FallPhases
+{
+    std::vector<size_t> heave, leanAndSlide, fall, dust, settle;
+};
+
 class ContestFixture : public ::testing::Test
 {
 protected:
@@ -42,6 +49,12 @@ protected:
     std::vector<size_t> FramesShowing(const ImageSurface* pImage) const;
     // Every sound played, in order.
     std::vector<uint8_t> Sounds() const;
+    // The phases of the frames recorded: the lean and slide are the frames
+    // whose first pLeaning is turned by fLeanAngle, the fall those that show
+    // pFaller.
+    FallPhases SplitPhases(const ImageSurface* pLeaning, float fLeanAngle, const ImageSurface* pFaller) const;
+    // Rope pieces drawn at (x, y) in a frame.
+    static int RopesAt(const ShownFrame& frame, int32_t x, int32_t y);
     uint32_t PixelAt(const ShownFrame& frame, int32_t x, int32_t y) const;
     // An image's own pixel at (x, y) of the whole sheet: 0x00RRGGBB, and its
     // alpha.

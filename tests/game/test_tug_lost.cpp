@@ -20,40 +20,8 @@ namespace {
 class TugLostTest : public ContestFixture
 {
 protected:
-    struct Phases
-    {
-        std::vector<size_t> heave, leanAndSlide, fall, dust, settle;
-    };
-
-    Phases Split()
-    {
-        Phases p;
-        for (size_t i = 0; i < frames.size(); ++i) {
-            const ShownFrame& f = frames[i];
-            std::vector<SpriteDrawCall> men = CallsOf(f, imgGoodGeezer);
-            bool bLeaning = !men.empty() && men[0].fAngle == 350.0f;
-            if (Shows(f, imgGoodGeezerFall))
-                p.fall.push_back(i);
-            else if (Shows(f, imgDustCloud))
-                p.dust.push_back(i);
-            else if (bLeaning)
-                p.leanAndSlide.push_back(i);
-            else if (p.leanAndSlide.empty())
-                p.heave.push_back(i);
-            else
-                p.settle.push_back(i);
-        }
-        return p;
-    }
-
-    static int LooseEnds(const ShownFrame& f)
-    {
-        int n = 0;
-        for (const SpriteDrawCall& c : CallsOf(f, imgRope))
-            if (c.x == -111 && c.y == 194)
-                ++n;
-        return n;
-    }
+    FallPhases Split() const { return SplitPhases(imgGoodGeezer, 350.0f, imgGoodGeezerFall); }
+    static int LooseEnds(const ShownFrame& f) { return RopesAt(f, -111, 194); }
 };
 
 struct TeamCase
@@ -70,7 +38,7 @@ TEST_F(TugLostTest, PhasesLastTheirFramesWhateverTheTeams)
         StartSession(c.lLives, c.lOpponents);
         ClearFrames();
         TugLost();
-        Phases p = Split();
+        FallPhases p = Split();
         const size_t lMen = static_cast<size_t>(c.lLives);
         const size_t lShown = static_cast<size_t>(std::min(c.lOpponents, 3));
 
@@ -165,7 +133,7 @@ TEST_F(TugLostTest, TheCliffLipStandsInFrontOfTheSlidingMen)
     KeepPixels();
     ClearFrames();
     TugLost();
-    Phases p = Split();
+    FallPhases p = Split();
     ASSERT_EQ(6u, p.leanAndSlide.size());
     const int32_t CLIFF_TOP = 213;
     const int32_t lCliffWidth = GetImageWidth("Graphic_resource//Main//Cliffs.tga");

@@ -22,42 +22,8 @@ namespace {
 class TugWonTest : public ContestFixture
 {
 protected:
-    // The frames of each phase, by what only that phase draws.
-    struct Phases
-    {
-        std::vector<size_t> heave, leanAndSlide, fall, dust, settle;
-    };
-
-    Phases Split()
-    {
-        Phases p;
-        for (size_t i = 0; i < frames.size(); ++i) {
-            const ShownFrame& f = frames[i];
-            std::vector<SpriteDrawCall> men = CallsOf(f, imgBadGeezer);
-            bool bLeaning = !men.empty() && men[0].fAngle == 10.0f;
-            if (Shows(f, imgBadGeezerFall))
-                p.fall.push_back(i);
-            else if (Shows(f, imgDustCloud))
-                p.dust.push_back(i);
-            else if (bLeaning)
-                p.leanAndSlide.push_back(i);
-            else if (p.leanAndSlide.empty())
-                p.heave.push_back(i);
-            else
-                p.settle.push_back(i);
-        }
-        return p;
-    }
-
-    // Rope end calls at the loose end's place.
-    static int LooseEnds(const ShownFrame& f)
-    {
-        int n = 0;
-        for (const SpriteDrawCall& c : CallsOf(f, imgRope))
-            if (c.x == 577 && c.y == 194)
-                ++n;
-        return n;
-    }
+    FallPhases Split() const { return SplitPhases(imgBadGeezer, 10.0f, imgBadGeezerFall); }
+    static int LooseEnds(const ShownFrame& f) { return RopesAt(f, 577, 194); }
 };
 
 struct TeamCase
@@ -74,7 +40,7 @@ TEST_F(TugWonTest, PhasesLastTheirFramesWhateverTheTeams)
         StartSession(c.lLives, c.lOpponents);
         ClearFrames();
         TugWon();
-        Phases p = Split();
+        FallPhases p = Split();
         const size_t lShown = static_cast<size_t>(std::min(c.lOpponents, 4));
 
         // Heave: poses rising to the leaning pose, every opponent shown up
