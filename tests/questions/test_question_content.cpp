@@ -13,11 +13,14 @@
 
 namespace {
 
-const size_t QUESTIONS_PER_FILE_MIN = 40;
+// Regulars meet the easy questions most (round one is nearly always
+// difficulty 0), so those files need the most questions before they are learnt.
+const size_t QUESTIONS_PER_FILE_MIN[QUESTION_DIFFICULTIES] = {120, 120, 100, 100, 100};
+const size_t QUESTIONS_IN_ALL_MIN = 4000;
 
 }  // namespace
 
-TEST(QuestionContent, FortyFilesOfAtLeastFortyDistinctQuestions)
+TEST(QuestionContent, FortyFullFilesOfDistinctQuestions)
 {
     std::vector<std::string> missing, unreadable, shortFiles, wrongAnswers, repeats;
     std::map<std::string, std::string> firstSeen;  // comparison key -> file
@@ -38,8 +41,9 @@ TEST(QuestionContent, FortyFilesOfAtLeastFortyDistinctQuestions)
                 continue;
             }
             nTotal += file.listQuestions.size();
-            if (file.listQuestions.size() < QUESTIONS_PER_FILE_MIN)
-                shortFiles.push_back(szName + " (" + std::to_string(file.listQuestions.size()) + ")");
+            if (file.listQuestions.size() < QUESTIONS_PER_FILE_MIN[d])
+                shortFiles.push_back(szName + " (" + std::to_string(file.listQuestions.size()) + " of at least " +
+                                     std::to_string(QUESTIONS_PER_FILE_MIN[d]) + ")");
             if (file.nAnswers != GetAnswersPerQuestion(d))
                 wrongAnswers.push_back(szName);
             for (const KbqQuestion& q : file.listQuestions) {
@@ -58,8 +62,8 @@ TEST(QuestionContent, FortyFilesOfAtLeastFortyDistinctQuestions)
     EXPECT_TRUE(missing.empty()) << missing.size()
                                  << " files missing from " QUIZ_RUNTIME_DIR "/Questions:" << List(missing);
     EXPECT_TRUE(unreadable.empty()) << "unreadable files:" << List(unreadable);
-    EXPECT_TRUE(shortFiles.empty()) << "files with fewer than 40 questions:" << List(shortFiles);
+    EXPECT_TRUE(shortFiles.empty()) << "files with too few questions:" << List(shortFiles);
     EXPECT_TRUE(wrongAnswers.empty()) << "files with the wrong number of answers:" << List(wrongAnswers);
     EXPECT_TRUE(repeats.empty()) << "repeated questions:" << List(repeats);
-    EXPECT_GE(nTotal, 40u * 40u);
+    EXPECT_GE(nTotal, QUESTIONS_IN_ALL_MIN);
 }
