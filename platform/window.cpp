@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/screen.h"
 #include "platform/picture_fit.h"
@@ -62,6 +63,16 @@ bool OpenMainWindow()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         fprintf(stderr, "window: %s\n", SDL_GetError());
+        return false;
+    }
+    // Finding no display, SDL falls back to drawing off screen, where the
+    // game would run, take credit and make sounds with nobody seeing it.
+    // Off screen is right only when asked for by name (SDL_VIDEODRIVER).
+    const char* szDriver = SDL_GetCurrentVideoDriver();
+    bool bOffScreen = szDriver && (strcmp(szDriver, "offscreen") == 0 || strcmp(szDriver, "dummy") == 0);
+    if (bOffScreen && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        fprintf(stderr, "window: no display to show the game on (no X or Wayland display, no KMS screen)\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     // The window is made as large as the screen from the start: without a

@@ -23,7 +23,8 @@ class ExitCodeTest : public ::testing::Test
 {
 protected:
     // Runs the game in the temporary folder with a headless display and
-    // audio; returns its exit status as the host sees it.
+    // audio; returns its exit status as the host sees it. With no video
+    // driver named the game has no display at all.
     int RunGame(const char* szVideoDriver = "offscreen", bool bAsOtherUser = false, const std::string& program = GAME)
     {
         pid_t pid = fork();
@@ -33,7 +34,13 @@ protected:
                 _exit(125);
             if (chdir(dir.c_str()) != 0)
                 _exit(126);
-            setenv("SDL_VIDEODRIVER", szVideoDriver, 1);
+            if (szVideoDriver) {
+                setenv("SDL_VIDEODRIVER", szVideoDriver, 1);
+            } else {
+                unsetenv("SDL_VIDEODRIVER");
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+            }
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -72,6 +79,10 @@ TEST_F(ExitCodeTest, WindowFailureEndsWithMinusOneAndSendsNothing)
         GTEST_SKIP() << "something else is listening on port 6667";
     server.UseModel(0, 0);
     EXPECT_EQ(255, RunGame("no-such-video-driver")) << "-1 reaches the host as 255";
+    // No display: the game must not run unseen off screen. (A KMS screen
+    // could show it, so that needs a machine without one.)
+    if (access("/dev/dri/card0", F_OK) != 0)
+        EXPECT_EQ(255, RunGame(nullptr));
     EXPECT_TRUE(server.Requests().empty());
 }
 
