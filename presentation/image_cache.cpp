@@ -19,12 +19,16 @@ inline char FoldAsciiLetterCase(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// True when the text starts with the prefix, the case of ASCII letters
-// aside (the end of a shorter text is a mismatch).
-bool StartsWithIgnoringCase(const char* szText, const std::string& prefix)
+// True when the text of nTextLength characters starts with the prefix, the
+// case of ASCII letters aside. The names share long folder prefixes and
+// differ near their ends, so the comparison runs backwards: a lookup, made
+// for nearly every sprite drawn, mostly stops at the first character.
+bool StartsWithIgnoringCase(const char* szText, size_t nTextLength, const std::string& prefix)
 {
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (szText[i] == '\0' || FoldAsciiLetterCase(szText[i]) != FoldAsciiLetterCase(prefix[i]))
+    if (nTextLength < prefix.size())
+        return false;
+    for (size_t i = prefix.size(); i-- > 0;)
+        if (FoldAsciiLetterCase(szText[i]) != FoldAsciiLetterCase(prefix[i]))
             return false;
     return true;
 }
@@ -62,10 +66,12 @@ public:
 
     const FrameRect* FindFrame(const char* szPath, int32_t lFrame)
     {
-        if (lFrame < 0)
+        // An entry answers a request that starts with its name.
+        if (lFrame < 0 || !szPath)
             return nullptr;
+        const size_t nLength = strlen(szPath);
         for (const ImageEntry& entry : entries) {
-            if (Matches(szPath, entry) && entry.lFrames > lFrame) {
+            if (StartsWithIgnoringCase(szPath, nLength, entry.szName) && entry.lFrames > lFrame) {
                 int32_t h = entry.lHeight / entry.lFrames;
                 frameRect = {0, lFrame * h, entry.lWidth, lFrame * h + h};
                 return &frameRect;
@@ -76,8 +82,11 @@ public:
 
     const ImageEntry* Find(const char* szPath) const
     {
+        if (!szPath)
+            return nullptr;
+        const size_t nLength = strlen(szPath);
         for (const ImageEntry& entry : entries) {
-            if (Matches(szPath, entry))
+            if (StartsWithIgnoringCase(szPath, nLength, entry.szName))
                 return &entry;
         }
         return nullptr;
@@ -86,13 +95,6 @@ public:
     void Forget() { entries.clear(); }
 
 private:
-    // The request's first n characters equal the entry's name, n being the
-    // name's length, letter case aside.
-    static bool Matches(const char* szPath, const ImageEntry& entry)
-    {
-        return szPath && StartsWithIgnoringCase(szPath, entry.szName);
-    }
-
     static ImageSurface* LoadTga(const char* szPath)
     {
         std::vector<uint8_t> data;
