@@ -1,8 +1,13 @@
-// Shared state of the test hooks, read by the platform layer itself.
+// Shared state of the test hooks, read by the platform layer itself and,
+// for the drawing observers, by the presentation layer.
 #pragma once
 #include <cstdint>
 #include <deque>
 #include <functional>
+
+#include "core/rect.h"
+
+struct SpriteDrawCall;
 
 struct ScriptedTouch
 {
@@ -20,6 +25,8 @@ struct SeamState
     int nMaxDisplayBpp = 32;
     std::function<bool(int*, int*)> fnTouchSource;
     std::function<void(const void*, int, int)> fnFrameObserver;
+    std::function<void(const SpriteDrawCall&)> fnSpriteObserver;
+    std::function<void(const ClipWindow*)> fnBlitObserver;
     std::function<void(int)> fnExitHook;
     std::deque<ScriptedTouch> listTouches;
 };

@@ -64,6 +64,16 @@ void SetFrameObserver(std::function<void(const void*, int, int)> fnObserver)
     GetSeamState().fnFrameObserver = std::move(fnObserver);
 }
 
+void SetSpriteObserver(std::function<void(const SpriteDrawCall&)> fnObserver)
+{
+    GetSeamState().fnSpriteObserver = std::move(fnObserver);
+}
+
+void SetBackBufferBlitObserver(std::function<void(const ClipWindow*)> fnObserver)
+{
+    GetSeamState().fnBlitObserver = std::move(fnObserver);
+}
+
 void SetImmediateExitHook(std::function<void(int)> fnHook)
 {
     GetSeamState().fnExitHook = std::move(fnHook);

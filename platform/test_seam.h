@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/rect.h"
+
+struct ImageSurface;
+
 // Virtual millisecond clock: every read returns the current virtual time and
 // then advances it by lStepMs, so that busy waits finish quickly.
 void UseVirtualClock(uint32_t tStart, uint32_t lStepMs = 1);
@@ -35,3 +39,30 @@ void SetFrameObserver(std::function<void(const void* pPixels, int nPitch, int nB
 
 // The immediate exit: tests may catch it instead of ending the process.
 void SetImmediateExitHook(std::function<void(int nCode)> fnHook);
+
+// The drawing calls of the layers above, for tests that look at what a
+// frame is made of.
+// One DrawSprite call as it was made: bWholeImage when no frame rectangle
+// was passed.
+struct SpriteDrawCall
+{
+    const ImageSurface* pImage;
+    bool bWholeImage;
+    Rect frame;
+    int32_t x;
+    int32_t y;
+    float fScaleX;
+    float fScaleY;
+    float fAngle;
+    bool bAlpha;
+    float fAlpha;
+};
+
+// Called with every DrawSprite call before it draws; an empty function
+// stops the calls.
+void SetSpriteObserver(std::function<void(const SpriteDrawCall&)> fnObserver);
+
+// Called with the clip window (null for the whole screen) of every
+// BlitSurface call onto the back buffer, before it copies; an empty
+// function stops the calls.
+void SetBackBufferBlitObserver(std::function<void(const ClipWindow* pClip)> fnObserver);

@@ -5,14 +5,13 @@
 #include <cstring>
 
 #include "platform/compositor.h"
+#include "platform/seam_state.h"
+#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_surface.h"
-#include "presentation/presentation_seam.h"
 
 namespace {
-
-std::function<void(const SpriteDrawCall&)> fnSpriteObserver;
 
 // Scaled sizes beyond this are cut to it: far larger than the screen, and
 // small enough that no conversion overflows.
@@ -58,15 +57,11 @@ SpritePixels* PrepareBoostedFrame(const ImageSurface* pImage, const FrameRect& s
 
 }  // namespace
 
-void SetSpriteObserver(std::function<void(const SpriteDrawCall&)> fnObserver)
-{
-    fnSpriteObserver = std::move(fnObserver);
-}
-
 bool DrawSprite(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX, float fScaleY,
                 float fAngle, bool bAlpha, float fAlpha)
 {
-    if (fnSpriteObserver)
+    // Tests may look at each call (see platform/test_seam.h).
+    if (const auto& fnSpriteObserver = GetSeamState().fnSpriteObserver)
         fnSpriteObserver({pImage, pFrame == nullptr, pFrame ? *pFrame : FrameRect{}, x, y, fScaleX, fScaleY, fAngle,
                           bAlpha, fAlpha});
     if (!pImage)

@@ -7,7 +7,7 @@
 
 #include "core/screen.h"
 #include "platform/files.h"
-#include "presentation/presentation_seam.h"
+#include "platform/seam_state.h"
 #include "presentation/surface.h"
 #include "presentation/surface_copy.h"
 #include "presentation/table_picture_files.h"
@@ -28,8 +28,6 @@ SurfaceInfo infoBankFont{};
 SurfaceInfo infoTimerPicture{};
 
 namespace {
-
-std::function<void(const ClipWindow*)> fnBlitObserver;
 
 struct TablePicture
 {
@@ -206,14 +204,10 @@ void ReleaseSurfaces()
     }
 }
 
-void SetBackBufferBlitObserver(std::function<void(const ClipWindow*)> fnObserver)
-{
-    fnBlitObserver = std::move(fnObserver);
-}
-
 void BlitSurface(const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y, const ClipWindow* pClip, bool bKeyed)
 {
-    if (fnBlitObserver)
+    // Tests may look at each copy (see platform/test_seam.h).
+    if (const auto& fnBlitObserver = GetSeamState().fnBlitObserver)
         fnBlitObserver(pClip);
     BlitTo(GetBackBuffer(), pInfo, lFrame, x, y, pClip, bKeyed);
 }

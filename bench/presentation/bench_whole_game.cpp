@@ -24,7 +24,6 @@
 #include "platform/window.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
-#include "presentation/presentation_seam.h"
 #include "presentation/text.h"
 #include "questions/question_bank.h"
 #include "shell/buttons.h"

@@ -10,6 +10,7 @@
 #include "presentation/image_cache.h"
 #include "presentation/image_list.h"
 #include "presentation/image_surface.h"
+#include "presentation/presentation_seam.h"
 #include "presentation/surface.h"
 #include "presentation/table_pictures.h"
 #include "shell/clock_routines.h"

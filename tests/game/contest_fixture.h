@@ -7,7 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "presentation/presentation_seam.h"
+#include "platform/test_seam.h"
+#include "presentation/image_cache.h"
 #include "tests/support/runtime_sandbox.h"
 
 struct ShownFrame
