@@ -52,8 +52,9 @@ int Connect(uint16_t port)
     return -1;
 }
 
-// Reads one reply line; "" on close or after lWaitMs of silence.
-std::string ReadLine(int fd, int lWaitMs = 1000)
+// Reads one reply line; "" on close or after lWaitMs of silence. A reply
+// that changes the books waits for the disk, which may be slow under load.
+std::string ReadLine(int fd, int lWaitMs = 5000)
 {
     std::string line;
     char c;
@@ -69,7 +70,7 @@ std::string ReadLine(int fd, int lWaitMs = 1000)
     }
 }
 
-std::string Ask(int fd, const std::string& request, int lWaitMs = 1000)
+std::string Ask(int fd, const std::string& request, int lWaitMs = 5000)
 {
     send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     return ReadLine(fd, lWaitMs);
@@ -130,6 +131,28 @@ int ConnectControl(const std::string& ctlPath)
         return -1;
     }
     return fd;
+}
+
+// True once a connection to the listening socket at ctlPath waits to be
+// accepted: the kernel lists it under the listener's path, without the
+// listener's flag.
+bool HasPendingConnection(const std::string& ctlPath)
+{
+    std::ifstream table("/proc/net/unix");
+    std::string line;
+    std::getline(table, line);  // the column names
+    const std::string suffix = " " + ctlPath;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string num, refs, protocol;
+        unsigned long lFlags = 0;
+        fields >> num >> refs >> protocol >> std::hex >> lFlags;
+        bool bListener = (lFlags & 0x10000) != 0;  // __SO_ACCEPTCON
+        if (!bListener && line.size() > suffix.size() &&
+            line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return true;
+    }
+    return false;
 }
 
 struct CommandResult
@@ -410,10 +433,18 @@ TEST_F(CreditServiceTest, TheCoinClientSaysRefusedOnlyForARefusal)
         execl(SERVICE.c_str(), SERVICE.c_str(), "--state", state.c_str(), "--coin", "1", static_cast<char*>(nullptr));
         _exit(127);
     }
-    usleep(300000);
+    // Killed only once the client has connected: before that it would find
+    // no service at all.
+    bool bConnected = false;
+    for (int i = 0; i < 3000 && !bConnected; ++i) {
+        bConnected = HasPendingConnection(state + ".ctl");
+        if (!bConnected)
+            usleep(10000);
+    }
     Stop(SIGKILL);
     int status = 0;
     waitpid(coin, &status, 0);
+    ASSERT_TRUE(bConnected) << "the coin client never connected";
     std::string err = ReadFile(dir + "/coin.err");
     EXPECT_EQ(3, WEXITSTATUS(status)) << err;
     EXPECT_EQ(std::string::npos, err.find("refused")) << err;

@@ -72,7 +72,7 @@ GameRecord PlayWholeGame(float fBalance, ScriptedPlayer::Strategy fnStrategy)
         uint32_t t = PeekVirtualClock();
         if (t - tLastPress < 100)
             return false;
-        bool bPaid = Count(server.Requests(), "CUSE,50") > 0;
+        bool bPaid = server.CountRequests("CUSE,50") > 0;
         bool bBackInMenu = bPaid && !player.Waits().empty() && nButtonCount == MENU_BUTTONS;
         if (bPaid && !bBackInMenu)
             return false;

@@ -2,7 +2,9 @@
 // it after a game must never crash, the rewrite is always a whole record,
 // and reading that back gives the same meters and balances, bit for bit.
 // It works in a temporary folder of its own (the record file's path is
-// relative): give it inputs and corpora by absolute path.
+// relative), in memory where the system has one: every rewrite syncs the
+// file and its folder, which on a disk costs milliseconds a run. Give it
+// inputs and corpora by absolute path.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -68,7 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Whatever a run leaves in the folder goes with it when the process ends;
     // after a crash it stays, with libFuzzer's crash file in it.
-    pWorkDir = std::make_unique<TempDirectory>();
+    pWorkDir = std::make_unique<TempDirectory>(true, FindMemoryFolder());
     atexit(RemoveWorkDir);
     fprintf(stderr, "fuzz_record_file: working in %s\n", pWorkDir->Path().c_str());
     if (MakeDirectory("data") != 0)

@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "tests/support/runtime_sandbox.h"
 #include "tests/support/scripted_credit_server.h"
@@ -98,7 +96,7 @@ TEST_F(ExitCodeTest, UnwritableFolderEndsWithZeroAndNoTerm)
     ASSERT_EQ(0, system(copy.c_str()));
     ASSERT_EQ(0, chmod(dir.c_str(), 0555));
     EXPECT_EQ(0, RunGame("offscreen", true, dir + "/quizzer"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(server.WaitForHangUp()) << "the game connects before it makes its folders";
     EXPECT_TRUE(server.Requests().empty()) << "no TERM before the log exists";
     EXPECT_FALSE(Exists("~system"));
 }
@@ -111,7 +109,7 @@ TEST_F(ExitCodeTest, IdleMenuEndsWithZeroClosingLogAndTermLast)
     server.UseModel(0, 0);
     ASSERT_TRUE(sandbox.HasRuntimeTree()) << "build the runtime tree first";
     EXPECT_EQ(0, RunGame());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(server.WaitForHangUp());
     std::vector<std::string> requests = server.Requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ("TERM", requests.back());

@@ -2,11 +2,9 @@
 // settling after it and the idle end, at virtual time with scripted touches.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "credit/credit_link.h"
 #include "credit/payout.h"
@@ -21,24 +19,6 @@
 #include "tests/support/scripted_credit_server.h"
 
 namespace {
-
-int CountRequests(const std::vector<std::string>& requests, const std::string& name)
-{
-    return static_cast<int>(std::count(requests.begin(), requests.end(), name));
-}
-
-// The requests once the last one sent has arrived: the server reads on its
-// own thread, so the run may end before it has seen the final line.
-std::vector<std::string> RequestsEndingWith(ScriptedCreditServer& server, const std::string& last)
-{
-    auto tGiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::vector<std::string> requests = server.Requests();
-    while ((requests.empty() || requests.back() != last) && std::chrono::steady_clock::now() < tGiveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        requests = server.Requests();
-    }
-    return requests;
-}
 
 // The runtime tree in a sandbox, a credit service with 1.20 of credit, no
 // display server, a dummy sound device and the virtual clock.
@@ -86,7 +66,7 @@ TEST_F(MachineRun, PlaysAPaidGameAndEndsWhenLeftIdle)
     bool bLookedAtDisk = false;
     SetTouchSource([&](int* pX, int* pY) {
         uint32_t t = PeekVirtualClock();
-        bool bPaid = CountRequests(server.Requests(), "CUSE,50") > 0;
+        bool bPaid = server.CountRequests("CUSE,50") > 0;
         if (bPaid && tPaid == 0)
             tPaid = t;
         if (bPaid && !bLookedAtDisk && t - tPaid > 3000) {
@@ -105,8 +85,11 @@ TEST_F(MachineRun, PlaysAPaidGameAndEndsWhenLeftIdle)
 
     EXPECT_EQ(EXIT_NORMAL, RunMachine());
 
-    std::vector<std::string> requests = RequestsEndingWith(server, "TERM");
-    EXPECT_EQ(1, CountRequests(requests, "CUSE,50")) << "one game paid for";
+    // The server reads on its own thread: the run may end before it has
+    // seen the last line.
+    ASSERT_TRUE(server.WaitForHangUp());
+    std::vector<std::string> requests = server.Requests();
+    EXPECT_EQ(1, server.CountRequests("CUSE,50")) << "one game paid for";
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ("TERM", requests.back());
     EXPECT_EQ(70, server.Credit());
@@ -142,7 +125,7 @@ TEST_F(MachineRunDeathTest, AFontThatCannotBeMadeEndsTheRunWithZero)
     std::string log = ReadLog();
     EXPECT_NE(std::string::npos, log.find(" -error - cannot load fontQuestion ...aborting\n")) << log;
     EXPECT_EQ(std::string::npos, log.find("Closing log"));
-    EXPECT_EQ(0, CountRequests(server.Requests(), "TERM"));
+    EXPECT_EQ(0, server.CountRequests("TERM"));
 }
 
 // A service that stops answering costs the menu one reply time limit, not

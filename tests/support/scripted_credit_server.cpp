@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "credit/credit_link.h"
@@ -101,10 +102,24 @@ std::vector<std::string> ScriptedCreditServer::Requests()
     return listRequests;
 }
 
+int ScriptedCreditServer::CountRequests(const std::string& szLine)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = countByRequest.find(szLine);
+    return it == countByRequest.end() ? 0 : it->second;
+}
+
 void ScriptedCreditServer::ClearRequests()
 {
     std::lock_guard<std::mutex> lock(mutex);
     listRequests.clear();
+    countByRequest.clear();
+}
+
+bool ScriptedCreditServer::WaitForHangUp(int lMs)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    return hungUp.wait_for(lock, std::chrono::milliseconds(lMs), [this] { return nHangUps > 0; });
 }
 
 void ScriptedCreditServer::DropClient()
@@ -182,6 +197,8 @@ void ScriptedCreditServer::Serve()
                 close(nClient);
                 nClient = -1;
             }
+            ++nHangUps;
+            hungUp.notify_all();
             continue;
         }
         pending.append(buf, static_cast<size_t>(n));
@@ -196,6 +213,7 @@ void ScriptedCreditServer::Serve()
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 listRequests.push_back(line);
+                ++countByRequest[line];
                 pieces = Answer(line);
                 lDelayMs = lNextReplyDelayMs;
                 lNextReplyDelayMs = 0;

@@ -2,8 +2,10 @@
 // records every request line it receives and answers from a script or from
 // a simple credit and bank model.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,7 +43,14 @@ public:
 
     // Every request line received so far, without line ends, in order.
     std::vector<std::string> Requests();
+    // How many of them were szLine, without copying them all (a touch
+    // source may ask on every poll).
+    int CountRequests(const std::string& szLine);
     void ClearRequests();
+    // Waits until a client's connection has ended (closed by the client, or
+    // by DropClient), so that every line it sent has been read; false when
+    // none did within lMs.
+    bool WaitForHangUp(int lMs = 10000);
     // Closes the current client connection from the server side.
     void DropClient();
     // Points the game's credit link at this server.
@@ -61,6 +70,9 @@ private:
     int lBank = 0;
     Responder fnResponder;
     std::vector<std::string> listRequests;
+    std::map<std::string, int> countByRequest;
+    int nHangUps = 0;
     std::mutex mutex;
+    std::condition_variable hungUp;
     std::thread thread;
 };

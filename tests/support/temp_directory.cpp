@@ -1,13 +1,15 @@
 #include "tests/support/temp_directory.h"
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
-TempDirectory::TempDirectory(bool bEnter)
+TempDirectory::TempDirectory(bool bEnter, const std::string& szParent)
 {
-    char tmpl[] = "/tmp/quiz-test-XXXXXX";
-    szDir = mkdtemp(tmpl);
+    std::string tmpl = szParent + "/quiz-test-XXXXXX";
+    szDir = mkdtemp(tmpl.data());
     char buf[4096];
     if (bEnter && getcwd(buf, sizeof buf) && chdir(szDir.c_str()) == 0)
         szOldDir = buf;
@@ -20,4 +22,12 @@ TempDirectory::~TempDirectory()
     std::string cmd = "chmod -R u+w '" + szDir + "' 2>/dev/null; rm -rf '" + szDir + "'";
     if (system(cmd.c_str()) != 0) {
     }
+}
+
+std::string FindMemoryFolder()
+{
+    struct statfs fs;
+    if (statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC && access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return "/tmp";
 }

@@ -6,7 +6,7 @@
 class TempDirectory
 {
 public:
-    explicit TempDirectory(bool bEnter = true);
+    explicit TempDirectory(bool bEnter = true, const std::string& szParent = "/tmp");
     ~TempDirectory();
     const std::string& Path() const { return szDir; }
 
@@ -14,3 +14,8 @@ private:
     std::string szDir;
     std::string szOldDir;
 };
+
+// A folder in memory (tmpfs) where the system has one, else "/tmp": for a
+// test that rewrites files thousands of times and need not wait for a
+// disk's syncs.
+std::string FindMemoryFolder();
