@@ -133,10 +133,10 @@ int ConnectControl(const std::string& ctlPath)
     return fd;
 }
 
-// True once a connection to the listening socket at ctlPath waits to be
-// accepted: the kernel lists it under the listener's path, without the
-// listener's flag.
-bool HasPendingConnection(const std::string& ctlPath)
+// Whether the kernel lists a socket bound to ctlPath that listens, or (with
+// bListening false) a connection to it waiting to be accepted: those are
+// listed under the listener's path, without its flag.
+bool IsUnixSocketListed(const std::string& ctlPath, bool bListening)
 {
     std::ifstream table("/proc/net/unix");
     std::string line;
@@ -148,9 +148,20 @@ bool HasPendingConnection(const std::string& ctlPath)
         unsigned long lFlags = 0;
         fields >> num >> refs >> protocol >> std::hex >> lFlags;
         bool bListener = (lFlags & 0x10000) != 0;  // __SO_ACCEPTCON
-        if (!bListener && line.size() > suffix.size() &&
+        if (bListener == bListening && line.size() > suffix.size() &&
             line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
             return true;
+    }
+    return false;
+}
+
+// Waits up to 30 s for IsUnixSocketListed.
+bool WaitForUnixSocket(const std::string& ctlPath, bool bListening)
+{
+    for (int i = 0; i < 3000; ++i) {
+        if (IsUnixSocketListed(ctlPath, bListening))
+            return true;
+        usleep(10000);
     }
     return false;
 }
@@ -204,6 +215,8 @@ protected:
         }
         client = Connect(port);
         ASSERT_GE(client, 0) << "the service did not come up";
+        // The coin channel is made after the port.
+        ASSERT_TRUE(WaitForUnixSocket(state + ".ctl", true)) << "no coin channel";
     }
 
     void Stop(int sig)
@@ -435,12 +448,7 @@ TEST_F(CreditServiceTest, TheCoinClientSaysRefusedOnlyForARefusal)
     }
     // Killed only once the client has connected: before that it would find
     // no service at all.
-    bool bConnected = false;
-    for (int i = 0; i < 3000 && !bConnected; ++i) {
-        bConnected = HasPendingConnection(state + ".ctl");
-        if (!bConnected)
-            usleep(10000);
-    }
+    bool bConnected = WaitForUnixSocket(state + ".ctl", false);
     Stop(SIGKILL);
     int status = 0;
     waitpid(coin, &status, 0);
