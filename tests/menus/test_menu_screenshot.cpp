@@ -91,11 +91,16 @@ TEST(MenuScreenshot, CreditAndBankAmountsShowInTheirBoxes)
         _exit(127);
     }
     close(fds[1]);
-    char szNumber[16] = {0};
-    ssize_t n = read(fds[0], szNumber, sizeof szNumber - 1);
+    // The number comes in one write and its newline in another: read up to
+    // the newline, for a pipe closed in between makes Xvfb's second write
+    // fail, and Xvfb stops.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
     close(fds[0]);
-    ASSERT_GT(n, 0) << "Xvfb did not start";
-    std::string display = ":" + std::string(szNumber, strcspn(szNumber, "\n"));
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    std::string display = ":" + number;
     const char* szDisplay = display.c_str();
 
     int w = 0, h = 0;
