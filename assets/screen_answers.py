@@ -19,7 +19,12 @@ bright = (shot > 200).all(axis=2)
 counts = [int(bright[t:t + TEXT_ROWS, TEXT_LEFT:TEXT_RIGHT].sum()) for t in TEXT_TOPS]
 order = sorted(range(4), key=lambda p: -counts[p])
 right, second = order[0], order[1]
-if counts[right] < 150 or counts[right] < 2 * counts[second] or counts[second] == 0:
+# An open answer box is dark blue beside its text; a mark is not.
+def is_open_box(t):
+    r, g, b = shot[t + 10:t + 40, 570:600].reshape(-1, 3).mean(axis=0)
+    return b > r + 40 and b > g + 20
+if not all(is_open_box(t) for t in TEXT_TOPS[:3]) or \
+        counts[right] < 150 or counts[right] < 2 * counts[second] or counts[second] == 0:
     print(-1)
 elif sys.argv[2] == 'right':
     print(right)

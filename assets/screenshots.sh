@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs the real machine under Xvfb with its own credit service and takes
 # screenshots of what a player sees (real_*.png): the loading screen, the
-# menu (Insert Coins, then Play once coins are in), the rules page, and two
-# games played by pointer clicks: the opening banner, Try again and pass
-# marks, the climb through Take the strain with the ladder and the prize box
-# pulse, a time-out flash, and the question screen with the machine's own
-# questions. For the game screens that cannot be steered to
+# menu (Insert Coins, then Play once coins are in), the rules page, and three
+# games played by pointer clicks: a win with the opening banner, Try again
+# and pass marks, the climb through Take the strain with the ladder and the
+# prize box pulse and a time-out flash; a loss; and the question screen with
+# the machine's own questions. For the game screens that cannot be steered to
 # from outside, build/bin/picture-screens lays the pictures out with the
 # machine's own drawing code (machine_*.png: question screen, heave, lean,
 # falls, dust, banner, win), and assets/pictures/compose_screens.py does the
@@ -170,10 +170,20 @@ xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
   done
   kill -INT $REC; wait $REC
   sleep 6
-  # Game 2, from the real question bank: the question screen.
+  # Game 2, lost: the first question right, then every one wrong.
+  touch_at 721 519           # Start
+  b=$(wait_question); touch_box "$b"
+  for n in $(seq -w 1 6); do
+    b=$(wait_question)
+    [ "$b" -lt 0 ] && break
+    touch_box "$(box wrong)"
+    sleep 0.3; shot "real_12_wrong_$n"
+  done
+  sleep 2; shot real_13_after_the_loss
+  # Game 3, from the real question bank: the question screen.
   mv Questions Questions.shots && mv Questions.bank Questions
   touch_at 721 519           # Start
-  sleep 8; shot real_12_question
+  sleep 8; shot real_14_question
   kill $GAME 2>/dev/null
   wait $GAME 2>/dev/null
   true

@@ -89,7 +89,7 @@ void RunGameLoop()
         GameSession.bFirstQuestion = 0;
         if (GetGameState() == STATE_WRONG) {
             TugLost();
-            if (--GameSession.lLives == 0) {
+            if (--GameSession.lLives <= 0) {
                 SetGameState(STATE_GAME_OVER);
                 break;
             }
