@@ -47,8 +47,8 @@ bool ScriptedPlayer::Poll(int* pX, int* pY)
     uint32_t tNow = PeekVirtualClock();
     if (!bInWait) {
         bInWait = true;
-        listWaits.push_back({GameSession.lRound, GameSession.CurrentQuestion, GameSession.lLives, GameSession.bPasses,
-                             lNumAnswers, szQuestion});
+        listWaits.push_back({GameSession.lRound, GameSession.CurrentQuestion, GameSession.lLives,
+                             GameSession.lOpponents, GameSession.bPasses, lNumAnswers, szQuestion});
         nPendingTouch = fnStrategy(listWaits.back());
         tTouchAt = tNow + lTouchAfterMs;
         if (lJumpMs) {

@@ -17,6 +17,7 @@ struct AnswerWait
     int32_t lRound;
     int32_t lCurrentQuestion;
     int32_t lLives;
+    int32_t lOpponents;
     uint8_t bPasses;
     int32_t lNumAnswers;
     std::string szQuestion;

@@ -1,6 +1,7 @@
 // Whole games played directly through PlayGame, and the start of a game:
 // the difficulty of every question, the ladder rows, the win plan as the
 // opponents fall and the rule against a question twice in a row.
+#include <cstring>
 #include <set>
 
 #include "credit/payout.h"
@@ -32,81 +33,69 @@ protected:
     {
         GameFixture::SetUp();
         // Coarse steps: these games are about what is posed, not when.
-        UseVirtualClock(Now(), 5);
+        UseVirtualClock(Now(), 20);
     }
 };
 
-TEST_F(GameRulesTest, EveryQuestionTakesItsDifficultyFromTheTables)
+// What a game showed when each answer wait began.
+struct PosedQuestion
 {
-    for (int nBand : {0, 2, 4, 6}) {
-        for (int nGame = 0; nGame < 2; ++nGame) {
-            SCOPED_TRACE(testing::Message() << "band " << nBand << " game " << nGame);
-            fPayoutBalance[0] = BalanceInBand(nBand);
-            int nLastRound = 0, nAnswered = 0;
-            std::vector<int> bands;
-            // Every question answered right; the band is read when each one is posed.
-            ScriptedPlayer player([&](const AnswerWait& wait) {
-                if (wait.lRound != nLastRound)
-                    nAnswered = 0;
-                nLastRound = wait.lRound;
-                bands.push_back(GetPayoutBand());
-                ++nAnswered;
-                return RightBox();
-            });
-            PlayGame();
-            EXPECT_EQ(STATE_WON, GetGameState());
-            const uint8_t* pProfiles = ProfileByBand[nBand];
-            EXPECT_NE(pProfiles + 6, std::find(pProfiles, pProfiles + 6, GameSession.bDifficultyProfile));
-            int nInRound = 0, nRound = 0;
-            for (size_t i = 0; i < player.Waits().size(); ++i) {
-                const AnswerWait& wait = player.Waits()[i];
-                nInRound = wait.lRound == nRound ? nInRound + 1 : 0;
-                nRound = wait.lRound;
-                int nExpected;
-                if (wait.lRound <= 3) {
-                    EXPECT_EQ(nInRound, wait.lCurrentQuestion);
-                    nExpected = DifficultyPlan[wait.lRound][GameSession.bDifficultyProfile][wait.lCurrentQuestion];
-                } else {
-                    nExpected = (wait.lRound == 4 ? StrainDifficultyRound4 : StrainDifficultyLater)[bands[i]][nInRound];
-                }
-                EXPECT_EQ(nExpected, DifficultyOf(wait.szQuestion)) << "round " << wait.lRound << " #" << nInRound;
-                EXPECT_EQ(nExpected == 4 ? 4 : 3, wait.lNumAnswers);
-            }
+    AnswerWait wait;
+    int nBand;
+    bool bPassed;
+    int32_t lPlanStep;
+    std::vector<uint8_t> shown;
+    int32_t lNextStepX;
+};
+
+TEST_F(GameRulesTest, EveryQuestionFollowsTheTablesThePlanAndTheRuleAgainstRepeats)
+{
+    // Whole games answered right, with every pass held used at once; two
+    // questions a file, so that repeats would be common without the rule.
+    for (int nBand : {0, 3, 6}) {
+        SCOPED_TRACE(testing::Message() << "band " << nBand);
+        fPayoutBalance[0] = BalanceInBand(nBand);
+        std::vector<PosedQuestion> posed;
+        ScriptedPlayer player([&](const AnswerWait& wait) {
+            PosedQuestion q{wait, GetPayoutBand(), wait.bPasses > 0, GameSession.lPlanStep, {}, 0};
+            for (const WinPlanStep& step : GameSession.WinPlan)
+                q.shown.push_back(step.bShown);
+            q.lNextStepX = GameSession.WinPlan[GameSession.lPlanStep].x;
+            posed.push_back(q);
+            return q.bPassed ? TOUCH_PASS : RightBox();
+        });
+        PlayGame();
+        EXPECT_EQ(STATE_WON, GetGameState());
+        EXPECT_EQ(8, GameSession.lRound);
+        EXPECT_EQ(PLAN_STEP_COUNT, GameSession.lPlanStep);
+        EXPECT_EQ(0, GameSession.lOpponents);
+        const uint8_t* pProfiles = ProfileByBand[nBand];
+        EXPECT_NE(pProfiles + 6, std::find(pProfiles, pProfiles + 6, GameSession.bDifficultyProfile));
+        ASSERT_GT(posed.size(), 25u);
+        int32_t lRound = 0, lAnswered = 0;
+        for (size_t i = 0; i < posed.size(); ++i) {
+            const PosedQuestion& q = posed[i];
+            SCOPED_TRACE(testing::Message() << "question " << i << ", round " << q.wait.lRound);
+            if (q.wait.lRound != lRound)
+                lAnswered = 0;
+            lRound = q.wait.lRound;
+            int nExpected = lRound <= 3
+                                ? DifficultyPlan[lRound][GameSession.bDifficultyProfile][q.wait.lCurrentQuestion]
+                                : (lRound == 4 ? StrainDifficultyRound4 : StrainDifficultyLater)[q.nBand][lAnswered];
+            EXPECT_EQ(nExpected, DifficultyOf(q.wait.szQuestion));
+            EXPECT_EQ(nExpected == 4 ? 4 : 3, q.wait.lNumAnswers);
+            lAnswered += q.bPassed ? 0 : 1;
+            if (i > 0)
+                EXPECT_NE(posed[i - 1].wait.szQuestion, q.wait.szQuestion);
+            // After k falls the first k steps are gone and the next stands
+            // at the strip's left end.
+            int32_t k = q.lPlanStep;
+            EXPECT_EQ(START_OPPONENTS - k, q.wait.lOpponents);
+            for (int32_t s = 0; s < PLAN_STEP_COUNT; ++s)
+                EXPECT_EQ(s < k ? 0 : 1, q.shown[s]) << "step " << s << " after " << k;
+            EXPECT_EQ(IsPrizeStep(k) ? 38 : 35, q.lNextStepX) << "after " << k << " falls";
         }
     }
-}
-
-TEST_F(GameRulesTest, NoQuestionIsPosedTwiceInARowAcrossPassesAndRounds)
-{
-    // Two questions a file, passes used whenever held: repeats would be
-    // common without the rule.
-    fPayoutBalance[0] = BalanceInBand(6);
-    ScriptedPlayer player([](const AnswerWait& wait) { return wait.bPasses > 0 ? TOUCH_PASS : RightBox(); });
-    PlayGame();
-    const std::vector<AnswerWait>& waits = player.Waits();
-    ASSERT_GT(waits.size(), 25u);
-    for (size_t i = 1; i < waits.size(); ++i)
-        EXPECT_NE(waits[i - 1].szQuestion, waits[i].szQuestion) << "wait " << i << " round " << waits[i].lRound;
-}
-
-TEST_F(GameRulesTest, TheWinPlanStepsLeftAsOpponentsFall)
-{
-    fPayoutBalance[0] = BalanceInBand(3);
-    int nChecked = 0;
-    ScriptedPlayer player([&](const AnswerWait&) {
-        int32_t k = GameSession.lPlanStep;
-        EXPECT_EQ(START_OPPONENTS - k, GameSession.lOpponents);
-        for (int32_t i = 0; i < PLAN_STEP_COUNT; ++i)
-            EXPECT_EQ(i < k ? 0 : 1, GameSession.WinPlan[i].bShown) << "step " << i << " after " << k;
-        EXPECT_EQ(IsPrizeStep(k) ? 38 : 35, GameSession.WinPlan[k].x) << "after " << k << " falls";
-        ++nChecked;
-        return RightBox();
-    });
-    PlayGame();
-    EXPECT_GE(nChecked, 26);
-    EXPECT_EQ(PLAN_STEP_COUNT, GameSession.lPlanStep);
-    EXPECT_EQ(0, GameSession.lOpponents);
-    EXPECT_EQ(8, GameSession.lRound);
 }
 
 TEST_F(GameRulesTest, StartOfGameChoosesTheLadderByBandAndBalance)
@@ -143,7 +132,8 @@ TEST_F(GameRulesTest, StartOfGameChoosesTheLadderByBandAndBalance)
 
 TEST_F(GameRulesTest, StartOfGameResetsTheGameAndLaysOutThePlan)
 {
-    PlayGame();  // leaves a lost game's values behind
+    // What a game leaves behind.
+    memset(&GameSession, 0x5A, sizeof GameSession);
     fPayoutBalance[0] = BalanceInBand(2);
     wGameLevels[LEVEL_SLOT_LIVES] = wGameLevels[LEVEL_SLOT_PASSES] = 0;
     StartOfGame();

@@ -57,7 +57,7 @@ GameRecord PlayWholeGame(float fBalance, ScriptedPlayer::Strategy fnStrategy)
     RunWithoutDisplay(true);
     UseAudioDriverForTests("dummy", nullptr);
     // Coarse steps: these games are about outcomes, not timings.
-    UseVirtualClock(PeekVirtualClock() + 100000, 5);
+    UseVirtualClock(PeekVirtualClock() + 100000, 20);
     bool bFirstWait = true;
     ScriptedPlayer player([&](const AnswerWait& wait) {
         if (bFirstWait)
