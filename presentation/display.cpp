@@ -127,13 +127,17 @@ void RestoreRect(int nSlot, bool bKeyed, int32_t lLeft, int32_t lTop, int32_t lR
         CopySurfaceRect(GetWorkSurface(nSlot), area, pBackBuffer, area.lLeft, area.lTop);
 }
 
-void FlipFrame()
+namespace {
+
+// Shows the back buffer, then holds the frame pace. bFlip: the back buffer
+// and the front surface change places, as a flipping chain's do, so the
+// back buffer then holds the frame that was on screen before.
+void ShowBackBuffer(bool bFlip)
 {
     if (pBackBuffer && pFrontSurface) {
-        // The window waits for the display; afterwards the back buffer holds
-        // the frame that was on screen before.
         ShowFramePixels(pBackBuffer->pPixels, pBackBuffer->lPitch, pBackBuffer->nBpp);
-        std::swap(pBackBuffer->pPixels, pFrontSurface->pPixels);
+        if (bFlip)
+            std::swap(pBackBuffer->pPixels, pFrontSurface->pPixels);
     }
     do {
         if (fnFramePump)
@@ -143,12 +147,19 @@ void FlipFrame()
     bFramePaced = true;
 }
 
+}  // namespace
+
+void FlipFrame()
+{
+    ShowBackBuffer(true);
+}
+
+// A flip followed by a copy of the visible picture back into the back
+// buffer leaves the back buffer as it was: showing it without the flip
+// gives the same picture and the same back buffer without the copy.
 void PresentFrame()
 {
-    FlipFrame();
-    if (pBackBuffer && pFrontSurface)
-        memcpy(pBackBuffer->pPixels, pFrontSurface->pPixels,
-               static_cast<size_t>(pBackBuffer->lPitch) * static_cast<size_t>(pBackBuffer->lHeight));
+    ShowBackBuffer(false);
 }
 
 void ClearBackBuffer()
