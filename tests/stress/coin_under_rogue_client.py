@@ -53,8 +53,10 @@ def main():
     work = tempfile.mkdtemp(prefix="rogue-credit-", dir=args.dir)
     state = os.path.join(work, "credit.state")
     ctl = state + ".ctl"
-    proc = subprocess.Popen([args.service, "--state", state, "--port", str(args.port)], stderr=subprocess.PIPE,
-                            text=True)
+    # The service logs every client it drops: into a file, since a pipe that
+    # nobody reads fills up and stalls the service's own writes.
+    log = open(os.path.join(work, "service.err"), "w+")
+    proc = subprocess.Popen([args.service, "--state", state, "--port", str(args.port)], stderr=log, text=True)
     while not os.path.exists(ctl):
         time.sleep(0.01)
     stop = threading.Event()
@@ -84,7 +86,10 @@ def main():
     stop.set()
     thread.join()
     proc.terminate()
-    _, err = proc.communicate()
+    proc.wait()
+    log.seek(0)
+    err = log.read()
+    log.close()
     subprocess.run(["rm", "-rf", work])
 
     times.sort()
