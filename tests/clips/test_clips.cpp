@@ -14,6 +14,7 @@
 #include "presentation/surface_copy.h"
 #include "sound/effects.h"
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/headless_display.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool IsMagenta(int32_t x, int32_t y)
     return ReadRawPixel(GetSurfacePixelAddress(GetBackBuffer(), x, y), nDisplayBpp) == dwColourKey;
 }
 
-class Clips : public ::testing::Test
+class Clips : public HeadlessDisplay
 {
 protected:
     static void SetUpTestSuite()
@@ -48,8 +49,7 @@ protected:
     }
     void SetUp() override
     {
-        RefuseDisplayDepthsAbove(32);
-        ASSERT_TRUE(InitDisplay());
+        HeadlessDisplay::SetUp();
         FillSurfaceRect(GetBackBuffer(), SCREEN_RECT, dwColourKey);
         // The clock moves only when the test moves it.
         UseVirtualClock(50000, 0);
@@ -58,7 +58,7 @@ protected:
     {
         ClipClose();
         UseRealClock();
-        RefuseDisplayDepthsAbove(32);
+        HeadlessDisplay::TearDown();
     }
     // Restarts the clip with the clock at its start.
     static void Restart(int32_t x = 0, int32_t y = 0)
@@ -181,23 +181,24 @@ TEST_F(Clips, SilentAndMp3SoundedClipsPlayTheirPicturesWithoutSound)
     }
 }
 
-TEST_F(Clips, FramesConvertToEveryDisplayDepth)
+class ClipDepths : public Clips, public ::testing::WithParamInterface<int>
 {
-    for (int nBpp : {24, 16}) {
-        RefuseDisplayDepthsAbove(nBpp);
-        ASSERT_TRUE(InitDisplay());
-        FillSurfaceRect(GetBackBuffer(), SCREEN_RECT, dwColourKey);
-        ASSERT_EQ(ClipOpen(CLIP_SILENT, 30, nullptr), 0);
-        Restart(100, 50);
-        AdvanceVirtualClock(1000);
-        ClipUpdate(1, 100, 50);
-        int nFrame = ReadShownFrame(120, 70);
-        EXPECT_EQ(nFrame, 30) << nBpp;
-        EXPECT_TRUE(IsMagenta(99, 70));
-        EXPECT_TRUE(IsMagenta(164, 70));
-        ClipClose();
-    }
+protected:
+    int Depth() const override { return GetParam(); }
+};
+
+TEST_P(ClipDepths, FramesConvertToTheDisplayDepth)
+{
+    ASSERT_EQ(ClipOpen(CLIP_SILENT, 30, nullptr), 0);
+    Restart(100, 50);
+    AdvanceVirtualClock(1000);
+    ClipUpdate(1, 100, 50);
+    EXPECT_EQ(ReadShownFrame(120, 70), 30);
+    EXPECT_TRUE(IsMagenta(99, 70));
+    EXPECT_TRUE(IsMagenta(164, 70));
 }
+
+INSTANTIATE_TEST_SUITE_P(Depths, ClipDepths, DISPLAY_DEPTHS, NameDepth);
 
 TEST_F(Clips, AMissingClipDrawsNothingAndItsLoopDoesNotRun)
 {

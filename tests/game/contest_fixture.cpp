@@ -18,6 +18,7 @@
 #include "sound/effects.h"
 #include "sound/sound_table.h"
 #include "tests/presentation/start_up_set.h"
+#include "tests/support/headless_display.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void ContestFixture::SetUp()
     UseVirtualClock(PeekVirtualClock() + 100000, 1);
     ASSERT_TRUE(OpenMainWindow());
     nTouchX = nTouchY = -1;
-    ASSERT_TRUE(InitDisplay());
+    ASSERT_TRUE(StartHeadlessDisplay());
     LoadAllImages();
     // The hooks the machine hands in at start-up.
     SetFramePump(PumpMessages);
@@ -73,8 +74,7 @@ void ContestFixture::TearDown()
     SetFrameObserver(nullptr);
     DestroyStartUpImages();
     ForgetImageEntries();
-    ReleaseSurfaces();
-    ReleaseDisplay();
+    StopHeadlessDisplay();
     CloseMainWindow();
     ClearTouchScript();
     UseRealClock();

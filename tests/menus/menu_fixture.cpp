@@ -9,6 +9,7 @@
 #include "presentation/table_pictures.h"
 #include "presentation/text.h"
 #include "shell/main_window.h"
+#include "tests/support/headless_display.h"
 
 void MenuFixture::SetUp()
 {
@@ -24,7 +25,7 @@ void MenuFixture::SetUp()
     ASSERT_TRUE(ConnectCreditService());
     wStake = 50;
     nTouchX = nTouchY = -1;
-    ASSERT_TRUE(InitDisplay());
+    ASSERT_TRUE(StartHeadlessDisplay());
     LoadAllImages();
     LoadFonts();
     server.ClearRequests();
@@ -33,8 +34,7 @@ void MenuFixture::SetUp()
 void MenuFixture::TearDown()
 {
     ReleaseFonts();
-    ReleaseSurfaces();
-    ReleaseDisplay();
+    StopHeadlessDisplay();
     CloseCreditSocket();
     CloseMainWindow();
     ClearTouchScript();

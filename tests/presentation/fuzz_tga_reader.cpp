@@ -7,13 +7,11 @@
 #include "presentation/image_cache.h"
 #include "presentation/image_surface.h"
 #include "presentation/tga_reader.h"
+#include "tests/support/headless_display.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static bool bStarted = [] {
-        RunWithoutDisplay(true);
-        return InitDisplay();
-    }();
+    static bool bStarted = StartHeadlessDisplay(32);
     int32_t w, h;
     if (!ReadTgaSize(pData, nSize, &w, &h) || !IsTgaSizePlausible(pData, nSize, w, h))
         return 0;

@@ -6,6 +6,7 @@
 #include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
+#include "tests/support/headless_display.h"
 
 namespace {
 
@@ -15,15 +16,13 @@ struct ShownFrame
     std::vector<uint8_t> pixels;
 };
 
-class DisplayTest : public ::testing::Test
+class DisplayTest : public HeadlessDisplay
 {
 protected:
     void SetUp() override
     {
-        RunWithoutDisplay(true);
         UseVirtualClock(1000, 1);
-        RefuseDisplayDepthsAbove(32);
-        ASSERT_TRUE(InitDisplay());
+        HeadlessDisplay::SetUp();
         SetFrameObserver([this](const void* p, int nPitch, int) {
             const uint8_t* b = static_cast<const uint8_t*>(p);
             frames.push_back({PeekVirtualClock(), std::vector<uint8_t>(b, b + nPitch * 600)});
@@ -32,8 +31,7 @@ protected:
     void TearDown() override
     {
         SetFrameObserver(nullptr);
-        ReleaseDisplay();
-        RefuseDisplayDepthsAbove(32);
+        HeadlessDisplay::TearDown();
         UseRealClock();
     }
     std::vector<ShownFrame> frames;
@@ -93,11 +91,10 @@ TEST(DisplayDepth, FallsBackThroughTheDepthsTheScreenOffers)
             EXPECT_EQ(GetBackBuffer(), nullptr);
             EXPECT_EQ(GetWorkSurface(0), nullptr);
         }
-        ReleaseDisplay();
+        StopHeadlessDisplay();
         EXPECT_EQ(GetBackBuffer(), nullptr);
         EXPECT_EQ(GetFrontSurface(), nullptr);
     }
-    RefuseDisplayDepthsAbove(32);
 }
 
 TEST_F(DisplayTest, FirstFlipDoesNotWaitAndPresentsAreFifteenMsApart)
@@ -248,24 +245,22 @@ TEST_F(DisplayTest, LinesDrawTheirStepPoints)
     }
 }
 
-TEST(DisplayLines, BoxOutlinesTheSquareAtEveryDepth)
+class DisplayLines : public HeadlessDisplayAtDepth
 {
-    RunWithoutDisplay(true);
-    for (int nBpp : {32, 24, 16}) {
-        SCOPED_TRACE(nBpp);
-        RefuseDisplayDepthsAbove(nBpp);
-        ASSERT_TRUE(InitDisplay());
-        DrawBox(10, 10, 20, 20, 0xFF0000);
-        uint32_t dwRed = nBpp == 16 ? 0xF800u : 0xFF0000u;
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 30; ++x) {
-                bool bEdge = x >= 10 && x < 20 && y >= 10 && y < 20 && (x == 10 || x == 19 || y == 10 || y == 19);
-                ASSERT_EQ(ReadPixelAt(GetBackBuffer(), x, y), bEdge ? dwRed : 0u) << x << "," << y;
-            }
-        ReleaseDisplay();
-    }
-    RefuseDisplayDepthsAbove(32);
+};
+
+TEST_P(DisplayLines, BoxOutlinesTheSquare)
+{
+    DrawBox(10, 10, 20, 20, 0xFF0000);
+    uint32_t dwRed = GetParam() == 16 ? 0xF800u : 0xFF0000u;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            bool bEdge = x >= 10 && x < 20 && y >= 10 && y < 20 && (x == 10 || x == 19 || y == 10 || y == 19);
+            ASSERT_EQ(ReadPixelAt(GetBackBuffer(), x, y), bEdge ? dwRed : 0u) << x << "," << y;
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(Depths, DisplayLines, DISPLAY_DEPTHS, NameDepth);
 
 const ClipWindow WHOLE = {0, 800, 0, 600};
 
@@ -359,11 +354,14 @@ TEST_F(DisplayTest, KeyedCrossFadeLetsTheBackBufferShowThroughTheKey)
     EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 11, 10), 0x102030u);
 }
 
-TEST(DisplaySixteenBits, CrossFadeWorksOnRgb565Channels)
+class DisplaySixteenBits : public HeadlessDisplay
 {
-    RunWithoutDisplay(true);
-    RefuseDisplayDepthsAbove(16);
-    ASSERT_TRUE(InitDisplay());
+protected:
+    int Depth() const override { return 16; }
+};
+
+TEST_F(DisplaySixteenBits, CrossFadeWorksOnRgb565Channels)
+{
     FillSurface(GetWorkSurface(0), PackRgb565(255, 255, 255));  // 31, 63, 31
     WriteRawPixel(GetSurfacePixelAddress(GetWorkSurface(0), 1, 0), 16, 0xF81F);
     FillSurface(GetWorkSurface(1), 0);
@@ -374,8 +372,6 @@ TEST(DisplaySixteenBits, CrossFadeWorksOnRgb565Channels)
     // 31 * 50 / 100 = 15, 63 * 50 / 100 = 31.
     EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 0, 0), (15u << 11) | (31u << 5) | 15u);
     EXPECT_EQ(ReadPixelAt(GetBackBuffer(), 1, 0), 0x1234u);
-    ReleaseDisplay();
-    RefuseDisplayDepthsAbove(32);
 }
 
 TEST(DisplayReleased, OperationsDoNothingAndFlipStillPaces)

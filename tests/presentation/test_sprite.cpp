@@ -10,6 +10,7 @@
 #include "presentation/image_cache.h"
 #include "presentation/image_surface.h"
 #include "presentation/surface.h"
+#include "tests/support/headless_display.h"
 
 namespace {
 
@@ -19,22 +20,14 @@ struct Colour
 };
 
 // Images are made in memory here: the readers have tests of their own.
-class SpriteTest : public ::testing::TestWithParam<int>
+class SpriteTest : public HeadlessDisplayAtDepth
 {
 protected:
-    void SetUp() override
-    {
-        RunWithoutDisplay(true);
-        RefuseDisplayDepthsAbove(GetParam());
-        ASSERT_TRUE(InitDisplay());
-        ASSERT_EQ(nDisplayBpp, GetParam());
-    }
     void TearDown() override
     {
         for (ImageSurface* p : images)
             DestroyImageSurface(p);
-        ReleaseDisplay();
-        RefuseDisplayDepthsAbove(32);
+        HeadlessDisplayAtDepth::TearDown();
     }
     // fnPixel gives bytes blue, green, red, alpha.
     ImageSurface* MakeImage(int w, int h, const std::function<uint32_t(int, int)>& fnPixel)
@@ -273,6 +266,6 @@ TEST_P(SpriteTest, PartlyOutsideTheScreenDrawsTheVisiblePartUnsqueezed)
     EXPECT_TRUE(FindCoveredPixels(BLACK).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, SpriteTest, ::testing::Values(32, 24, 16));
+INSTANTIATE_TEST_SUITE_P(Depths, SpriteTest, DISPLAY_DEPTHS, NameDepth);
 
 }  // namespace

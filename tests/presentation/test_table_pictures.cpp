@@ -9,6 +9,7 @@
 #include "presentation/surface.h"
 #include "presentation/table_picture_files.h"
 #include "presentation/table_pictures.h"
+#include "tests/support/headless_display.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
@@ -24,24 +25,19 @@ void NoteFailure(const char* szFile)
     failures.push_back(szFile ? szFile : "(none)");
 }
 
-class TablePictureTest : public ::testing::TestWithParam<int>
+class TablePictureTest : public HeadlessDisplayAtDepth
 {
 protected:
     void SetUp() override
     {
-        RunWithoutDisplay(true);
-        RefuseDisplayDepthsAbove(GetParam());
-        ASSERT_TRUE(InitDisplay());
-        ASSERT_EQ(nDisplayBpp, GetParam());
+        HeadlessDisplayAtDepth::SetUp();
         failures.clear();
         SetDisplayFailureHandler(NoteFailure);
     }
     void TearDown() override
     {
         SetDisplayFailureHandler(nullptr);
-        ReleaseSurfaces();
-        ReleaseDisplay();
-        RefuseDisplayDepthsAbove(32);
+        HeadlessDisplayAtDepth::TearDown();
     }
     uint32_t PackColour(uint8_t r, uint8_t g, uint8_t b) const { return PackPixel(nDisplayBpp, r, g, b); }
     uint32_t ReadBackPixel(int x, int y) const
@@ -210,7 +206,7 @@ TEST_P(TablePictureTest, SaveBlitsGoToTheWorkSurfaceCutAtTheScreenEdge)
     EXPECT_EQ(ReadRawPixel(GetSurfacePixelAddress(pWork, 779, 1), nDisplayBpp), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, TablePictureTest, ::testing::Values(32, 24, 16));
+INSTANTIATE_TEST_SUITE_P(Depths, TablePictureTest, DISPLAY_DEPTHS, NameDepth);
 
 class TablePictureFailureTest : public TablePictureTest
 {
@@ -277,7 +273,7 @@ TEST_P(TablePictureFailureTest, AFileThatCannotBeReadReleasesTheDisplayAndNamesI
     EXPECT_EQ(failures[0], "(none)");
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, TablePictureFailureTest, ::testing::Values(32));
+INSTANTIATE_TEST_SUITE_P(Depths, TablePictureFailureTest, ::testing::Values(32), NameDepth);
 
 TEST(TablePictureFiles, RunsCarryOverLineEndsAndAreCutAtThePictureEnd)
 {

@@ -21,6 +21,7 @@
 #include "presentation/text_layout.h"
 #include "questions/question_bank.h"
 #include "records/event_log.h"
+#include "tests/support/headless_display.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
@@ -86,9 +87,7 @@ int32_t MeasureAdvance(Font* pFont, const char* sz)
 
 void StartDisplayAt(int nBpp)
 {
-    RefuseDisplayDepthsAbove(nBpp);
-    ASSERT_TRUE(InitDisplay());
-    ASSERT_EQ(nDisplayBpp, nBpp);
+    ASSERT_TRUE(StartHeadlessDisplay(nBpp)) << nBpp << " bits";
     ClearBackBuffer();
 }
 
@@ -108,7 +107,7 @@ protected:
         folder.reset();
     }
     void SetUp() override { StartDisplayAt(32); }
-    void TearDown() override { RefuseDisplayDepthsAbove(32); }
+    void TearDown() override { StopHeadlessDisplay(); }
 
     static std::unique_ptr<TempDirectory> folder;
 };
