@@ -18,8 +18,6 @@ uint32_t tMenuRefresh = 0;
 
 const uint32_t MENU_REFRESH_MS = 500;
 const uint32_t AFTER_PRESS_MS = 800;
-const int32_t MUSIC_LOOP_FROM_MS = 23;
-const int32_t MUSIC_LOOP_LENGTH_MS = 188877;
 
 // The menu buttons by index.
 const PictureButton* const PRESSED_BUTTONS[] = {&buttonMainMenu, &buttonRules, &buttonPlay};

@@ -1,8 +1,9 @@
 // The generated pictures of the runtime tree (build/run, made by ./machine
-// build), read with the machine's own readers: every file of the picture
-// manifest loads, with the size and frame count the asset sheet gives, and
-// the pictures that must agree with each other or with the way a screen
-// draws them do.
+// build), read with the machine's own readers: the start-up loads every
+// file of the picture manifest, with the size and frame count the asset
+// sheet gives, and the pictures drawn as the screens draw them leave what
+// those screens need. What the files hold on their own (formats, alpha,
+// the key colour, the masks' pixels) the generator checks as it writes them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,14 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "game/layout.h"
 #include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
+#include "presentation/image_list.h"
 #include "presentation/image_surface.h"
 #include "presentation/presentation_seam.h"
 #include "presentation/surface.h"
 #include "presentation/table_pictures.h"
+#include "tests/presentation/start_up_set.h"
+#include "tests/support/headless_display.h"
 
 namespace {
 
@@ -93,15 +97,13 @@ void NoteFailure(const char* szFile)
     failures.push_back(szFile ? szFile : "(none)");
 }
 
-class RuntimePictures : public ::testing::Test
+class RuntimePictures : public HeadlessDisplay
 {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(chdir(QUIZ_RUNTIME_DIR), 0) << "no runtime tree: ./machine build makes it";
-        RunWithoutDisplay(true);
-        ASSERT_TRUE(InitDisplay());
-        ASSERT_EQ(nDisplayBpp, 32);
+        HeadlessDisplay::SetUp();
         ForgetImageEntries();
         failures.clear();
         SetDisplayFailureHandler(NoteFailure);
@@ -110,10 +112,10 @@ protected:
     {
         for (ImageSurface* p : loaded)
             DestroyImageSurface(p);
+        DestroyStartUpImages();
         ForgetImageEntries();
         SetDisplayFailureHandler(nullptr);
-        ReleaseSurfaces();
-        ReleaseDisplay();
+        HeadlessDisplay::TearDown();
         chdir(QUIZ_SOURCE_DIR);
     }
     ImageSurface* Load(const char* szPath, int32_t lFrames = 1)
@@ -134,45 +136,37 @@ protected:
     {
         return ReadRawPixel(GetSurfacePixelAddress(GetBackBuffer(), x, y), 32) & 0xFFFFFF;
     }
+    // The back buffer's pixels within a box.
+    static std::vector<uint32_t> BackArea(const LayoutBox& box)
+    {
+        std::vector<uint32_t> px;
+        for (int y = box.lTop; y < box.lBottom; ++y)
+            for (int x = box.lLeft; x < box.lRight; ++x)
+                px.push_back(BackRgb(x, y));
+        return px;
+    }
     std::vector<ImageSurface*> loaded;
 };
-
-uint32_t ImageRgb(const ImageSurface* p, int x, int y)
-{
-    const uint8_t* q = GetSurfacePixelAddress(&p->surface, x, y);
-    return static_cast<uint32_t>(q[2]) << 16 | static_cast<uint32_t>(q[1]) << 8 | q[0];
-}
 
 uint8_t ImageAlpha(const ImageSurface* p, int x, int y)
 {
     return GetSurfacePixelAddress(&p->surface, x, y)[3];
 }
 
-const uint32_t MAGENTA = 0xFF00FF;
-
-TEST(PictureManifest, ListsTheWholeStartUpSet)
+// The machine's own start-up list against the manifest: every image it
+// loads is there, in the manifest's size, split into the manifest's frames.
+TEST_F(RuntimePictures, TheStartUpLoadsEveryImageInItsSizeAndFrames)
 {
-    int nImages = 0, nTables = 0;
-    bool bRaw = false, bRunLength = false;
-    for (const PictureEntry& e : Manifest()) {
-        (e.bImage ? nImages : nTables)++;
-        bRaw |= e.szFormat == "tga";
-        bRunLength |= e.szFormat == "tga-rle";
-        EXPECT_EQ(e.lFrames * e.lFrameHeight, e.lHeight) << e.szName;
-    }
-    EXPECT_EQ(nImages, 51);
-    EXPECT_EQ(nTables, 19);  // table ids 1 to 20, two of them one file
-    EXPECT_TRUE(bRaw && bRunLength) << "both TGA reader paths must be used";
-}
-
-TEST_F(RuntimePictures, EveryImageLoadsWithItsSizeAndFrames)
-{
+    LoadAllImages();
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_TRUE(IsDisplayRunning());
+    for (int i = 0; i < 51; ++i)
+        EXPECT_NE(*START_UP_IMAGE_HANDLES[i], nullptr) << START_UP_IMAGE_FILES[i].szPath;
     for (const PictureEntry& e : Manifest()) {
         if (!e.bImage)
             continue;
         SCOPED_TRACE(e.szName);
         const char* szName = e.szName.c_str();
-        ASSERT_NE(Load(szName, e.lFrames), nullptr);
         EXPECT_EQ(GetImageWidth(szName), e.lWidth);
         EXPECT_EQ(GetImageHeight(szName), e.lHeight);
         const FrameRect* pLast = GetFrameRect(szName, e.lFrames - 1);
@@ -181,18 +175,6 @@ TEST_F(RuntimePictures, EveryImageLoadsWithItsSizeAndFrames)
         EXPECT_EQ(pLast->lBottom, e.lHeight);
         EXPECT_EQ(pLast->lRight, e.lWidth);
         EXPECT_EQ(GetFrameRect(szName, e.lFrames), nullptr);
-    }
-}
-
-TEST_F(RuntimePictures, TgaFilesUseTheTypeTheSheetGives)
-{
-    for (const PictureEntry& e : Manifest()) {
-        if (e.szFormat != "tga" && e.szFormat != "tga-rle")
-            continue;
-        std::vector<uint8_t> data;
-        ASSERT_TRUE(ReadWholeFile(e.szName.c_str(), &data)) << e.szName;
-        ASSERT_GE(data.size(), 18u);
-        EXPECT_EQ(data[2], e.szFormat == "tga" ? 2 : 10) << e.szName;
     }
 }
 
@@ -217,31 +199,10 @@ TEST_F(RuntimePictures, EveryTablePictureRegistersAndLoads)
     }
 }
 
-// The countdown dial is drawn at (342, 1) over itself without its area above
-// screen row 78 being restored: there every frame must cover the same pixels
-// wholly or not at all.
-TEST_F(RuntimePictures, CountdownDialRedrawsCleanlyAboveTheRestoredArea)
-{
-    const char* szTimer = "Graphic_resource//Main//Timer.tga";
-    ImageSurface* p = Load(szTimer, 16);
-    ASSERT_NE(p, nullptr);
-    const int nFrame = p->surface.lHeight / 16;
-    for (int f = 0; f < 16; ++f) {
-        int nBad = 0, nDiffer = 0;
-        for (int y = 0; y < 78 - 1; ++y)
-            for (int x = 0; x < p->surface.lWidth; ++x) {
-                uint8_t a = ImageAlpha(p, x, f * nFrame + y);
-                nBad += a != 0 && a != 255;
-                nDiffer += (a != 0) != (ImageAlpha(p, x, y) != 0);
-            }
-        EXPECT_EQ(nBad, 0) << "frame " << f;
-        EXPECT_EQ(nDiffer, 0) << "frame " << f;
-    }
-}
-
-// The same drawn by the machine: the dial over the win plan, again and again
-// and second after second, leaves above the question box (y 88) exactly what
-// one draw of the last frame leaves.
+// The countdown dial over the win plan, drawn again and again and second
+// after second without its area above the question screen's redraw being
+// restored, leaves above the question box exactly what one draw of the last
+// frame leaves.
 TEST_F(RuntimePictures, CountdownDialDrawnAgainAndAgainLeavesOneDraw)
 {
     const char* szTimer = "Graphic_resource//Main//Timer.tga";
@@ -252,25 +213,19 @@ TEST_F(RuntimePictures, CountdownDialDrawnAgainAndAgainLeavesOneDraw)
     SurfaceInfo info{};
     auto once = [&](int nFrame) {
         ShowTable(15, 1, &info);
-        DrawSprite(pStrip, nullptr, 8, 8, 1.0f, 1.0f, 0.0f, true, 1.0f);
-        DrawSprite(pTimer, GetFrameRect(szTimer, nFrame), 342, 1, 1.0f, 1.0f, 0.0f, true, 1.0f);
+        DrawSprite(pStrip, nullptr, WIN_PLAN_BACK_POS.x, WIN_PLAN_BACK_POS.y, 1.0f, 1.0f, 0.0f, true, 1.0f);
+        DrawSprite(pTimer, GetFrameRect(szTimer, nFrame), TIMER_POS.x, TIMER_POS.y, 1.0f, 1.0f, 0.0f, true, 1.0f);
     };
-    auto area = [] {
-        std::vector<uint32_t> px;
-        for (int y = 0; y < 88; ++y)
-            for (int x = 330; x < 470; ++x)
-                px.push_back(BackRgb(x, y));
-        return px;
-    };
+    const LayoutBox DIAL_TOP = {TIMER_POS.x - 12, 0, TIMER_POS.x + 128, QUESTION_BOX_POS.y};
     for (int nLast : {0, 9, 14}) {
         SCOPED_TRACE(nLast);
         once(nLast);
-        std::vector<uint32_t> single = area();
+        std::vector<uint32_t> single = BackArea(DIAL_TOP);
         once(15);
         for (int f = 15; f >= nLast; --f)
             for (int k = 0; k < 5; ++k)
-                DrawSprite(pTimer, GetFrameRect(szTimer, f), 342, 1, 1.0f, 1.0f, 0.0f, true, 1.0f);
-        EXPECT_EQ(area(), single);
+                DrawSprite(pTimer, GetFrameRect(szTimer, f), TIMER_POS.x, TIMER_POS.y, 1.0f, 1.0f, 0.0f, true, 1.0f);
+        EXPECT_EQ(BackArea(DIAL_TOP), single);
     }
 }
 
@@ -284,48 +239,21 @@ TEST_F(RuntimePictures, TimeOutFlashLeavesOneDraw)
     ImageSurface* pOut = Load(szOut);
     ASSERT_TRUE(pBox && pOut);
     SurfaceInfo info{};
-    auto area = [] {
-        std::vector<uint32_t> px;
-        for (int y = 80; y < 260; ++y)
-            for (int x = 140; x < 660; ++x)
-                px.push_back(BackRgb(x, y));
-        return px;
-    };
+    const int32_t x = QUESTION_BOX_POS.x, y = QUESTION_BOX_POS.y;
+    const LayoutBox AROUND = {x - 10, y - 8, x + pBox->surface.lWidth + 10, y + pBox->surface.lHeight + 10};
     ShowTable(15, 1, &info);
-    DrawSprite(pOut, nullptr, 150, 88, 1.0f, 1.0f, 0.0f, true, 1.0f);
-    std::vector<uint32_t> single = area();
+    DrawSprite(pOut, nullptr, x, y, 1.0f, 1.0f, 0.0f, true, 1.0f);
+    std::vector<uint32_t> single = BackArea(AROUND);
     ShowTable(15, 1, &info);
     for (int k = 1; k <= 11; ++k)
-        DrawSprite(k % 2 ? pBox : pOut, nullptr, 150, 88, 1.0f, 1.0f, 0.0f, true, 1.0f);
-    DrawSprite(pOut, nullptr, 150, 88, 1.0f, 1.0f, 0.0f, true, 1.0f);
-    EXPECT_EQ(area(), single);
+        DrawSprite(k % 2 ? pBox : pOut, nullptr, x, y, 1.0f, 1.0f, 0.0f, true, 1.0f);
+    DrawSprite(pOut, nullptr, x, y, 1.0f, 1.0f, 0.0f, true, 1.0f);
+    EXPECT_EQ(BackArea(AROUND), single);
 }
 
-// Pictures drawn over themselves while the background under them is not
-// restored (the time-out flash, the pass count) keep alpha 0 or 255, and the
-// time-out text covers exactly the question box.
-TEST_F(RuntimePictures, BoxesDrawnOverThemselvesHaveCrispEdges)
-{
-    ImageSurface* pBox = Load("Graphic_resource//Questions//QBox.tga");
-    ImageSurface* pOut = Load("Graphic_resource//Questions//TimeOutText.tga");
-    ImageSurface* pPass = Load("Graphic_resource//Main//PassBox.tga", 6);
-    ASSERT_TRUE(pBox && pOut && pPass);
-    for (ImageSurface* p : {pBox, pOut, pPass})
-        for (int y = 0; y < p->surface.lHeight; ++y)
-            for (int x = 0; x < p->surface.lWidth; ++x) {
-                uint8_t a = ImageAlpha(p, x, y);
-                ASSERT_TRUE(a == 0 || a == 255) << x << "," << y;
-            }
-    ASSERT_EQ(pBox->surface.lWidth, pOut->surface.lWidth);
-    ASSERT_EQ(pBox->surface.lHeight, pOut->surface.lHeight);
-    for (int y = 0; y < pBox->surface.lHeight; ++y)
-        for (int x = 0; x < pBox->surface.lWidth; ++x)
-            ASSERT_EQ(ImageAlpha(pBox, x, y), ImageAlpha(pOut, x, y)) << x << "," << y;
-}
-
-// The fall mask, drawn keyed at (0, 55), is the play background's own pixels
-// with magenta exactly where the win plan strip (drawn at (8, 8)) stands.
-TEST_F(RuntimePictures, FallMaskIsTheBackgroundAroundTheStrip)
+// The fall mask, drawn keyed over the play background and the win plan
+// strip, leaves both as they were: it hides only what falls behind them.
+TEST_F(RuntimePictures, FallMaskDrawnOverTheBackgroundAndStripChangesNothing)
 {
     ImageSurface* pMask = Load("Graphic_resource//Main//FallMask.bmp");
     ImageSurface* pStrip = Load("Graphic_resource//Main//winplanback.tga");
@@ -333,92 +261,54 @@ TEST_F(RuntimePictures, FallMaskIsTheBackgroundAroundTheStrip)
     SurfaceInfo info{};
     ShowTable(15, 1, &info);
     ASSERT_TRUE(failures.empty());
-    int nKeyed = 0;
-    for (int y = 0; y < pMask->surface.lHeight; ++y)
-        for (int x = 0; x < pMask->surface.lWidth; ++x) {
-            int sx = x - 8, sy = y + 55 - 8;
-            bool bStrip = sx >= 0 && sx < pStrip->surface.lWidth && sy < pStrip->surface.lHeight &&
-                          ImageAlpha(pStrip, sx, sy) != 0;
-            uint32_t c = ImageRgb(pMask, x, y);
-            if (bStrip) {
-                ASSERT_EQ(c, MAGENTA) << x << "," << y;
-                ++nKeyed;
-            } else {
-                ASSERT_EQ(c, BackRgb(x, y + 55)) << x << "," << y;
-            }
-        }
-    EXPECT_GT(nKeyed, 700 * 10);
+    DrawSprite(pStrip, nullptr, WIN_PLAN_BACK_POS.x, WIN_PLAN_BACK_POS.y, 1.0f, 1.0f, 0.0f, true, 1.0f);
+    const LayoutBox MASK = {FALL_MASK_POS.x, FALL_MASK_POS.y, FALL_MASK_POS.x + pMask->surface.lWidth,
+                            FALL_MASK_POS.y + pMask->surface.lHeight};
+    std::vector<uint32_t> before = BackArea(MASK);
+    DrawSprite(pMask, nullptr, FALL_MASK_POS.x, FALL_MASK_POS.y, 1.0f, 1.0f, 0.0f, false, 1.0f);
+    EXPECT_EQ(BackArea(MASK), before);
 }
 
-// The foreground cliff lip, drawn at (0, 213), repeats the background where
-// it is opaque and leaves the chasm open.
-TEST_F(RuntimePictures, CliffLipMatchesTheBackground)
+// The foreground cliff lip, drawn over the play background, leaves it as it
+// was wherever the lip is solid, and leaves the chasm open for the men who
+// fall into it.
+TEST_F(RuntimePictures, CliffLipDrawnOverTheBackgroundChangesNothing)
 {
     ImageSurface* pLip = Load("Graphic_resource//Main//Cliffs.tga");
     ASSERT_NE(pLip, nullptr);
     SurfaceInfo info{};
     ShowTable(15, 1, &info);
-    int nOpaque = 0;
+    const LayoutBox LIP = {CLIFFS_POS.x, CLIFFS_POS.y, CLIFFS_POS.x + pLip->surface.lWidth,
+                           CLIFFS_POS.y + pLip->surface.lHeight};
+    std::vector<uint32_t> before = BackArea(LIP);
+    DrawSprite(pLip, nullptr, CLIFFS_POS.x, CLIFFS_POS.y, 1.0f, 1.0f, 0.0f, true, 1.0f);
+    std::vector<uint32_t> after = BackArea(LIP);
+    int nSolid = 0;
     for (int y = 0; y < pLip->surface.lHeight; ++y)
         for (int x = 0; x < pLip->surface.lWidth; ++x)
             if (ImageAlpha(pLip, x, y) == 255) {
-                ASSERT_EQ(ImageRgb(pLip, x, y), BackRgb(x, y + 213)) << x << "," << y;
-                ++nOpaque;
+                size_t i = static_cast<size_t>(y) * pLip->surface.lWidth + x;
+                ASSERT_EQ(after[i], before[i]) << x << "," << y;
+                ++nSolid;
             }
-    EXPECT_GT(nOpaque, 800 * 59 / 2);
+    EXPECT_GT(nSolid, pLip->surface.lWidth * pLip->surface.lHeight / 2);
     EXPECT_EQ(ImageAlpha(pLip, 390, 30), 0) << "the chasm must stay open";
-}
-
-struct KeyCase
-{
-    const char* szName;
-    int32_t lFrames;
-    bool bHasKey;  // drawn keyed: magenta somewhere; drawn opaque: none at all
-};
-
-const KeyCase KEYED_IMAGES[] = {
-    {"Graphic_resource//Questions//Outcomes.bmp", 4, true},
-    {"Graphic_resource//Main//FallMask.bmp", 1, true},
-    // drawn once with the image's own alpha, so it may hold no key colour
-    {"Graphic_resource//Main//FinalWinFrame.bmp", 1, false},
-};
-
-TEST_F(RuntimePictures, KeyColourOnlyWhereItBelongs)
-{
-    for (const KeyCase& k : KEYED_IMAGES) {
-        SCOPED_TRACE(k.szName);
-        ImageSurface* p = Load(k.szName, k.lFrames);
-        ASSERT_NE(p, nullptr);
-        int nKey = 0;
-        for (int y = 0; y < p->surface.lHeight; ++y)
-            for (int x = 0; x < p->surface.lWidth; ++x)
-                nKey += ImageRgb(p, x, y) == MAGENTA;
-        if (k.bHasKey)
-            EXPECT_GT(nKey, 0);
-        else
-            EXPECT_EQ(nKey, 0);
-    }
 }
 
 // The opaque table pictures (some also restored keyed, or cross-faded keyed)
 // never hold the key colour, at any display depth: at 16 bits a colour close
 // to magenta would become the key.
-class OpaqueTablePictures : public ::testing::TestWithParam<int>
+class OpaqueTablePictures : public HeadlessDisplayAtDepth
 {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(chdir(QUIZ_RUNTIME_DIR), 0);
-        RunWithoutDisplay(true);
-        RefuseDisplayDepthsAbove(GetParam());
-        ASSERT_TRUE(InitDisplay());
-        ASSERT_EQ(nDisplayBpp, GetParam());
+        HeadlessDisplayAtDepth::SetUp();
     }
     void TearDown() override
     {
-        ReleaseSurfaces();
-        ReleaseDisplay();
-        RefuseDisplayDepthsAbove(32);
+        HeadlessDisplayAtDepth::TearDown();
         chdir(QUIZ_SOURCE_DIR);
     }
 };
@@ -440,6 +330,6 @@ TEST_P(OpaqueTablePictures, HoldNoKeyColour)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, OpaqueTablePictures, ::testing::Values(32, 24, 16));
+INSTANTIATE_TEST_SUITE_P(Depths, OpaqueTablePictures, DISPLAY_DEPTHS, NameDepth);
 
 }  // namespace

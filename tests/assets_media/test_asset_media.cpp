@@ -1,8 +1,10 @@
 // The generated sounds, music, clips and fonts of the runtime tree, read
-// with the machine's own readers: every effect a screen plays parses and is
-// playable, the background song is long enough and its loop stretch joins
-// up, the end clips decode frame by frame with their sound track and play
-// through the scene loop, and the money font is found by its family name.
+// with the machine's own readers: every effect a screen plays loads as the
+// sound table names it, the background song decodes past the menu's loop
+// stretch and its seek to the loop start lands on the same music, the end
+// clips decode frame by frame with their sound track and play through the
+// scene loop, and the fonts are found by their family names. Levels,
+// lengths and seams the generators check as they make the files.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "core/screen.h"
+#include "menus/main_menu.h"
 #include "platform/audio_mixer.h"
 #include "platform/files.h"
 #include "platform/font_renderer.h"
@@ -23,8 +26,10 @@
 #include "presentation/surface.h"
 #include "presentation/surface_copy.h"
 #include "sound/effects.h"
+#include "sound/sound_table.h"
 #include "sound/wave_file.h"
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/headless_display.h"
 
 namespace {
 
@@ -33,90 +38,47 @@ std::string RuntimePath(const char* szRelative)
     return std::string(QUIZ_RUNTIME_DIR) + "/" + szRelative;
 }
 
-double Db(double lfValue)
-{
-    return 20.0 * std::log10(std::max(lfValue, 1e-12));
-}
+// The device format the machine mixes for: 16-bit signed stereo at 44.1 kHz.
+const SoundDevice DEVICE = {44100, 0x8010, 2};
+const size_t DEVICE_FRAME_BYTES = 4;
 
-// One little-endian 16-bit sample.
-int ReadSample16(const uint8_t* p)
-{
-    return static_cast<int16_t>(p[0] | (p[1] << 8));
-}
-
-struct EffectCase
-{
-    const char* szFile;
-    double lfMinSeconds;
-    double lfMaxSeconds;
+// Every sound that a screen plays.
+const SoundId PLAYED_SOUNDS[] = {
+    SOUND_PRESS,      SOUND_CORRECT2, SOUND_CORRECT3,   SOUND_CORRECT4, SOUND_INCORRECT2, SOUND_INCORRECT3,
+    SOUND_INCORRECT4, SOUND_LEFT_UN,  SOUND_GLASS_DOWN, SOUND_STRAIN,   SOUND_HEAVE,      SOUND_FALL,
+    SOUND_FALL2,      SOUND_FALL3,    SOUND_THUMP,      SOUND_BIKE,
 };
 
-// Every sound that a screen plays, with the length that suits its moment.
-const EffectCase EFFECTS[] = {
-    {"sounds/Press.wav", 0.05, 0.3},     {"sounds/Correct2.wav", 0.4, 1.5},   {"sounds/Correct3.wav", 0.4, 1.5},
-    {"sounds/Correct4.wav", 0.4, 1.5},   {"sounds/InCorrect2.wav", 0.4, 1.5}, {"sounds/InCorrect3.wav", 0.3, 1.5},
-    {"sounds/InCorrect4.wav", 0.4, 1.5}, {"sounds/LeftUn.wav", 0.5, 1.5},     {"sounds/GlassDown.wav", 0.3, 1.2},
-    {"sounds/Strain.wav", 1.0, 2.5},     {"sounds/Heave.wav", 0.3, 1.2},      {"sounds/Fall.wav", 0.4, 1.2},
-    {"sounds/Fall2.wav", 0.4, 1.2},      {"sounds/Fall3.wav", 0.4, 1.2},      {"sounds/Thump.wav", 0.3, 1.0},
-    {"sounds/Bike.wav", 0.6, 1.5},
-};
-
-class EffectFile : public ::testing::TestWithParam<EffectCase>
+class EffectFile : public ::testing::TestWithParam<SoundId>
 {
 };
 
-TEST_P(EffectFile, ParsesAsPlayablePcmAtASensibleLevel)
+// As the sound system loads it: the file the table names, parsed, described
+// and converted for the device, whole.
+TEST_P(EffectFile, LoadsAsTheSoundTableNamesIt)
 {
-    const EffectCase& c = GetParam();
+    const char* szFile = SoundTable[GetParam() - 1];
     std::vector<uint8_t> data;
-    ASSERT_TRUE(ReadWholeFile(RuntimePath(c.szFile).c_str(), &data)) << c.szFile;
+    ASSERT_TRUE(ReadWholeFile(RuntimePath(szFile).c_str(), &data)) << szFile;
     WaveFile wave;
-    ASSERT_TRUE(ParseWaveFile(data.data(), data.size(), &wave)) << c.szFile;
-    EXPECT_EQ(wave.format.wFormatTag, WAVE_FORMAT_PCM);
-    EXPECT_EQ(wave.format.nChannels, 1);
-    EXPECT_EQ(wave.format.nSamplesPerSec, 44100u);
-    EXPECT_EQ(wave.format.wBitsPerSample, 16);
-    EXPECT_EQ(wave.format.nBlockAlign, 2);
-    EXPECT_EQ(wave.format.nAvgBytesPerSec, 88200u);
+    ASSERT_TRUE(ParseWaveFile(data.data(), data.size(), &wave)) << szFile;
     PcmFormat pcm;
-    ASSERT_TRUE(DescribeWaveSamples(wave.format, &pcm));
-    EXPECT_EQ(pcm.nEncoding, SAMPLE_SIGNED_16);
-
-    // The whole "data" chunk is in the file, in whole frames.
-    ASSERT_EQ(wave.nSampleBytes % 2, 0u);
-    const size_t nFrames = wave.nSampleBytes / 2;
-    const double lfSeconds = nFrames / 44100.0;
-    EXPECT_GE(lfSeconds, c.lfMinSeconds) << c.szFile;
-    EXPECT_LE(lfSeconds, c.lfMaxSeconds) << c.szFile;
-
-    int nPeak = 0;
-    double lfSum = 0;
-    for (size_t i = 0; i < nFrames; ++i) {
-        const int v = ReadSample16(wave.pSamples + 2 * i);
-        nPeak = std::max(nPeak, std::abs(v));
-        lfSum += v;
-    }
-    // Played at its recorded level: loud enough to hear over a bar, never clipped.
-    EXPECT_LE(Db(nPeak / 32768.0), -2.9) << c.szFile;
-    EXPECT_GE(Db(nPeak / 32768.0), -16.0) << c.szFile;
-    EXPECT_LT(std::fabs(lfSum / nFrames / 32768.0), 0.002) << c.szFile << ": DC offset";
-    // Starts and ends on silence, so a restart does not click.
-    const int nFirst = ReadSample16(wave.pSamples);
-    const int nLast = ReadSample16(wave.pSamples + 2 * nFrames - 2);
-    EXPECT_LT(std::abs(nFirst), 328) << c.szFile;
-    EXPECT_LT(std::abs(nLast), 328) << c.szFile;
+    ASSERT_TRUE(DescribeWaveSamples(wave.format, &pcm)) << szFile;
+    std::vector<uint8_t> samples;
+    ASSERT_TRUE(ConvertSamplesForDevice(&DEVICE, pcm, wave.pSamples, wave.nSampleBytes, &samples)) << szFile;
+    // At the device's own rate every frame of the file comes through.
+    const size_t nFileFrames = wave.nSampleBytes / wave.format.nBlockAlign;
+    EXPECT_GT(nFileFrames, 0u);
+    EXPECT_EQ(samples.size(), nFileFrames * DEVICE_FRAME_BYTES) << szFile;
 }
 
-INSTANTIATE_TEST_SUITE_P(Generated, EffectFile, ::testing::ValuesIn(EFFECTS),
-                         [](const ::testing::TestParamInfo<EffectCase>& info) {
-                             std::string s = info.param.szFile + 7;  // after "sounds/"
+INSTANTIATE_TEST_SUITE_P(Generated, EffectFile, ::testing::ValuesIn(PLAYED_SOUNDS),
+                         [](const ::testing::TestParamInfo<SoundId>& info) {
+                             std::string s = SoundTable[info.param - 1] + 7;  // after "sounds\\"
                              return s.substr(0, s.size() - 4);
                          });
 
 // ---- the background song ---------------------------------------------------------
-
-const int LOOP_FROM_MS = 23;
-const int LOOP_LENGTH_MS = 188877;
 
 class BackgroundSong : public ::testing::Test
 {
@@ -161,17 +123,14 @@ protected:
     int nChannels = 0;
 };
 
-TEST_F(BackgroundSong, IsLongerThanItsLoopStretch)
-{
-    EXPECT_TRUE(nRate == 32000 || nRate == 44100 || nRate == 48000) << nRate;
-    EXPECT_GE(GetMp3LengthFrames(pDecoder), static_cast<int64_t>(189) * nRate);
-}
-
+// The menu's loop stretch lies within the song, and the seek the player
+// makes at its end to its start lands on the music that would have played on.
 TEST_F(BackgroundSong, LoopEndCarriesOnAsTheLoopStart)
 {
-    const int64_t lStart = static_cast<int64_t>(LOOP_FROM_MS) * nRate / 1000;
-    const int64_t lEnd = lStart + static_cast<int64_t>(LOOP_LENGTH_MS) * nRate / 1000;
+    const int64_t lStart = static_cast<int64_t>(MUSIC_LOOP_FROM_MS) * nRate / 1000;
+    const int64_t lEnd = lStart + static_cast<int64_t>(MUSIC_LOOP_LENGTH_MS) * nRate / 1000;
     const long nWindow = nRate / 2;
+    ASSERT_GE(GetMp3LengthFrames(pDecoder), lEnd + nWindow);
 
     // What the jump brings and what would have played on are the same music,
     // apart from the coder's noise.
@@ -185,18 +144,6 @@ TEST_F(BackgroundSong, LoopEndCarriesOnAsTheLoopStart)
     }
     ASSERT_GT(lfLevel, 0);
     EXPECT_LT(10 * std::log10(lfDiff / lfLevel), -12.0);
-
-    // The join itself: the step across it is no bigger than the music's own
-    // steps either side of it.
-    std::vector<double> before = Decode(lEnd - nWindow, nWindow);
-    std::vector<double> joined(before);
-    joined.insert(joined.end(), after.begin(), after.end());
-    double lfOwn = 0;
-    for (size_t i = 1; i < joined.size(); ++i)
-        if (i < joined.size() / 2 - 2 || i > joined.size() / 2 + 2)
-            lfOwn = std::max(lfOwn, std::fabs(joined[i] - joined[i - 1]));
-    const size_t j = joined.size() / 2;
-    EXPECT_LE(std::fabs(joined[j] - joined[j - 1]), lfOwn);
 }
 
 // ---- the end clips ------------------------------------------------------------------
@@ -256,16 +203,10 @@ TEST_P(ClipFile, DecodesEveryFrameAtThirtyASecond)
 TEST_P(ClipFile, CarriesAPcmSoundTrackAsLongAsThePictures)
 {
     const std::string path = RuntimePath(GetParam());
-    const SoundDevice device = {44100, 0x8010 /* 16-bit signed, little-endian */, 2};
     std::vector<uint8_t> samples;
-    ASSERT_TRUE(ReadPcmSoundTrack(path.c_str(), &device, &samples)) << path;
-    const double lfSeconds = samples.size() / 4.0 / 44100.0;
+    ASSERT_TRUE(ReadPcmSoundTrack(path.c_str(), &DEVICE, &samples)) << path;
+    const double lfSeconds = static_cast<double>(samples.size()) / DEVICE_FRAME_BYTES / DEVICE.nFrequency;
     EXPECT_NEAR(lfSeconds, CLIP_FRAMES / 30.0, 0.05) << path;
-    int nPeak = 0;
-    for (size_t i = 0; i + 1 < samples.size(); i += 2)
-        nPeak = std::max(nPeak, std::abs(ReadSample16(samples.data() + i)));
-    EXPECT_LE(Db(nPeak / 32768.0), -2.9) << path;
-    EXPECT_GE(Db(nPeak / 32768.0), -16.0) << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, ClipFile, ::testing::ValuesIn(CLIPS),
@@ -277,12 +218,12 @@ INSTANTIATE_TEST_SUITE_P(Generated, ClipFile, ::testing::ValuesIn(CLIPS),
 
 // The end scenes' loop over the real clips, by their game paths, in the
 // runtime tree, with the clock moved by hand.
-TEST(EndClipScene, EachClipPlaysItsFourSecondsAndLeavesItsLastFrame)
+using EndClipScene = HeadlessDisplay;
+
+TEST_F(EndClipScene, EachClipPlaysItsFourSecondsAndLeavesItsLastFrame)
 {
     ASSERT_EQ(chdir(QUIZ_RUNTIME_DIR), 0);
     OpenTestSound();
-    RefuseDisplayDepthsAbove(32);
-    ASSERT_TRUE(InitDisplay());
     for (const char* szClip : CLIPS) {
         FillSurfaceRect(GetBackBuffer(), SCREEN_RECT, dwColourKey);
         ASSERT_EQ(ClipOpen(szClip, 30, GetSoundDevice()), 0) << szClip;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 
 #include "picture_fixtures.h"
 #include "platform/test_seam.h"
@@ -12,6 +11,7 @@
 #include "presentation/presentation_seam.h"
 #include "presentation/table_pictures.h"
 #include "start_up_set.h"
+#include "tests/support/headless_display.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
@@ -20,13 +20,12 @@ const char* const ROPE = "Graphic_resource//Main//Rope.tga";
 const char* const TIMER = "Graphic_resource//Main//Timer.tga";
 const char* const SAMPLE = "Graphic_resource//Main//Sample.tga";
 
-class ImageCacheTest : public ::testing::Test
+class ImageCacheTest : public HeadlessDisplay
 {
 protected:
     void SetUp() override
     {
-        RunWithoutDisplay(true);
-        ASSERT_TRUE(InitDisplay());
+        HeadlessDisplay::SetUp();
         ForgetImageEntries();
     }
     void TearDown() override
@@ -34,8 +33,7 @@ protected:
         for (ImageSurface* p : loaded)
             DestroyImageSurface(p);
         ForgetImageEntries();
-        ReleaseSurfaces();
-        ReleaseDisplay();
+        HeadlessDisplay::TearDown();
     }
     ImageSurface* Load(const char* szPath, int32_t lFrames = 1)
     {
@@ -258,23 +256,6 @@ TEST_F(StartUpListTest, FillsEveryHandleAndTablePicture)
         EXPECT_EQ(f.pInfo->lFrames, f.lFrames);
         EXPECT_EQ(f.pInfo->lFrameHeight, f.lFrameHeight);
     }
-}
-
-TEST_F(StartUpListTest, TheRuntimeTreesPicturesAllLoad)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_directory(std::string(QUIZ_RUNTIME_DIR) + "/Graphic_resource", ec))
-        GTEST_SKIP() << "no runtime tree built";
-    std::filesystem::current_path(QUIZ_RUNTIME_DIR);
-    SurfaceInfo loading{}, animation{};
-    LoadSurface(&loading, 1, 1);
-    LoadSurface(&animation, 20, 6);
-    LoadAllImages();
-    EXPECT_TRUE(IsDisplayRunning());
-    EXPECT_EQ(loading.lWidth, 800);
-    EXPECT_EQ(infoMenuBackground.lFrameHeight, 600);
-    ExpectEveryHandleFilled();
-    // The temporary directory puts the working directory back.
 }
 
 TEST_F(StartUpListTest, AMissingImageLeavesOnlyItsHandleNull)
