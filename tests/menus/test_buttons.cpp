@@ -73,8 +73,8 @@ TEST_F(ButtonTest, TouchesBeforeArmingAreDiscarded)
 
 TEST_F(ButtonTest, MenuIdlesOutAfterThirtySecondsExactly)
 {
+    uint32_t tArmed = PeekVirtualClock();
     ArmButtons(&setMenuLike);
-    uint32_t tArmed = tIdleDeadline - BUTTON_IDLE_MS;
     int r = -1;
     uint32_t tNow = 0;
     while (r == -1) {
@@ -82,8 +82,8 @@ TEST_F(ButtonTest, MenuIdlesOutAfterThirtySecondsExactly)
         r = PollButtons(&setMenuLike);
     }
     EXPECT_EQ(0, r);
-    EXPECT_GE(tNow - tArmed, BUTTON_IDLE_MS - 2);
-    EXPECT_LE(tNow - tArmed, BUTTON_IDLE_MS + 2);
+    EXPECT_GE(tNow - tArmed, 30000u - 2);
+    EXPECT_LE(tNow - tArmed, 30000u + 2);
 }
 
 TEST_F(ButtonTest, IdleEndWinsOverATouch)

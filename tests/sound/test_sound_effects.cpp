@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "core/byte_order.h"
 #include "platform/audio_mixer.h"
 #include "sound/effects.h"
 #include "sound/wave_file.h"
@@ -222,9 +223,8 @@ TEST(WaveSamples, EveryAcceptedLayoutConvertsToTheDeviceLevel)
             std::vector<uint8_t> out;
             ASSERT_TRUE(ConvertSamplesForDevice(pDevice, pcm, wave.pSamples, wave.nSampleBytes, &out)) << c.szName;
             ASSERT_EQ(out.size(), 400u * 4) << c.szName;
-            int16_t nLeft, nRight;
-            memcpy(&nLeft, out.data() + 200 * 4, 2);
-            memcpy(&nRight, out.data() + 200 * 4 + 2, 2);
+            int16_t nLeft = static_cast<int16_t>(ReadLe16(out.data() + 200 * 4));
+            int16_t nRight = static_cast<int16_t>(ReadLe16(out.data() + 200 * 4 + 2));
             EXPECT_NEAR(nLeft, 16384, 2) << c.szName;
             EXPECT_EQ(nLeft, nRight) << c.szName;
         }
