@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/audio_mixer.h"
+#include "platform/sample_conversion.h"
 #include "platform/files.h"
 #include "platform/window.h"
 #include "sound/sound_table.h"

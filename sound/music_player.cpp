@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/audio_mixer.h"
+#include "platform/sample_conversion.h"
 #include "platform/mp3_decoder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio_mixer.h"
+#include "platform/sample_conversion.h"
 
 const uint16_t WAVE_FORMAT_PCM = 1;
 const uint16_t WAVE_FORMAT_IEEE_FLOAT = 3;

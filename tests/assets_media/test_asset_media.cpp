@@ -16,6 +16,7 @@
 #include "core/screen.h"
 #include "menus/main_menu.h"
 #include "platform/audio_mixer.h"
+#include "platform/sample_conversion.h"
 #include "platform/files.h"
 #include "platform/font_renderer.h"
 #include "platform/mp3_decoder.h"

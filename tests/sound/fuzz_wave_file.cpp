@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio_mixer.h"
+#include "platform/sample_conversion.h"
 #include "sound/wave_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)

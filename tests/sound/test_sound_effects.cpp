@@ -7,6 +7,7 @@
 
 #include "core/byte_order.h"
 #include "platform/audio_mixer.h"
+#include "platform/sample_conversion.h"
 #include "sound/effects.h"
 #include "sound/wave_file.h"
 #include "tests/sound/sound_fixture.h"
