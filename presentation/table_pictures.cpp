@@ -36,7 +36,7 @@ struct TablePicture
     int nFormat;
 };
 
-const TablePicture SURFACE_TABLE[] = {
+const TablePicture SurfaceTable[] = {
     {1, "Graphic_resource\\Loading\\LoadingScreen.BMP", TABLE_FORMAT_BMP},
     {2, "Graphic_resource\\Menu\\Insert.BMP", TABLE_FORMAT_BMP},
     {3, "Graphic_resource\\transparency.PCX", TABLE_FORMAT_PCX},
@@ -60,15 +60,15 @@ const TablePicture SURFACE_TABLE[] = {
     {0, nullptr, 0},
 };
 
-const int32_t TABLE_ENTRIES = static_cast<int32_t>(sizeof SURFACE_TABLE / sizeof SURFACE_TABLE[0]) - 1;
+const int32_t TABLE_ENTRIES = static_cast<int32_t>(sizeof SurfaceTable / sizeof SurfaceTable[0]) - 1;
 
 // The table surface of each entry; null until loaded.
 Surface* pTableSurfaces[TABLE_ENTRIES] = {};
 
 int32_t FindEntry(int32_t lId)
 {
-    for (int32_t i = 0; SURFACE_TABLE[i].lId != 0; ++i) {
-        if (SURFACE_TABLE[i].lId == lId)
+    for (int32_t i = 0; SurfaceTable[i].lId != 0; ++i) {
+        if (SurfaceTable[i].lId == lId)
             return i;
     }
     return -1;
@@ -113,7 +113,7 @@ void BlitTo(Surface* pTarget, const SurfaceInfo* pInfo, int32_t lFrame, int32_t 
         return;
     if (!pTableSurfaces[pInfo->lIndex]) {
         SurfaceInfo loaded{};
-        LoadSurface(&loaded, SURFACE_TABLE[pInfo->lIndex].lId, static_cast<uint16_t>(pInfo->lFrames));
+        LoadSurface(&loaded, SurfaceTable[pInfo->lIndex].lId, static_cast<uint16_t>(pInfo->lFrames));
         if (!pTableSurfaces[pInfo->lIndex])
             return;
     }
@@ -160,7 +160,7 @@ void RegisterSurface(SurfaceInfo* pInfo, int32_t lId, uint16_t wFrames)
         ReportDisplayFailure(nullptr);
         return;
     }
-    const TablePicture& entry = SURFACE_TABLE[lIndex];
+    const TablePicture& entry = SurfaceTable[lIndex];
     FILE* f = OpenGameFile(entry.szPath, "rb");
     if (!f) {
         ReportDisplayFailure(entry.szPath);
@@ -186,9 +186,9 @@ void LoadSurface(SurfaceInfo* pInfo, int32_t lId, uint16_t wFrames)
         return;
     }
     if (!pTableSurfaces[lIndex]) {
-        pTableSurfaces[lIndex] = ReadTableFile(SURFACE_TABLE[lIndex]);
+        pTableSurfaces[lIndex] = ReadTableFile(SurfaceTable[lIndex]);
         if (!pTableSurfaces[lIndex]) {
-            ReportDisplayFailure(SURFACE_TABLE[lIndex].szPath);
+            ReportDisplayFailure(SurfaceTable[lIndex].szPath);
             return;
         }
     }
@@ -198,7 +198,7 @@ void LoadSurface(SurfaceInfo* pInfo, int32_t lId, uint16_t wFrames)
 
 void ReleaseSurfaces()
 {
-    for (int32_t i = 0; SURFACE_TABLE[i].lId != 0; ++i) {
+    for (int32_t i = 0; SurfaceTable[i].lId != 0; ++i) {
         DestroySurface(pTableSurfaces[i]);
         pTableSurfaces[i] = nullptr;
     }
