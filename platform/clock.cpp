@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <thread>
 
 #include "platform/seam_state.h"
 
@@ -8,6 +9,15 @@ namespace {
 
 // The calendar time a virtual clock's runs take place at.
 const uint64_t VIRTUAL_WALL_CLOCK_MS = 1700000000000ull;
+
+// The moment the millisecond clock counts from: its first read, so that a
+// run starts far from the wrap-around and "0" still reads as a moment
+// already passed.
+std::chrono::steady_clock::time_point ReadClockOrigin()
+{
+    static const std::chrono::steady_clock::time_point tFirst = std::chrono::steady_clock::now();
+    return tFirst;
+}
 
 }  // namespace
 
@@ -19,12 +29,23 @@ uint32_t ReadClockMs()
         seam.tVirtualNow += seam.lVirtualStep;
         return t;
     }
-    // Counted from the first read, so that a run starts far from the
-    // wrap-around and "0" still reads as a moment already passed.
     using namespace std::chrono;
-    static const steady_clock::time_point tFirst = steady_clock::now();
-    auto ms = duration_cast<milliseconds>(steady_clock::now() - tFirst).count();
+    auto ms = duration_cast<milliseconds>(steady_clock::now() - ReadClockOrigin()).count();
     return static_cast<uint32_t>(ms + 1);
+}
+
+void SleepUntilClock(uint32_t tDeadline)
+{
+    if (GetSeamState().bVirtualClock)
+        return;
+    using namespace std::chrono;
+    steady_clock::time_point tOrigin = ReadClockOrigin();
+    int64_t llElapsed = duration_cast<milliseconds>(steady_clock::now() - tOrigin).count();
+    int32_t lLeft = static_cast<int32_t>(tDeadline - static_cast<uint32_t>(llElapsed + 1));
+    if (lLeft <= 0)
+        return;
+    // The clock reads tDeadline from the first moment of that millisecond.
+    std::this_thread::sleep_until(tOrigin + milliseconds(llElapsed + lLeft));
 }
 
 uint32_t ReadUptimeMs()

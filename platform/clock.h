@@ -15,6 +15,12 @@ inline bool HasClockReached(uint32_t tNow, uint32_t tDeadline)
     return static_cast<int32_t>(tNow - tDeadline) >= 0;
 }
 
+// Gives the processor away until ReadClockMs() reaches tDeadline, waking
+// within a fraction of a millisecond of it; returns at once when it has
+// been reached already, and under the virtual clock (which only moves when
+// read).
+void SleepUntilClock(uint32_t tDeadline);
+
 // Milliseconds since the system started, as an unsigned 32-bit value that
 // wraps after about 49.7 days (follows the virtual clock when tests use one).
 uint32_t ReadUptimeMs();

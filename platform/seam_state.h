@@ -29,6 +29,8 @@ struct SeamState
     std::function<void(const ClipWindow*)> fnBlitObserver;
     std::function<void(int)> fnExitHook;
     std::deque<ScriptedTouch> listTouches;
+    uint32_t lFramesDrawn = 0;   // frames the window drew
+    uint32_t lRowsUploaded = 0;  // picture rows it uploaded for them
 };
 
 SeamState& GetSeamState();

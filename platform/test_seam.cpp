@@ -74,6 +74,15 @@ void SetBackBufferBlitObserver(std::function<void(const ClipWindow*)> fnObserver
     GetSeamState().fnBlitObserver = std::move(fnObserver);
 }
 
+uint32_t CountFramesDrawn()
+{
+    return GetSeamState().lFramesDrawn;
+}
+uint32_t CountRowsUploaded()
+{
+    return GetSeamState().lRowsUploaded;
+}
+
 void SetImmediateExitHook(std::function<void(int)> fnHook)
 {
     GetSeamState().fnExitHook = std::move(fnHook);

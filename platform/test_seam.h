@@ -37,6 +37,12 @@ void ClearTouchScript();
 // display), so tests can look at what a player would see.
 void SetFrameObserver(std::function<void(const void* pPixels, int nPitch, int nBpp)> fnObserver);
 
+// How many frames the window layer has drawn on a real display since the
+// process started, and how many picture rows it uploaded for them (a
+// repeated picture is not drawn again, and only changed rows go up).
+uint32_t CountFramesDrawn();
+uint32_t CountRowsUploaded();
+
 // The immediate exit: tests may catch it instead of ending the process.
 void SetImmediateExitHook(std::function<void(int nCode)> fnHook);
 

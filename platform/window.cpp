@@ -16,6 +16,11 @@ SDL_Renderer* pRenderer = nullptr;
 SDL_Texture* pTexture = nullptr;
 int nTextureBpp = 0;
 bool bOpen = false;
+// The texture holds the last picture shown, and the window shows it: nothing
+// since has lost the texture (renderer reset) or asked for a redraw
+// (uncovered, resized).
+bool bTextureCurrent = false;
+bool bGlassCurrent = false;
 
 // Window pixel position to picture coordinates.
 void MapToPicture(int nWinX, int nWinY, int* pX, int* pY)
@@ -43,6 +48,23 @@ void TakePressAt(int nWinX, int nWinY, WindowEvent* pEvent)
     pEvent->nKind = WINDOW_EVENT_PRESS;
     pEvent->nX = x;
     pEvent->nY = y;
+}
+
+// True when the renderer is OpenGL drawn by the processor (Mesa's
+// llvmpipe, softpipe or swrast, as on a machine without a graphics card):
+// it rasterises the whole window for every frame on many threads, where
+// SDL's own software renderer only copies it.
+bool IsOpenGlOnProcessor(SDL_Renderer* pGlRenderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(pGlRenderer, &info) != 0 || !info.name || strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetStringFn = const unsigned char* (*)(unsigned int);
+    const unsigned int GL_RENDERER_NAME = 0x1F01;
+    auto fnGetString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+    const char* szName = fnGetString ? reinterpret_cast<const char*>(fnGetString(GL_RENDERER_NAME)) : nullptr;
+    return szName &&
+           (strstr(szName, "llvmpipe") || strstr(szName, "softpipe") || strstr(szName, "Software Rasterizer"));
 }
 
 }  // namespace
@@ -90,7 +112,18 @@ bool OpenMainWindow()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // SDL's software renderer would reach an X server through an OpenGL
+    // texture, which without a graphics card is a second software
+    // rasteriser drawing every frame; the X server's shared memory takes
+    // the picture directly.
+    if (szDriver && strcmp(szDriver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_PRESENTVSYNC);
+    // A renderer asked for by name is kept whatever it costs.
+    if (pRenderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && IsOpenGlOnProcessor(pRenderer)) {
+        SDL_DestroyRenderer(pRenderer);
+        pRenderer = nullptr;
+    }
     if (!pRenderer)
         pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!pRenderer) {
@@ -124,6 +157,8 @@ void CloseMainWindow()
     pWindow = nullptr;
     nTextureBpp = 0;
     bOpen = false;
+    bTextureCurrent = false;
+    bGlassCurrent = false;
 }
 
 bool IsMainWindowOpen()
@@ -160,6 +195,16 @@ bool TakeWindowEvent(WindowEvent* pEvent)
         break;
     }
     case SDL_QUIT: pEvent->nKind = WINDOW_EVENT_QUIT; break;
+    case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+            ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            bGlassCurrent = false;
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        bTextureCurrent = false;
+        bGlassCurrent = false;
+        break;
     default: break;
     }
     return true;
@@ -172,7 +217,7 @@ void DiscardWindowEvents()
     }
 }
 
-void ShowFramePixels(const void* pPixels, int nPitch, int nBpp)
+void ShowFramePixels(const void* pPixels, int nPitch, int nBpp, int nChangedTop, int nChangedBottom)
 {
     SeamState& seam = GetSeamState();
     if (seam.fnFrameObserver)
@@ -187,17 +232,33 @@ void ShowFramePixels(const void* pPixels, int nPitch, int nBpp)
                                      : SDL_PIXELFORMAT_RGB888;
         pTexture = SDL_CreateTexture(pRenderer, format, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
         nTextureBpp = pTexture ? nBpp : 0;
+        bTextureCurrent = false;
         if (!pTexture)
             return;
     }
-    SDL_UpdateTexture(pTexture, nullptr, pPixels, nPitch);
+    if (!bTextureCurrent) {
+        nChangedTop = 0;
+        nChangedBottom = SCREEN_HEIGHT;
+    }
+    if (nChangedTop >= nChangedBottom && bGlassCurrent)
+        return;
+    if (nChangedTop < nChangedBottom) {
+        SDL_Rect band = {0, nChangedTop, SCREEN_WIDTH, nChangedBottom - nChangedTop};
+        SDL_UpdateTexture(pTexture, &band, static_cast<const uint8_t*>(pPixels) + nChangedTop * nPitch, nPitch);
+        seam.lRowsUploaded += static_cast<uint32_t>(nChangedBottom - nChangedTop);
+    }
+    bTextureCurrent = true;
     int w = SCREEN_WIDTH, h = SCREEN_HEIGHT;
     SDL_GetRendererOutputSize(pRenderer, &w, &h);
     PictureFit fit = FitPicture(w, h);
     SDL_Rect rect = {fit.nX, fit.nY, fit.nWidth, fit.nHeight};
-    SDL_RenderClear(pRenderer);
+    // Bars beside a picture that does not fill the screen are black.
+    if (fit.nWidth < w || fit.nHeight < h)
+        SDL_RenderClear(pRenderer);
     SDL_RenderCopy(pRenderer, pTexture, nullptr, &rect);
     SDL_RenderPresent(pRenderer);
+    bGlassCurrent = true;
+    ++seam.lFramesDrawn;
 }
 
 void ShowModalMessage(const char* szTitle, const char* szBody)

@@ -30,7 +30,10 @@ void DiscardWindowEvents();
 
 // Shows one 800 x 600 picture: nBpp 32 (bytes B, G, R, unused), 24 (bytes
 // B, G, R) or 16 (RGB565 words). Without a display (tests) it shows nothing.
-void ShowFramePixels(const void* pPixels, int nPitch, int nBpp);
+// Outside the rows [nChangedTop, nChangedBottom) the picture equals the one
+// shown last: only those rows are uploaded, and a picture with none changed
+// is not drawn again while the window still shows the last one.
+void ShowFramePixels(const void* pPixels, int nPitch, int nBpp, int nChangedTop, int nChangedBottom);
 
 // A modal box with one OK button; without a display the texts go to
 // standard error and the call returns at once.

@@ -30,6 +30,9 @@ bool bDisplayRunning = false;
 // all: with wrap-safe clock comparisons a deadline of 0 is not always past.
 uint32_t tNextFrame = 0;
 bool bFramePaced = false;
+// The front surface holds the picture last handed to the window (false
+// until the first flip of a display).
+bool bFrontShown = false;
 
 void (*fnDisplayFailureHandler)(const char*) = nullptr;
 void (*fnFramePump)() = nullptr;
@@ -57,6 +60,7 @@ bool InitDisplay()
     }
     bDisplayRunning = true;
     bFramePaced = false;
+    bFrontShown = false;
     pFrontSurface = CreateSurface(SCREEN_WIDTH, SCREEN_HEIGHT, nDisplayBpp);
     pBackBuffer = CreateSurface(SCREEN_WIDTH, SCREEN_HEIGHT, nDisplayBpp);
     bool bOk = pFrontSurface && pBackBuffer;
@@ -131,18 +135,33 @@ namespace {
 
 // Shows the back buffer, then holds the frame pace. bFlip: the back buffer
 // and the front surface change places, as a flipping chain's do, so the
-// back buffer then holds the frame that was on screen before.
+// back buffer then holds the frame that was on screen before. Either way
+// the front surface holds the picture on screen afterwards.
 void ShowBackBuffer(bool bFlip)
 {
     if (pBackBuffer && pFrontSurface) {
-        ShowFramePixels(pBackBuffer->pPixels, pBackBuffer->lPitch, pBackBuffer->nBpp);
+        // Only the rows that differ from the picture on screen need to go
+        // out again; an idle screen sends none.
+        int32_t lTop = 0, lBottom = pBackBuffer->lHeight;
+        if (bFrontShown)
+            FindChangedRows(pBackBuffer, pFrontSurface, &lTop, &lBottom);
+        ShowFramePixels(pBackBuffer->pPixels, pBackBuffer->lPitch, pBackBuffer->nBpp, lTop, lBottom);
         if (bFlip)
             std::swap(pBackBuffer->pPixels, pFrontSurface->pPixels);
+        else if (lTop < lBottom)
+            memcpy(GetSurfaceRow(pFrontSurface, lTop), GetSurfaceRow(pBackBuffer, lTop),
+                   static_cast<size_t>(pBackBuffer->lPitch) * static_cast<size_t>(lBottom - lTop));
+        bFrontShown = true;
     }
-    do {
+    for (;;) {
         if (fnFramePump)
             fnFramePump();
-    } while (bFramePaced && !HasClockReached(ReadClockMs(), tNextFrame));
+        if (!bFramePaced || HasClockReached(ReadClockMs(), tNextFrame))
+            break;
+        // Nothing is drawn and no touch is read before the deadline, so the
+        // rest of the frame time is slept; the pump runs again on waking.
+        SleepUntilClock(tNextFrame);
+    }
     tNextFrame = ReadClockMs() + FRAME_INTERVAL_MS;
     bFramePaced = true;
 }

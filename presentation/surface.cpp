@@ -1,6 +1,7 @@
 #include "presentation/surface.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -53,4 +54,17 @@ void DestroySurface(Surface* pSurface)
         return;
     FreeSurfacePixels(pSurface);
     free(pSurface);
+}
+
+void FindChangedRows(const Surface* pA, const Surface* pB, int32_t* pTop, int32_t* pBottom)
+{
+    size_t nRowBytes = static_cast<size_t>(pA->lWidth) * static_cast<size_t>(GetBytesPerPixel(pA->nBpp));
+    int32_t lTop = 0;
+    while (lTop < pA->lHeight && memcmp(GetSurfaceRow(pA, lTop), GetSurfaceRow(pB, lTop), nRowBytes) == 0)
+        ++lTop;
+    int32_t lBottom = pA->lHeight;
+    while (lBottom > lTop && memcmp(GetSurfaceRow(pA, lBottom - 1), GetSurfaceRow(pB, lBottom - 1), nRowBytes) == 0)
+        --lBottom;
+    *pTop = lTop;
+    *pBottom = lBottom;
 }

@@ -46,6 +46,11 @@ inline const uint8_t* GetSurfacePixelAddress(const Surface* pSurface, int32_t x,
     return GetSurfaceRow(pSurface, y) + static_cast<intptr_t>(x) * GetBytesPerPixel(pSurface->nBpp);
 }
 
+// The band of rows [*pTop, *pBottom) outside which two surfaces of the same
+// size and depth hold the same bytes; an empty band (*pTop == *pBottom) when
+// they are equal throughout.
+void FindChangedRows(const Surface* pA, const Surface* pB, int32_t* pTop, int32_t* pBottom);
+
 // An 8-bit colour triple as RGB565.
 inline uint16_t PackRgb565(uint8_t bRed, uint8_t bGreen, uint8_t bBlue)
 {

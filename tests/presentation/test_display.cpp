@@ -153,6 +153,8 @@ TEST_F(DisplayTest, FlipExchangesBuffersAndPresentCopiesTheShownPicture)
                 EXPECT_TRUE(x >= 100 && x < 110 && y >= 100 && y < 105);
             }
     EXPECT_EQ(nChanged, 50);
+    EXPECT_EQ(memcmp(GetBackBuffer()->pPixels, frames[3].pixels.data(), frames[3].pixels.size()), 0)
+        << "the back buffer holds the whole visible picture again";
 }
 
 struct RectCase

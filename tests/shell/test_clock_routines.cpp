@@ -164,6 +164,23 @@ TEST_P(ClockTest, CountdownPausesAndFreezes)
 
 INSTANTIATE_TEST_SUITE_P(Start, ClockTest, ::testing::Values(1000u, NEAR_WRAP));
 
+TEST(SleepUntilClock, NeverWakesBeforeTheDeadline)
+{
+    UseRealClock();
+    for (uint32_t lAhead : {0u, 1u, 2u, 7u, 15u}) {
+        uint32_t tDeadline = ReadClockMs() + lAhead;
+        SleepUntilClock(tDeadline);
+        EXPECT_TRUE(HasClockReached(ReadClockMs(), tDeadline)) << lAhead << " ms ahead";
+    }
+    SleepUntilClock(ReadClockMs() - 5);  // passed already: returns at once
+
+    // The virtual clock moves only when read: a sleep would never end.
+    UseVirtualClock(5000, 1);
+    SleepUntilClock(6000);
+    EXPECT_EQ(5000u, PeekVirtualClock());
+    UseRealClock();
+}
+
 TEST(AngleBetween, GivesTheDirectionOnScreen)
 {
     EXPECT_FLOAT_EQ(0.0f, AngleBetween(0, 0, 10, 0));
