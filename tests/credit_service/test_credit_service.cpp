@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -278,6 +280,52 @@ TEST_F(CreditServiceTest, AnswersEveryRequestAndRefusesBadOnes)
     EXPECT_EQ("FAIL\r\n", Ask(client, "CADD," + longLine + "\r\n"));
     EXPECT_EQ("CTEL,0\r\n", Ask(client, "CGET\r\n"));
     EXPECT_EQ("credit 0\nbank 80\n", ReadState());
+}
+
+TEST_F(CreditServiceTest, TellsTheServiceManagerOnceBothSocketsServe)
+{
+    // A named socket and one in the abstract namespace, as systemd gives.
+    for (std::string name : {dir + "/notify", std::string("@quizzer-notify-") + std::to_string(getpid())}) {
+        SCOPED_TRACE(name);
+        int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        memcpy(addr.sun_path, name.data(), name.size());
+        if (name[0] == '@')
+            addr.sun_path[0] = '\0';
+        ASSERT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&addr),
+                          static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size())));
+        setenv("NOTIFY_SOCKET", name.c_str(), 1);
+        pid = fork();
+        if (pid == 0) {
+            std::string szPort = std::to_string(port);
+            FILE* pErr = freopen((dir + "/service.err").c_str(), "w", stderr);
+            (void)pErr;
+            execl(SERVICE.c_str(), SERVICE.c_str(), "--state", state.c_str(), "--port", szPort.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        unsetenv("NOTIFY_SOCKET");
+        pollfd p{fd, POLLIN, 0};
+        ASSERT_EQ(1, poll(&p, 1, 10000)) << "no word from the service";
+        char buf[64] = {0};
+        ASSERT_GT(recv(fd, buf, sizeof buf - 1, 0), 0);
+        close(fd);
+        EXPECT_STREQ("READY=1", buf);
+        // At that word the port and the coin channel answer at once.
+        int tcp = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in in{};
+        in.sin_family = AF_INET;
+        in.sin_port = htons(port);
+        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(0, connect(tcp, reinterpret_cast<sockaddr*>(&in), sizeof in));
+        close(tcp);
+        int ctl = ConnectControl(state + ".ctl");
+        EXPECT_GE(ctl, 0);
+        if (ctl >= 0)
+            close(ctl);
+        Stop(SIGTERM);
+    }
 }
 
 TEST_F(CreditServiceTest, TermEndsTheClientAndTheNextIsServed)

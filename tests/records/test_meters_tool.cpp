@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "tests/records/record_fixture.h"
 #include "tests/support/temp_directory.h"
 
@@ -229,12 +230,43 @@ TEST_F(MetersToolTest, PrometheusTextIsValidAndHoldsTheFigures)
     EXPECT_EQ("NaN", samples["quizzer_payout_balance_pence{" + h + ",index=\"0\"}"]) << r.out;
 }
 
+TEST_F(MetersToolTest, OutputReplacesItsFileAtOnce)
+{
+    WriteBytes("good.rec", MakeReportRecord());
+    ASSERT_EQ(0, mkdir("textfiles", 0775));
+    WriteBytes("textfiles/quizzer.prom", {'o', 'l', 'd', '\n'});
+    ToolRun expected = RunMeters("--prometheus --machine m good.rec");
+    ToolRun r = RunMeters("--prometheus --machine m --output textfiles/quizzer.prom good.rec");
+    ASSERT_EQ(0, r.nExit) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(expected.out, ReadText("textfiles/quizzer.prom"));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(0, stat("textfiles/quizzer.prom", &st));
+    EXPECT_EQ(0644u, st.st_mode & 0777) << "readable by the node exporter's user";
+    // Nothing else is left beside it for the collector to find.
+    std::vector<std::string> names;
+    ASSERT_TRUE(ListDirectory("textfiles", &names));
+    EXPECT_EQ(std::vector<std::string>{"quizzer.prom"}, names);
+
+    // A folder that is not there: a message, a failing exit, no file.
+    r = RunMeters("--prometheus --output missing/quizzer.prom good.rec");
+    EXPECT_EQ(1, r.nExit);
+    EXPECT_NE(std::string::npos, r.err.find("cannot write missing/quizzer.prom")) << r.err;
+    EXPECT_FALSE(FileExists("missing/quizzer.prom"));
+    // A record file that cannot be read leaves the old report in place.
+    r = RunMeters("--prometheus --output textfiles/quizzer.prom missing.rec");
+    EXPECT_EQ(1, r.nExit);
+    EXPECT_EQ(expected.out, ReadText("textfiles/quizzer.prom"));
+}
+
 TEST_F(MetersToolTest, HelpGoesToStandardOutputAndSucceeds)
 {
     for (const char* szArgs : {"--help", "-h"}) {
         ToolRun r = RunMeters(szArgs);
         EXPECT_EQ(0, r.nExit) << szArgs;
-        EXPECT_EQ(0u, r.out.rfind("usage: meters [--json | --prometheus [--machine NAME]] [FILE]", 0))
+        EXPECT_EQ(0u, r.out.rfind("usage: meters [--json | --prometheus [--machine NAME]] [--output OUT] [FILE]", 0))
             << szArgs << ": " << r.out;
         EXPECT_TRUE(r.err.empty()) << szArgs << ": " << r.err;
     }

@@ -11,12 +11,13 @@
 #include "platform/net.h"
 #include "platform/net_server.h"
 #include "platform/peer_user.h"
+#include "platform/service_notify.h"
 #include "tools/credit_service/credit_ledger.h"
 #include "tools/credit_service/service_loop.h"
 
 namespace {
 
-const char* const DEFAULT_STATE = "build/run/data/credit.state";
+const char* const DEFAULT_STATE = QUIZ_DEFAULT_CREDIT_STATE;
 const uint16_t DEFAULT_PORT = 6667;
 
 struct Options
@@ -147,6 +148,9 @@ int Serve(const Options& options)
     }
     fprintf(stderr, "credit-service: credit %.2f, bank %.2f, listening on 127.0.0.1:%u\n", ledger.lCredit / 100.0,
             ledger.lBank / 100.0, options.wPort);
+    // The game may start now: both sockets take connections.
+    if (!NotifyServiceReady())
+        fprintf(stderr, "credit-service: cannot tell the service manager that the service is ready\n");
     RunServiceLoop(&ledger, sockets);
 }
 

@@ -1,10 +1,14 @@
-// meters [--json | --prometheus [--machine NAME]] [FILE]: the operator's
-// report of a record file's meters and payout balances, as text, JSON, or
-// the Prometheus text format that a node exporter collects. Exit 0 on success, 1 when the file cannot be read or
-// is no whole record file, 2 on a wrong command line.
+// meters [--json | --prometheus [--machine NAME]] [--output OUT] [FILE]: the
+// operator's report of a record file's meters and payout balances, as text,
+// JSON, or the Prometheus text format that a node exporter collects, on
+// standard output or replacing OUT at once. Exit 0 on success, 1 when the
+// file cannot be read or is no whole record file or OUT cannot be written,
+// 2 on a wrong command line.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/files.h"
 #include "platform/process.h"
@@ -13,13 +17,14 @@
 
 namespace {
 
-const char* const DEFAULT_RECORD_FILE = QUIZ_RUNTIME_DIR "/data/quillmoor.rec";
+const char* const DEFAULT_RECORD_FILE = QUIZ_DEFAULT_RECORD_FILE;
 
 // Asked for, the usage goes to standard output; after a wrong command line,
 // to standard error.
 int PrintUsage(FILE* out)
 {
-    fprintf(out, "usage: meters [--json | --prometheus [--machine NAME]] [FILE]   (default %s)\n", DEFAULT_RECORD_FILE);
+    fprintf(out, "usage: meters [--json | --prometheus [--machine NAME]] [--output OUT] [FILE]   (default %s)\n",
+            DEFAULT_RECORD_FILE);
     return 2;
 }
 
@@ -66,6 +71,18 @@ bool CheckRecordBytes(const char* szFile, const uint8_t* pData, size_t nSize)
     return true;
 }
 
+// The report into OUT, replacing it at once: a reader (a node exporter's
+// scrape) sees the old report or the new, never part of one.
+bool WriteReportFile(const char* szOut, const char* szText, size_t nSize)
+{
+    std::string szProblem;
+    if (!ReplaceFileAtomically(szOut, szText, nSize, 0644, &szProblem)) {
+        fprintf(stderr, "meters: cannot write %s: %s\n", szOut, szProblem.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -73,6 +90,7 @@ int main(int argc, char** argv)
     bool bJson = false;
     bool bPrometheus = false;
     const char* szMachine = nullptr;
+    const char* szOut = nullptr;
     const char* szFile = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--json") == 0)
@@ -81,6 +99,8 @@ int main(int argc, char** argv)
             bPrometheus = true;
         else if (strcmp(argv[i], "--machine") == 0 && i + 1 < argc)
             szMachine = argv[++i];
+        else if (strcmp(argv[i], "--output") == 0 && i + 1 < argc)
+            szOut = argv[++i];
         else if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
             PrintUsage(stdout);
             return 0;
@@ -111,11 +131,23 @@ int main(int argc, char** argv)
     DecodeRecordValues(data, nSize, &report.values);
     memcpy(report.szStamp, data + RECORD_STAMP_OFFSET, RECORD_STAMP_SIZE);
     report.szStamp[RECORD_STAMP_SIZE] = '\0';
+    char* pText = nullptr;
+    size_t nText = 0;
+    FILE* out = szOut ? open_memstream(&pText, &nText) : stdout;
+    if (!out) {
+        fprintf(stderr, "meters: cannot make the report: %s\n", strerror(errno));
+        return 1;
+    }
     if (bJson)
-        PrintMeterReportJson(report, stdout);
+        PrintMeterReportJson(report, out);
     else if (bPrometheus)
-        PrintMeterReportPrometheus(report, szMachine, stdout);
+        PrintMeterReportPrometheus(report, szMachine, out);
     else
-        PrintMeterReport(report, stdout);
-    return 0;
+        PrintMeterReport(report, out);
+    if (!szOut)
+        return 0;
+    fclose(out);
+    bool bWritten = WriteReportFile(szOut, pText, nText);
+    free(pText);
+    return bWritten ? 0 : 1;
 }
