@@ -1,0 +1,12 @@
+# cmake -DOUT=copyright -DHEAD=copyright.head -DRUN=runtime-tree -DLIB=/usr/lib/pkg -P make_copyright.cmake
+file(READ ${HEAD} text)
+file(GLOB licences RELATIVE ${RUN} ${RUN}/*.LICENSE.txt)
+list(SORT licences)
+foreach(l ${licences})
+  string(REPLACE ".LICENSE.txt" "" stem ${l})
+  file(GLOB font RELATIVE ${RUN} ${RUN}/${stem}.*)
+  list(REMOVE_ITEM font ${l})
+  file(READ ${RUN}/${l} licence)
+  string(APPEND text "\n----------------------------------------------------------------------\n${LIB}/${font}\n\n${licence}")
+endforeach()
+file(WRITE ${OUT} "${text}")
