@@ -64,6 +64,7 @@ bool SetUpGameLevels(int32_t lGamesPlayed)
     // sequence of draws the same as the machine's.
     if (nBand > 0 && lGamesPlayed >= 1 && Chance(GENEROUS_STEP_PERCENT))
         --nBand;
+    // The first draw is thrown away: the machine always drew twice.
     Random(4);
     uint32_t dwDraw = Random(4);
     int16_t wLevel = BandLevels[nBand][(dwDraw + 1) % 4];

@@ -12,6 +12,7 @@
 #include "presentation/display.h"
 #include "presentation/table_pictures.h"
 #include "questions/question_bank.h"
+#include "questions/question_files.h"
 #include "records/meters.h"
 #include "shell/clock_routines.h"
 #include "shell/touch_input.h"
@@ -51,7 +52,6 @@ const uint8_t PassesByLevel[5] = {0, 1, 1, 2, 2};
 
 namespace {
 
-const int CATEGORY_COUNT = 8;
 const int32_t LAST_MAIN_ROUND = 3;
 
 void RedrawContestAndPlan()
@@ -118,7 +118,7 @@ void AskQuestion()
 void PoseQuestion(uint8_t bDifficulty)
 {
     // The category stays for every fetch of this question.
-    uint8_t bCategory = static_cast<uint8_t>(Random(CATEGORY_COUNT));
+    uint8_t bCategory = static_cast<uint8_t>(Random(QUESTION_CATEGORIES));
     FetchFreshQuestion(bDifficulty, bCategory);
     SetGameState(QuestionScreen(bDifficulty, bCategory));
     RedrawContestAndPlan();

@@ -136,7 +136,7 @@ enum ScreenEnd
     SCREEN_PASSED,
 };
 
-// One question from its opening to its end; bResult holds the outcome
+// One question from its opening to its end; pResult receives the outcome
 // unless it was passed.
 ScreenEnd RunQuestion(uint8_t* pResult)
 {

@@ -14,6 +14,7 @@
 #include "presentation/image_cache.h"
 #include "presentation/image_list.h"
 #include "questions/question_bank.h"
+#include "questions/question_files.h"
 #include "records/event_log.h"
 #include "records/meters.h"
 #include "shell/clock_routines.h"
@@ -32,9 +33,8 @@ namespace {
 
 const int32_t FIRST_STRAIN_ROUND = 4;
 const int32_t ROUND_AFTER_LAST = 8;
-const int CATEGORY_COUNT = 8;
 const int PRIZE_PULSE_STEPS = 15;
-const float PRIZE_PULSE_SCALE = 0.96f;
+const double PRIZE_PULSE_SCALE = 0.96;
 const uint32_t PRIZE_PULSE_WAIT_MS = 20;
 const uint32_t ROUND_END_HOLD_MS = 1000;
 
@@ -44,14 +44,17 @@ void PulsePrizeBox()
 {
     int32_t w = GetImageWidth(IMAGE_PRIZE_BOX);
     int32_t h = GetImageHeight(IMAGE_PRIZE_BOX);
+    // The margins keep the smaller box centred; the height is a third of
+    // the whole sheet, whatever its frame count, as the machine has it.
     int32_t t = h / 3;
-    int32_t dx = static_cast<int32_t>((w - 0.96 * w) / 2);
-    int32_t dy = static_cast<int32_t>((t - 0.96 * h / 3) / 2);
+    int32_t dx = static_cast<int32_t>((w - PRIZE_PULSE_SCALE * w) / 2);
+    int32_t dy = static_cast<int32_t>((t - PRIZE_PULSE_SCALE * h / 3) / 2);
+    const float fScale = static_cast<float>(PRIZE_PULSE_SCALE);
     for (int i = 1; i <= PRIZE_PULSE_STEPS; ++i) {
         RestoreBackground(PRIZE_PULSE_AREA);
         if (i % 2 == 0)
-            DrawSprite(imgPrizeBox, nullptr, PRIZE_BOX_POS.x + dx, PRIZE_BOX_POS.y + dy, PRIZE_PULSE_SCALE,
-                       PRIZE_PULSE_SCALE, 0.0f, true, 1.0f);
+            DrawSprite(imgPrizeBox, nullptr, PRIZE_BOX_POS.x + dx, PRIZE_BOX_POS.y + dy, fScale, fScale, 0.0f, true,
+                       1.0f);
         else
             DrawWhole(imgPrizeBox, PRIZE_BOX_POS.x, PRIZE_BOX_POS.y);
         DrawMoneyText();
@@ -72,11 +75,11 @@ void RedrawStrainScreen()
 // Returns the category of the question posed.
 uint8_t FetchStrainQuestion(uint8_t bDifficulty)
 {
-    uint8_t bCategory = static_cast<uint8_t>(Random(CATEGORY_COUNT));
+    uint8_t bCategory = static_cast<uint8_t>(Random(QUESTION_CATEGORIES));
     FetchQuestion(bDifficulty, bCategory);
     // Bounded as the bank bounds its own repeats.
     for (int n = 1; n < FRESH_QUESTION_ATTEMPTS && strcmp(szQuestion, szPreviousQuestion) == 0; ++n) {
-        bCategory = static_cast<uint8_t>(Random(CATEGORY_COUNT));
+        bCategory = static_cast<uint8_t>(Random(QUESTION_CATEGORIES));
         FetchQuestion(bDifficulty, bCategory);
     }
     memcpy(szPreviousQuestion, szQuestion, sizeof szQuestion);
@@ -141,6 +144,8 @@ void TakeTheStrain()
             }
         }
     }
+    // lRound has moved past the last completed round, whose prize is entry
+    // lRound - 2 (round 4 holds entry 3).
     int32_t lKept = bWon ? GameSession.Prizes[GameSession.lRound - 2] : 0;
     // A game whose last completed round carries a marker of a low ladder
     // has won nothing: it ends as lost, with the game-over scene and the

@@ -21,6 +21,7 @@ const PictureButton buttonExitRules = {&imgExitRulesButton, "Graphic_resource//M
                                        PLACE_EXIT.y};
 const ClipWindow EXIT_AREA = {PLACE_EXIT.x, SCREEN_WIDTH, PLACE_EXIT.y, SCREEN_HEIGHT};
 
+// Row and column 0 count as off the screen, as the machine has always had it.
 bool IsTouchOnScreen()
 {
     return 0 < nTouchX && nTouchX < SCREEN_WIDTH && 0 < nTouchY && nTouchY < SCREEN_HEIGHT;

@@ -103,11 +103,6 @@ void ReleaseSoundBuffer(SoundBuffer* pBuffer)
     delete pBuffer;
 }
 
-size_t GetSoundBufferBytes(const SoundBuffer* pBuffer)
-{
-    return pBuffer ? pBuffer->samples.size() : 0;
-}
-
 void PlaySoundBuffer(SoundBuffer* pBuffer, int nChannel)
 {
     if (!pBuffer || !bDeviceOpen)

@@ -30,7 +30,6 @@ int GetDeviceFrameBytes(const SoundDevice* pDevice);
 // A buffer holding samples already in the device's format (taken over).
 SoundBuffer* CreateSoundBuffer(std::vector<uint8_t>&& samples);
 void ReleaseSoundBuffer(SoundBuffer* pBuffer);
-size_t GetSoundBufferBytes(const SoundBuffer* pBuffer);
 
 // Plays the buffer once from its start on the channel; a channel plays one
 // buffer at a time, so this restarts whatever the channel was playing.

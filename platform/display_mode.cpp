@@ -3,10 +3,6 @@
 #include "core/screen.h"
 #include "platform/seam_state.h"
 
-namespace {
-
-}  // namespace
-
 int SetDisplayMode(int nWidth, int nHeight, int nBpp)
 {
     if (nWidth != SCREEN_WIDTH || nHeight != SCREEN_HEIGHT)

@@ -6,7 +6,6 @@ enum DisplayModeResult
 {
     DISPLAY_MODE_SET = 0,
     DISPLAY_MODE_REFUSED = 1,  // this size or depth is not offered
-    DISPLAY_MODE_FAILED = 2,   // anything else went wrong
 };
 
 // Takes the screen at nWidth x nHeight and nBpp bits per pixel. The window

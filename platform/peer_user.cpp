@@ -25,7 +25,7 @@ struct DiagRequest
 // How long the kernel may take to answer; it answers at once in practice.
 const int DIAG_ANSWER_MS = 500;
 
-// Looks up the TCP socket that has local address pLocal and remote pRemote.
+// Looks up the TCP socket that has local address local and remote address remote.
 bool AskSocketDiagnostics(const sockaddr_in& local, const sockaddr_in& remote, inet_diag_msg* pFound)
 {
     int fd = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);

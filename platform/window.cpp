@@ -161,11 +161,6 @@ void CloseMainWindow()
     bGlassCurrent = false;
 }
 
-bool IsMainWindowOpen()
-{
-    return bOpen;
-}
-
 bool TakeWindowEvent(WindowEvent* pEvent)
 {
     int x, y;

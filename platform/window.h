@@ -20,7 +20,6 @@ struct WindowEvent
 // 800 x 600 picture scaled to fit with its aspect kept. False on failure.
 bool OpenMainWindow();
 void CloseMainWindow();
-bool IsMainWindowOpen();
 
 // Takes the next pending event without blocking; false when none is pending.
 bool TakeWindowEvent(WindowEvent* pEvent);

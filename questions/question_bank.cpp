@@ -68,6 +68,8 @@ void ExtractQuestion(uint8_t bCategory, uint8_t bDifficulty)
     if (const char* szStem = GetCategoryFileStem(bCategory)) {
         char szPath[64];
         snprintf(szPath, sizeof szPath, "Questions/%u/%s.kbq", static_cast<unsigned>(bDifficulty), szStem);
+        // Difficulty 3 files hold four answers; the fourth slot is blanked
+        // below, so those questions show three.
         if (bDifficulty < 3)
             KBExtractQuestion(szPath, szQuestion, szAnswer[0], szAnswer[1], szAnswer[2]);
         else

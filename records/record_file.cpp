@@ -172,6 +172,11 @@ void ReadRecordFile()
     uint8_t data[RECORD_VALUES_SIZE];
     size_t nRead = fread(data, 1, sizeof data, f);
     fclose(f);
+    // The next write replaces the file, so this is the operator's one word
+    // of what it held.
+    if (nRead < RECORD_VALUES_SIZE)
+        LogLine("error - record file %s holds only %zu of its %zu bytes of meters: the rest start at 0\n",
+                RECORD_FILE_PATH, nRead, RECORD_VALUES_SIZE);
     RecordValues values;
     DecodeRecordValues(data, nRead, &values);
     fPayoutBalance[0] = values.fPayoutBalance[0];

@@ -1,7 +1,5 @@
 #include "shell/machine.h"
 
-#include <ctime>
-
 #include "core/random.h"
 #include "core/screen.h"
 #include "credit/accounting.h"
@@ -50,6 +48,8 @@ void ShowLoadingScreen()
     SurfaceInfo infoLoadingAnimation{};
     ClearBackBuffer();
     LoadSurface(&infoLoading, TABLE_LOADING_SCREEN, 1);
+    // The animation is read to prove the installation whole (an unreadable
+    // picture stops the machine here); the loading screen never plays it.
     LoadSurface(&infoLoadingAnimation, TABLE_LOADING_ANIMATION, 6);
     Delay(1);
     BlitSurface(&infoLoading, 0, 0, 0, nullptr, false);
@@ -132,9 +132,6 @@ int RunMachine()
         return EXIT_DISPLAY_FAILED;
     }
     SetDisplayFailureHandler(StopAfterDisplayFailure);
-    // Seeded from the calendar once the display runs, and from the clock
-    // again once the sound is up.
-    SeedRandom(static_cast<uint32_t>(time(nullptr)));
     ShowLoadingScreen();
 
     ReadRecordFile();

@@ -115,9 +115,24 @@ TEST_F(RecordFileTest, ReadThenWriteGivesTheSameBytes)
     EXPECT_EQ(golden, ReadBytes(FILE_PATH));
 }
 
+std::string ReadLogText()
+{
+    std::vector<uint8_t> text = ReadBytes("~system/logs/Ledgewyn.txt");
+    return std::string(text.begin(), text.end());
+}
+
+int CountLinesWith(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 TEST_F(RecordFileTest, ShortFilesAreReadAsFarAsTheyGoOrDeleted)
 {
     MakeDataDir();
+    ASSERT_EQ(0, CreateLogDirs());
     struct Case
     {
         size_t nSize;
@@ -135,7 +150,11 @@ TEST_F(RecordFileTest, ShortFilesAreReadAsFarAsTheyGoOrDeleted)
         WriteBytes(FILE_PATH, data);
         chmod(FILE_PATH, 0444);  // the read-only attribute does not keep a short file
         FillMemoryWithJunk();
+        ASSERT_EQ(0, OpenLog());
         ReadRecordFile();
+        CloseLog();
+        bool bCut = !c.bDeleted && c.nMeters < METER_COUNT;
+        EXPECT_EQ(bCut ? 1 : 0, CountLinesWith(ReadLogText(), "meters: the rest start at 0")) << c.nSize;
         EXPECT_EQ(!c.bDeleted, access(FILE_PATH, F_OK) == 0) << c.nSize;
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(i < c.nBalances ? GoldenBalance(i) : 0.0f, GetPayoutBalance(i)) << c.nSize << " balance " << i;
@@ -300,12 +319,6 @@ TEST_F(RecordFileTest, WriterKilledAtAnyMomentLeavesAWholeOldOrNewRecord)
     RecordProperty("generations_written", lLast);
 }
 
-std::string ReadLogText()
-{
-    std::vector<uint8_t> text = ReadBytes("~system/logs/Ledgewyn.txt");
-    return std::string(text.begin(), text.end());
-}
-
 // Runs WriteRecordFile with the log open, as user 65534 when bAsOther (a
 // read-only folder stops no one who runs as root); the log's text.
 std::string WriteRecordWithLog(bool bAsOther)
@@ -330,14 +343,6 @@ std::string WriteRecordWithLog(bool bAsOther)
     waitpid(child, &status, 0);
     EXPECT_EQ(0, status);
     return ReadLogText();
-}
-
-int CountLinesWith(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
 }
 
 TEST_F(RecordFileTest, AFailedWriteIsLoggedWithTheFileAndWhy)
