@@ -21,6 +21,9 @@ bool bOpen = false;
 // (uncovered, resized).
 bool bTextureCurrent = false;
 bool bGlassCurrent = false;
+// SDL's software renderer draws into the window's own pixels, which keep
+// the last picture between presents: only the changed rows need copying.
+bool bRendererKeepsPicture = false;
 
 // Window pixel position to picture coordinates.
 void MapToPicture(int nWinX, int nWinY, int* pX, int* pY)
@@ -133,6 +136,8 @@ bool OpenMainWindow()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    SDL_RendererInfo info;
+    bRendererKeepsPicture = SDL_GetRendererInfo(pRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_ShowCursor(SDL_DISABLE);
     SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 255);
@@ -159,6 +164,7 @@ void CloseMainWindow()
     bOpen = false;
     bTextureCurrent = false;
     bGlassCurrent = false;
+    bRendererKeepsPicture = false;
 }
 
 bool TakeWindowEvent(WindowEvent* pEvent)
@@ -246,11 +252,17 @@ void ShowFramePixels(const void* pPixels, int nPitch, int nBpp, int nChangedTop,
     int w = SCREEN_WIDTH, h = SCREEN_HEIGHT;
     SDL_GetRendererOutputSize(pRenderer, &w, &h);
     PictureFit fit = FitPicture(w, h);
-    SDL_Rect rect = {fit.nX, fit.nY, fit.nWidth, fit.nHeight};
-    // Bars beside a picture that does not fill the screen are black.
-    if (fit.nWidth < w || fit.nHeight < h)
-        SDL_RenderClear(pRenderer);
-    SDL_RenderCopy(pRenderer, pTexture, nullptr, &rect);
+    if (bRendererKeepsPicture && bGlassCurrent && fit.nWidth == SCREEN_WIDTH && fit.nHeight == SCREEN_HEIGHT) {
+        SDL_Rect band = {0, nChangedTop, SCREEN_WIDTH, nChangedBottom - nChangedTop};
+        SDL_Rect onWindow = {fit.nX, fit.nY + nChangedTop, SCREEN_WIDTH, nChangedBottom - nChangedTop};
+        SDL_RenderCopy(pRenderer, pTexture, &band, &onWindow);
+    } else {
+        SDL_Rect rect = {fit.nX, fit.nY, fit.nWidth, fit.nHeight};
+        // Bars beside a picture that does not fill the screen are black.
+        if (fit.nWidth < w || fit.nHeight < h)
+            SDL_RenderClear(pRenderer);
+        SDL_RenderCopy(pRenderer, pTexture, nullptr, &rect);
+    }
     SDL_RenderPresent(pRenderer);
     bGlassCurrent = true;
     ++seam.lFramesDrawn;
