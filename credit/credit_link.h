@@ -5,7 +5,8 @@
 #pragma once
 #include <cstdint>
 
-const uint16_t CREDIT_SERVICE_PORT = 6667;
+#include "core/credit_port.h"
+
 // A reply that has not arrived whole within this time fails the exchange:
 // for reads, and for the requests that move money (the service writes them
 // to disk before it answers, and an answer missed there is money in doubt).

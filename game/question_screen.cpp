@@ -1,6 +1,7 @@
 #include "game/question_screen.h"
 
 #include "core/random.h"
+#include "core/screen.h"
 #include "game/answer_buttons.h"
 #include "game/contest.h"
 #include "game/game_pictures.h"
@@ -221,7 +222,7 @@ uint8_t QuestionScreen(uint8_t bDifficulty, uint8_t bCategory)
 
 void RedrawQuestionScreen()
 {
-    RestoreBackground(LayoutBox{0, QUESTION_REDRAW_TOP, 800, 600});
+    RestoreBackground(LayoutBox{0, QUESTION_REDRAW_TOP, SCREEN_WIDTH, SCREEN_HEIGHT});
     DrawContest(0);
     DrawQuestionBox();
     TimerDraw();

@@ -7,9 +7,9 @@
 #include "questions/kbq_library.h"
 #include "questions/question_files.h"
 
-char szQuestion[200];
-char szAnswer[4][100];
-char szPreviousQuestion[200];
+char szQuestion[KBQ_QUESTION_MAX + 1];
+char szAnswer[4][KBQ_ANSWER_MAX + 1];
+char szPreviousQuestion[KBQ_QUESTION_MAX + 1];
 int32_t lNumAnswers = 3;
 int32_t AnswerOrder[4] = {0, 1, 2, 3};
 int32_t lCorrectAnswer = 0;

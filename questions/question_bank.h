@@ -3,9 +3,11 @@
 #pragma once
 #include <cstdint>
 
-extern char szQuestion[200];
-extern char szAnswer[4][100];
-extern char szPreviousQuestion[200];
+#include "questions/kbq_file.h"
+
+extern char szQuestion[KBQ_QUESTION_MAX + 1];
+extern char szAnswer[4][KBQ_ANSWER_MAX + 1];
+extern char szPreviousQuestion[KBQ_QUESTION_MAX + 1];
 extern int32_t lNumAnswers;
 extern int32_t AnswerOrder[4];
 extern int32_t lCorrectAnswer;

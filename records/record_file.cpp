@@ -91,7 +91,7 @@ void LogRecordNotWritten(const char* szWhy)
 void DecodeRecordValues(const uint8_t* pData, size_t nSize, RecordValues* pValues)
 {
     memset(pValues, 0, sizeof *pValues);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < PAYOUT_BALANCE_COUNT; ++i) {
         size_t nAt = RECORD_BALANCES_OFFSET + 4 * static_cast<size_t>(i);
         if (nAt + 4 <= nSize)
             pValues->fPayoutBalance[i] = DecodeFloatBits(ReadLe32(pData + nAt));
@@ -105,7 +105,7 @@ void DecodeRecordValues(const uint8_t* pData, size_t nSize, RecordValues* pValue
 
 void EncodeRecord(const RecordValues& values, const char* szStamp, uint8_t* pOut)
 {
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < PAYOUT_BALANCE_COUNT; ++i)
         WriteLe32(EncodeFloatBits(values.fPayoutBalance[i]), pOut + RECORD_BALANCES_OFFSET + 4 * i);
     for (int i = 0; i < METER_COUNT; ++i)
         WriteLe32(static_cast<uint32_t>(values.lMeters[i]), pOut + RECORD_METERS_OFFSET + 4 * i);

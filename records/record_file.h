@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "records/meters.h"
+#include "records/payout_balances.h"
 
 const char* const RECORD_FILE_PATH = "data\\quillmoor.rec";
 const char* const RECORD_FILE_DIR = "data";
@@ -36,7 +37,7 @@ const long long RECORD_DISCARD_SIZE = 10;
 
 struct RecordValues
 {
-    float fPayoutBalance[2];
+    float fPayoutBalance[PAYOUT_BALANCE_COUNT];
     int32_t lMeters[METER_COUNT];
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/credit_port.h"
 #include "platform/net.h"
 #include "platform/net_server.h"
 #include "platform/peer_user.h"
@@ -18,13 +19,12 @@
 namespace {
 
 const char* const DEFAULT_STATE = QUIZ_DEFAULT_CREDIT_STATE;
-const uint16_t DEFAULT_PORT = 6667;
 
 struct Options
 {
     std::string szState = DEFAULT_STATE;
     long lStartCredit = 0;
-    uint16_t wPort = DEFAULT_PORT;
+    uint16_t wPort = CREDIT_SERVICE_PORT;
     long lCoin = -1;
     std::vector<std::string> listAllowedNames;
 };
