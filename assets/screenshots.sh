@@ -5,12 +5,16 @@
 # games played by pointer clicks: a win with the opening banner, Try again
 # and pass marks, the climb through Take the strain with the ladder and the
 # prize box pulse and a time-out flash; a loss; and the question screen with
-# the machine's own questions. For the game screens that cannot be steered to
-# from outside, build/bin/picture-screens lays the pictures out with the
-# machine's own drawing code (machine_*.png: question screen, heave, lean,
-# falls, dust, banner, win), and assets/pictures/compose_screens.py does the
-# same in Python (composed/). build/bin/record-animations plays the contest's
-# animations and the end scenes and keeps every frame (animations/).
+# the machine's own questions. build/bin/picture-screens draws the question
+# screen with the game's own drawing, without a display (machine_*.png: open,
+# marked, passed), and assets/pictures/compose_screens.py lays the pictures
+# out in Python (composed/). build/bin/record-animations plays the contest's
+# animations and the end scenes with the game's own code and keeps every
+# frame (animations/SCENE/): the heave, lean, slide, plan scroll, fall and
+# settle (won_with_many, won_the_last), the player's fall and the dust
+# (lost_with_three, lost_the_last), the Take the strain banner (opening), the
+# pass flash (round_end_pass), the Tugger and TugOff banners (round_end_man,
+# round_end_tug_off), the win and game-over scenes (win, game_over).
 #
 # usage: assets/screenshots.sh [OUT_DIR]    (default build/screens)
 # Needs ./machine build first. The machine's credit port is fixed (6667), so
@@ -28,17 +32,16 @@ mkdir -p "$OUT"
 
 "$BIN/picture-screens" --layout "$OUT/layout.json"
 "$PY" "$ROOT/assets/pictures/compose_screens.py" "$OUT/layout.json" "$RUN" "$OUT/composed"
-# the game screens drawn by the machine's own drawing code, without a display
-if [ -x "$BIN/picture-screens" ]; then
-  "$BIN/picture-screens" "$RUN" "$OUT"
-  "$PY" - "$OUT" <<'PY'
+# the question screen drawn by the game's own drawing, without a display
+rm -f "$OUT"/machine_*.png
+"$BIN/picture-screens" "$RUN" "$OUT"
+"$PY" - "$OUT" <<'PY'
 import glob, os, sys
 from PIL import Image
-for f in glob.glob(sys.argv[1] + '/machine_*.bmp'):
+for f in glob.glob(sys.argv[1] + '/machine_*.ppm'):
     Image.open(f).save(f[:-4] + '.png')
     os.remove(f)
 PY
-fi
 
 # every frame of the tug of war's animations and the end scenes, played by
 # the machine's own code at the real frame pace on a virtual clock:

@@ -2,8 +2,6 @@
 // what each changes; the banner pulse.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "core/random.h"
 #include "game/contest.h"
 #include "game/game_pictures.h"
@@ -13,6 +11,7 @@
 #include "shell/clock_routines.h"
 #include "sound/sound_table.h"
 #include "tests/game/contest_fixture.h"
+#include "tools/staging/staged_session.h"
 
 namespace {
 
@@ -22,19 +21,6 @@ enum Outcome
     GIVES_MAN,
     GIVES_FALL,
 };
-
-// A seed whose first two draws of Chance come out as wanted: the pass
-// chance of the round, then the even chance of a man.
-uint32_t SeedGiving(int32_t lPassChance, bool bPass, bool bMan)
-{
-    for (uint32_t lSeed = 1;; ++lSeed) {
-        srand(lSeed);
-        bool bFirst = rand() % 100 < lPassChance;
-        bool bSecond = rand() % 100 < 50;
-        if (bFirst == bPass && (bPass || bSecond == bMan))
-            return lSeed;
-    }
-}
 
 struct BonusCase
 {
@@ -65,7 +51,7 @@ TEST_F(RoundEndTugTest, GivesAPassAManOrAFreeFall)
         GameSession.lPlanStep = 10;
         GameSession.bPasses = static_cast<uint8_t>(c.lPasses);
         ClearFrames();
-        SeedRandom(SeedGiving(PASS_CHANCE[c.lRound], c.bPassDrawn, c.bManDrawn));
+        SeedRandom(FindRoundEndSeed(PASS_CHANCE[c.lRound], c.bPassDrawn, c.bManDrawn));
         RoundEndTug();
 
         const std::vector<uint8_t> sounds = Sounds();
@@ -113,7 +99,7 @@ TEST_F(RoundEndTugTest, FreeFallOfTheLastOpponentLeavesNone)
     StartSession(1, 1);
     GameSession.lRound = 4;
     GameSession.lPlanStep = 29;
-    SeedRandom(SeedGiving(70, false, false));
+    SeedRandom(FindRoundEndSeed(70, false, false));
     RoundEndTug();
     EXPECT_EQ(0, GameSession.lOpponents);
     EXPECT_EQ(30, GameSession.lPlanStep);
@@ -139,7 +125,7 @@ TEST_F(RoundEndTugTest, BannerPulsesThirteenFramesAndATouchOnlyShortensTheWaits)
                 *pY = 300;
                 return true;
             });
-        SeedRandom(SeedGiving(60, false, true));
+        SeedRandom(FindRoundEndSeed(60, false, true));
         const uint32_t tStart = PeekVirtualClock();
         RoundEndTug();
         const uint32_t lTook = PeekVirtualClock() - tStart;

@@ -1,0 +1,38 @@
+#include "tools/staging/staged_session.h"
+
+#include "core/random.h"
+#include "game/game_session.h"
+#include "game/layout.h"
+
+namespace {
+
+const int32_t MAN_CHANCE = 50;
+// A prize step's marker stands 3 pixels right of a plain step's.
+const int32_t PRIZE_STEP_INSET = 3;
+
+}  // namespace
+
+void StageTeams(int32_t lLives, int32_t lOpponents)
+{
+    GameSession.lLives = lLives;
+    GameSession.lOpponents = lOpponents;
+    int32_t lFallen = START_OPPONENTS - lOpponents;
+    GameSession.lPlanStep = lFallen;
+    // The next step stands at the left end: x 35, or 38 for a prize step.
+    int32_t lScroll = PlanPos[lFallen].x - PlanPos[0].x - (GameSession.WinPlan[lFallen].bPlain ? 0 : PRIZE_STEP_INSET);
+    for (int32_t i = 0; i < PLAN_STEP_COUNT; ++i) {
+        GameSession.WinPlan[i].x = PlanPos[i].x - lScroll;
+        GameSession.WinPlan[i].bShown = i >= lFallen ? 1 : 0;
+    }
+}
+
+uint32_t FindRoundEndSeed(int32_t lPassChance, bool bPass, bool bMan)
+{
+    for (uint32_t lSeed = 1;; ++lSeed) {
+        SeedRandom(lSeed);
+        bool bPassDrawn = Chance(lPassChance);
+        bool bManDrawn = Chance(MAN_CHANCE);
+        if (bPassDrawn == bPass && (bPass || bManDrawn == bMan))
+            return lSeed;
+    }
+}
