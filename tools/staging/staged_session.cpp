@@ -7,8 +7,6 @@
 namespace {
 
 const int32_t MAN_CHANCE = 50;
-// A prize step's marker stands 3 pixels right of a plain step's.
-const int32_t PRIZE_STEP_INSET = 3;
 
 }  // namespace
 
@@ -18,8 +16,10 @@ void StageTeams(int32_t lLives, int32_t lOpponents)
     GameSession.lOpponents = lOpponents;
     int32_t lFallen = START_OPPONENTS - lOpponents;
     GameSession.lPlanStep = lFallen;
-    // The next step stands at the left end: x 35, or 38 for a prize step.
-    int32_t lScroll = PlanPos[lFallen].x - PlanPos[0].x - (GameSession.WinPlan[lFallen].bPlain ? 0 : PRIZE_STEP_INSET);
+    // Each fall scrolls the plan by the width of the step it took.
+    int32_t lScroll = 0;
+    for (int32_t i = 0; i < lFallen && i < PLAN_STEP_COUNT; ++i)
+        lScroll += GameSession.WinPlan[i].bPlain ? PLAN_SCROLL_PLAIN : PLAN_SCROLL_PRIZE;
     for (int32_t i = 0; i < PLAN_STEP_COUNT; ++i) {
         GameSession.WinPlan[i].x = PlanPos[i].x - lScroll;
         GameSession.WinPlan[i].bShown = i >= lFallen ? 1 : 0;

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 // The teams and the plan as they stand once START_OPPONENTS - lOpponents
-// opponents have fallen: the plan scrolled so that the next step stands at
-// its left end, the steps taken hidden. The ladder stays as it is.
+// opponents have fallen: the plan scrolled by the steps taken, as the falls
+// scroll it, and those steps hidden. The ladder stays as it is.
 void StageTeams(int32_t lLives, int32_t lOpponents);
 
 // A seed whose first draws of Chance give the round-end bonus wanted: the
