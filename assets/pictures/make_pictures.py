@@ -84,7 +84,7 @@ def build(lay):
     out[G + 'Main/prizevalues.BMP'] = out[G + 'Main/Values.bmp']
     out[G + 'Main/RoundsGreen.bmp'] = ui.rounds_green()
     out[G + 'Main/WinValues.tga'] = ui.win_values()
-    out[G + 'Main/Takethestrain.tga'] = ui.banner('TAKE THE STRAIN!', 'Four rounds to climb the prize ladder', ui.REDS)
+    out[G + 'Main/Takethestrain.tga'] = ui.banner('TAKE THE STRAIN!', 'Win three rounds, then climb the prize ladder', ui.REDS)
     out[G + 'Main/Tugger.tga'] = ui.banner('EXTRA MAN!', 'A new man grabs the rope for your team', ui.NAVY)
     out[G + 'Main/TugOff.tga'] = ui.banner('TUG OFF!', 'A free pull: one of them goes over the edge', ui.BAIZE)
     out[G + 'Main/PrizeBox.tga'] = ui.prize_box()
