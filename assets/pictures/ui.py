@@ -359,9 +359,9 @@ def banner(title, sub, stops):
     px = fit(c, title, 'bold', 52, w - 130)
     say(c, (w / 2, 60), title, px, (255, 240, 150, 255), stroke=4)
     say(c, (w / 2, 108), sub, fit(c, sub, 'cond', 21, w - 124), CREAM, 'cond', stroke=1.8)
-    # stars either side of the title
-    for x in (78, w - 78):
-        star(c, x, 34, 11, (255, 226, 90, 255))
+    # a star on each ribbon tail, clear of the widest title
+    for x in (35, w - 35):
+        star(c, x, 90, 10, (255, 226, 90, 255))
     return c.done()
 
 
