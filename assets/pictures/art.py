@@ -255,6 +255,18 @@ def hard_alpha(rgba, threshold=128):
     return out
 
 
+def settled_rows(rgba, back, rows, threshold=8):
+    """The first `rows` rows made wholly opaque or wholly clear: soft edge
+    pixels are blended over `back` (what the picture always stands on), so
+    the edge stays smooth and drawing it again over itself changes nothing."""
+    out = rgba.copy()
+    top = out[:rows]
+    solid = top[..., 3] >= threshold
+    top[..., :3] = np.where(solid[..., None], flatten(top, back[:rows]), 0)
+    top[..., 3] = np.where(solid, 255, 0)
+    return out
+
+
 def stack(frames):
     return np.concatenate(frames, axis=0)
 

@@ -131,6 +131,10 @@ def build(lay):
                        ('InsertCoins', 'insert'), ('ExitRulesButton', 'exit')):
         size = 82 if kind == 'rules' else 116
         normal, lit, pressed = ui.button_sheet(kind, size)
+        if kind == 'rules':
+            x, y = ui.RULES_BUTTON_POS
+            under = menu[y:y + size, x:x + size]
+            normal, lit = (art.settled_rows(f, under, ui.RULES_HARD_ROWS) for f in (normal, lit))
         if kind == 'exit':
             out[G + 'Menu/ExitRulesButton.tga'] = normal
             out[G + 'Menu/ExitRules-Button_Pressed.tga'] = pressed
@@ -251,6 +255,10 @@ def rules(root, p):
             out.append('Timer.tga frame %d: soft alpha above screen row 78' % f)
         if f and not np.array_equal(a, timer[:ui.DIAL_HARD_ROWS, :, 3]):
             out.append('Timer.tga frame %d: covers a different area above row 78 than frame 0' % f)
+    button = p[G + 'Menu/Rules-Button.tga']
+    for f in range(2):
+        if not np.isin(button[f * 82:f * 82 + ui.RULES_HARD_ROWS, :, 3], (0, 255)).all():
+            out.append('Rules-Button.tga frame %d: soft alpha above screen row 425' % f)
     for name in ('Questions/QBox.tga', 'Questions/TimeOutText.tga', 'Main/PassBox.tga'):
         if not np.isin(p[G + name][..., 3], (0, 255)).all():
             out.append(name + ': drawn over itself, needs alpha of 0 or 255')

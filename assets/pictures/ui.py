@@ -282,6 +282,12 @@ def credit_box(title):
 
 # ------------------------------------------------------------------ buttons
 
+# The Rules button stands at (77, 368) on the menu, and the menu's idle pass
+# restores only the strip from y 425 under it: above that the button is drawn
+# over itself, so it covers a pixel wholly or not at all there.
+RULES_BUTTON_POS = (77, 368)
+RULES_HARD_ROWS = 425 - 368
+
 def round_button(size, label, stops, lit=False, pressed=False, sub=None, icon=None):
     c = Canvas(size, size, 4)
     cx = cy = size / 2
