@@ -144,7 +144,17 @@ def outcome(kind, under):
     say(c, (238, 42), words, 38, CREAM, stroke=3.2)
     rgba = c.done()
     back = art.flatten(under, (30, 22, 40))
-    return art.keyed(art.over(rgba, under), back)
+    out = art.keyed(art.over(rgba, under), back)
+    # The box's own outline shows through the top of the mark: on the last
+    # box, where the mark stands 2 pixels lower, the box's outline and rim
+    # then run on into the mark's rim as one, instead of two outlines.
+    x0, y0, x1, y1 = ANSWER_SHAPE
+    outer = np.asarray(c.shape_mask('rrect', ANSWER_SHAPE, 30).reduce(c.ss))
+    inner = np.asarray(c.shape_mask('rrect', (x0 + 1.6, y0 + 1.6, x1 - 1.6, y1 - 1.6), 30 - 1.6).reduce(c.ss))
+    outline = (outer > 0) & (inner < 255) & (rgba == under).all(-1)
+    outline[ANSWER_H // 2:] = False
+    out[outline] = art.MAGENTA
+    return out
 
 
 def outcomes(blank):
