@@ -55,10 +55,24 @@ def fit(c, text, fname, px, width):
 
 # ------------------------------------------------------------------ question screen
 
+# The question's text is centred on screen row 159, 71 rows into the box.
+QBOX_OPEN_CENTRE = 159 - 88
+
+
 def qbox(timeout=False):
     c = Canvas(500, 162, 4)
     if not timeout:
-        panel(c, (4, 4, 496, 158), 24, NAVY)
+        inner = panel(c, (4, 4, 496, 158), 24, NAVY)
+        # A darker foot under a brass rule, so that the open panel above it
+        # centres on the question's text (QBOX_OPEN_CENTRE).
+        band = inner[1] + 2 * (QBOX_OPEN_CENTRE - inner[1])
+        m = np.asarray(c.shape_mask('rrect', inner, 24 - 1.6 - 3.5)).copy()
+        m[:int(band * c.ss)] = 0
+        c.fill_mask(Image.fromarray(m), c.vgrad([(0, (10, 16, 46, 255)), (1, (24, 36, 92, 255))], band, inner[3]))
+        c.line([(inner[0] + 1, band), (inner[2] - 1, band)], 2.2, BRASS, INK, 0.7)
+        c.line([(inner[0] + 2, band - 0.4), (inner[2] - 2, band - 0.4)], 0.6, BRASS_L)
+        for x in (inner[0] + 26, (inner[0] + inner[2]) / 2, inner[2] - 26):
+            c.circle(x, (band + inner[3]) / 2 + 1, 2.8, BRASS, INK, 0.8)
     else:
         panel(c, (4, 4, 496, 158), 24, REDS)
         # a stopwatch beside the words
