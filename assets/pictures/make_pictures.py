@@ -73,7 +73,7 @@ def build(lay):
     out[G + 'Main/RopeBits.tga'] = scene.rope_bits_sheet()
     out[G + 'Main/Cloud1.tga'] = scene.cloud(138, 72, 1, 6)
     out[G + 'Main/Cloud2.tga'] = scene.cloud(190, 74, 2, 7)
-    out[G + 'Main/Cloud3.tga'] = scene.cloud(248, 77, 3, 9)
+    out[G + 'Main/Cloud3.tga'] = scene.low_cloud(248, 77, 7, 9)
     out[G + 'Main/Rocks.tga'] = scene.rocks_sheet()
     out[G + 'Main/DustCloud.tga'] = scene.dust()
     out[G + 'Main/WinMan.tga'] = scene.win_man()

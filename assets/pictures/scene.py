@@ -400,14 +400,44 @@ def cloud(w, h, seed, puffs):
         r = (h * 0.28) * (1.0 - 0.9 * abs(t - 0.5)) + rng.uniform(2, 7)
         cy = h - 10 - r * rng.uniform(0.55, 0.9)
         shapes.append((cx, cy, r))
+    return cloud_body(c, shapes, (10, h - 20, w - 10, h - 3), 8)
+
+
+# The low cloud drifts at y 180 across the whole contest. Its body keeps to
+# screen rows 213 to 245: over the cliffs the cliff lip covers those rows, in
+# the chasm it lies below the cliff tops, and it stays above the gap between
+# the question box (down to row 245) and the first answer box.
+LOW_CLOUD_ROWS = (213 - 180, 246 - 180)
+
+
+def low_cloud(w, h, seed, puffs):
+    """A long flat cloud bank lying in the chasm, clear above and below its
+    rows (LOW_CLOUD_ROWS)."""
+    top, bottom = LOW_CLOUD_ROWS
+    c = Canvas(w, h, 3)
+    rng = np.random.default_rng(seed)
+    shapes = []
+    for i in range(puffs):
+        t = (i + 0.5) / puffs
+        cx = 16 + t * (w - 32) + rng.uniform(-6, 6)
+        r = rng.uniform(7.5, 14.0) * (1.0 - 0.35 * abs(t - 0.5))
+        cy = bottom - 12 - rng.uniform(0, 7)
+        cy = min(max(cy, top + 2 + r), bottom - 4 - r)
+        shapes.append((cx, cy, r))
+    return cloud_body(c, shapes, (12, bottom - 16, w - 12, bottom - 3.5), 6, (top, bottom))
+
+
+def cloud_body(c, shapes, base, radius, shade_rows=(0, None)):
     m, dm = c.mask()
     s = c.ss
     for cx, cy, r in shapes:
         dm.ellipse([(cx - r) * s, (cy - r) * s, (cx + r) * s, (cy + r) * s], fill=255)
-    dm.rounded_rectangle([10 * s, (h - 20) * s, (w - 10) * s, (h - 3) * s], radius=8 * s, fill=255)
+    x0, y0, x1, y1 = base
+    dm.rounded_rectangle([x0 * s, y0 * s, x1 * s, y1 * s], radius=radius * s, fill=255)
     outline = m.filter(ImageFilter.MaxFilter(2 * int(1.6 * s) + 1))
     c.fill_mask(outline, (150, 170, 196, 230))
-    c.fill_mask(m, c.vgrad([(0, (255, 255, 255, 250)), (0.55, (246, 250, 255, 250)), (1, (196, 212, 236, 250))]))
+    c.fill_mask(m, c.vgrad([(0, (255, 255, 255, 250)), (0.55, (246, 250, 255, 250)), (1, (196, 212, 236, 250))],
+                           *shade_rows))
     # highlight puffs
     for cx, cy, r in shapes:
         c.circle(cx - r * 0.25, cy - r * 0.3, r * 0.45, (255, 255, 255, 90))
