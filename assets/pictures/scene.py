@@ -207,19 +207,29 @@ ROPE = (206, 160, 92, 255)
 ROPE_D = (150, 104, 50, 255)
 ROPE_L = (240, 206, 140, 255)
 ROPE_Y = 85
+# Each man of a team stands 5 pixels higher than the one in front of him,
+# 85 pixels further back: the rope through all their fists falls by as much
+# towards the chasm. A man holds it where his fists are (ROPE_FIST_X, ROPE_Y).
+ROPE_SLOPE = 5.0 / 85.0
+ROPE_FIST_X = 73
 
 
-def rope_strip(c, x0, x1, y, thick=7.0, phase=0.0, taut=False):
-    c.line([(x0, y), (x1, y)], thick, ROPE, INK, 1.2)
+def rope_strip(c, x0, x1, y, thick=7.0, phase=0.0, taut=False, slope=0.0):
+    """Rope from x0 to x1, through (x0, y) and falling by `slope` pixels for
+    each pixel to the right."""
+    def Y(x):
+        return y + (x - x0) * slope
+    c.line([(x0, Y(x0)), (x1, Y(x1))], thick, ROPE, INK, 1.2)
     # twist of the strands
     step = 5.0
     x = x0 - (phase % step)
     while x < x1 + step:
         a, b = max(x0, x), min(x1, x + 3.2)
         if b > a:
-            c.line([(a, y + thick / 2 - 1.2), (b, y - thick / 2 + 1.2)], 1.3, ROPE_D)
+            c.line([(a, Y(a) + thick / 2 - 1.2), (b, Y(b) - thick / 2 + 1.2)], 1.3, ROPE_D)
         x += step
-    c.line([(x0, y - thick / 2 + 1.6), (x1, y - thick / 2 + 1.6)], 1.0, ROPE_L if not taut else (255, 236, 180, 255))
+    c.line([(x0, Y(x0) - thick / 2 + 1.6), (x1, Y(x1) - thick / 2 + 1.6)], 1.0,
+           ROPE_L if not taut else (255, 236, 180, 255))
 
 
 def head(c, cx, cy, r, team, pose, tilt):
@@ -290,8 +300,9 @@ def man(team, pose):
     hc = (neck[0] - 10 * s + 2, neck[1] - 10 * co)
     hands = [(69, ROPE_Y), (77, ROPE_Y)]
 
-    # the rope runs through the whole frame behind the body
-    rope_strip(c, -2, 87, ROPE_Y, phase=pose * 1.3)
+    # the rope runs through the whole frame behind the body, on the line
+    # through the whole team's fists; behind the last man it ends round
+    rope_strip(c, 2.5, 87, ROPE_Y + (2.5 - ROPE_FIST_X) * ROPE_SLOPE, phase=pose * 1.3 + 4.5, slope=ROPE_SLOPE)
     trou = t['trousers'] + (255,)
     # back leg
     c.line([hip, knee_b, back_foot], 9, art.mix(trou, (0, 0, 0, 255), 0.3), INK, 1.4)
@@ -381,12 +392,25 @@ def rope_sheet():
 
 
 def rope_bits_sheet():
+    """The rope between two men, on the line through their fists: frame 0
+    at (x + 7, y + 78) of a player's man, under him; frame 1 at (x + 86,
+    y + 78) of an opponent, under the man behind him."""
     frames = []
-    for f in range(2):
-        c = Canvas(85, 12, 4)
-        # drawn at y + 78: centred on row 7 it lines up with the rope in the men's fists (row 85)
-        rope_strip(c, -3, 88, 7, phase=1.7 * f)
-        frames.append(c.done())
+    c = Canvas(85, 12, 4)
+    y0 = ROPE_Y - 78 + (-3 + 7 - ROPE_FIST_X) * ROPE_SLOPE
+    rope_strip(c, -3, 88, y0, phase=2.0, slope=ROPE_SLOPE)
+    frames.append(c.done())
+    c = Canvas(85, 12, 4)
+    # The opponents' frames are mirrored, their fists at x 84 - 73. Here the
+    # line runs along the frame's top rows, under the man behind; only its
+    # first pixels can show, and they fade out, so that behind the last
+    # opponent (nobody behind him) no loose stub of rope hangs in the air.
+    y0 = ROPE_Y - 78 + (84 - ROPE_FIST_X - (-3 + 86)) * ROPE_SLOPE
+    rope_strip(c, -3, 88, y0, phase=1.7, slope=-ROPE_SLOPE)
+    rgba = c.done()
+    fade = np.clip((10.0 - np.arange(85, dtype=np.float32)) / 8.0, 0, 1)
+    rgba[..., 3] = (rgba[..., 3] * fade[None, :]).astype(np.uint8)
+    frames.append(rgba)
     return art.stack(frames)
 
 
