@@ -148,7 +148,7 @@ def build(lay):
             wall = menu[461:577, 663:779]
             out[G + 'Menu/Insert.BMP'] = art.stack([art.keyed(normal, wall), art.keyed(lit, wall)])
     out[G + 'Main/WinBackGround.BMP'] = ui.win_frame(bg, np.zeros((90, 90, 4), np.uint8))
-    out[G + 'Main/FinalWinFrame.bmp'] = ui.win_frame(bg, out[G + 'Main/GoodGeezerFall.tga'])
+    out[G + 'Main/FinalWinFrame.bmp'] = ui.win_frame(bg, scene.falling_man('good', happy=True))
 
     # sheets no screen draws, kept as real glyphs
     out[G + 'Font1.BMP'] = ui.glyph_sheet(16, 24, 'bold', 18, (255, 226, 110, 255), outline=art.INK)

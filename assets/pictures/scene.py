@@ -345,7 +345,9 @@ def team_sheet(team):
     return art.stack(frames)
 
 
-def falling_man(team):
+def falling_man(team, happy=False):
+    """Arms flung up and legs kicking: falling, with a scream, or (happy)
+    jumping for joy, with a grin and eyes shut tight with laughing."""
     t = TEAMS[team]
     c = Canvas(90, 90, 4)
     trou = t['trousers'] + (255,)
@@ -362,21 +364,32 @@ def falling_man(team):
     c.circle(cx + 33, cy - 33, 4.5, SKIN, INK, 1.2)
     c.line([(cx, cy + 12), (cx, cy - 10)], 20, t['shirt'] + (255,), INK, 1.5)
     c.line([(cx - 6, cy - 6), (cx - 6, cy + 10)], 1.8, t['trim'] + (255,))
-    # head with a wide-open mouth
     hx, hy = cx + 2, cy - 24
     c.circle(hx, hy, 11.5, SKIN, INK, 1.6)
-    c.circle(hx - 4, hy - 3, 2.6, (255, 255, 255, 255), INK, 0.9)
-    c.circle(hx + 4, hy - 3, 2.6, (255, 255, 255, 255), INK, 0.9)
-    c.circle(hx - 4, hy - 3, 1.0, INK)
-    c.circle(hx + 4, hy - 3, 1.0, INK)
-    c.ellipse((hx - 3.5, hy + 2, hx + 3.5, hy + 9), (120, 20, 30, 255), INK, 1.0)
+    if happy:
+        # eyes screwed up with laughing, rosy cheeks and a wide grin
+        for ex in (hx - 4.5, hx + 4.5):
+            c.line([(ex - 2.6, hy - 2), (ex, hy - 4.6), (ex + 2.6, hy - 2)], 1.5, INK)
+            c.circle(ex + (-1.5 if ex < hx else 1.5), hy + 2.2, 2.2, (240, 140, 130, 150))
+        grin = [(hx - 6, hy + 2), (hx + 6, hy + 2), (hx + 4.2, hy + 6.4), (hx, hy + 8.2), (hx - 4.2, hy + 6.4)]
+        c.poly(grin, fill=(150, 36, 40, 255), outline=INK, ow=0.9)
+        c.poly([(hx - 5.2, hy + 2.6), (hx + 5.2, hy + 2.6), (hx + 4.6, hy + 4), (hx - 4.6, hy + 4)],
+               fill=(255, 255, 255, 255))
+        c.ellipse((hx - 2.4, hy + 5.4, hx + 2.4, hy + 8), (236, 110, 110, 255))
+    else:
+        # a wide-open mouth
+        c.circle(hx - 4, hy - 3, 2.6, (255, 255, 255, 255), INK, 0.9)
+        c.circle(hx + 4, hy - 3, 2.6, (255, 255, 255, 255), INK, 0.9)
+        c.circle(hx - 4, hy - 3, 1.0, INK)
+        c.circle(hx + 4, hy - 3, 1.0, INK)
+        c.ellipse((hx - 3.5, hy + 2, hx + 3.5, hy + 9), (120, 20, 30, 255), INK, 1.0)
     if t['cap'] == 'cap':
         c.ellipse((hx - 10, hy - 16, hx + 10, hy - 7), t['hat'] + (255,), INK, 0.9)
     else:
         c.ellipse((hx - 10, hy - 17, hx + 10, hy - 7), t['hat'] + (255,), INK, 0.9)
         c.circle(hx, hy - 18, 3.2, t['hat_trim'] + (255,), INK, 0.9)
     # sweat flying off
-    for dx, dy in ((-15, -36), (17, -38)):
+    for dx, dy in (() if happy else ((-15, -36), (17, -38))):
         c.poly([(hx + dx, hy + dy + 6), (hx + dx - 2.5, hy + dy + 10), (hx + dx, hy + dy + 12), (hx + dx + 2.5, hy + dy + 10)],
                fill=(150, 210, 255, 255), outline=(40, 80, 140, 255), ow=0.6)
     return c.done()

@@ -680,15 +680,19 @@ def win_frame(bg, cheer):
     say(c, (430, 76), 'WINNER!', fit(c, 'WINNER!', 'bold', 64, 290), (255, 236, 120, 255), stroke=5)
     say(c, (430, 124), 'You pulled your way to a prize', fit(c, 'You pulled your way to a prize', 'cond', 22, 300),
         CREAM, 'cond', stroke=1.8)
-    # the plinth the prize coin lands on at (343, 412)
-    c.ellipse((300, 386, 500, 416), (255, 250, 200, 90))
+    # a soft beam of light from above onto the plinth the prize coin lands
+    # on at (343, 412), and a warm glow behind the coin
+    beam = c.shape_mask('poly', [(372, 150), (428, 150), (496, 524), (304, 524)])
+    beam = Image.fromarray((np.asarray(beam.filter(ImageFilter.GaussianBlur(14 * c.ss)), np.float32) *
+                            np.clip((np.arange(H * c.ss, dtype=np.float32)[:, None] / c.ss - 150) / 300, 0, 1))
+                           .astype(np.uint8))
+    c.fill_mask(beam, (255, 246, 210, 70))
+    glow = c.shape_mask('circle', 400, 469, 70).filter(ImageFilter.GaussianBlur(16 * c.ss))
+    c.fill_mask(glow, (255, 226, 120, 150))
     c.poly([(330, 526), (470, 526), (490, 590), (310, 590)], fill=(120, 62, 30, 255), outline=INK, ow=1.6)
     c.rrect((320, 520, 480, 532), 4, fill=BRASS, outline=INK, ow=1.4)
     c.rrect((346, 546, 454, 576), 6, fill=BRASS_L, outline=INK, ow=1.4)
     say(c, (400, 562), 'YOUR PRIZE', 14, (90, 50, 10, 255), stroke=0.01)
-    # a soft spotlight where the coin rests
-    g = c.shape_mask('ellipse', (300, 380, 500, 560)).filter(ImageFilter.GaussianBlur(18 * c.ss))
-    c.fill_mask(g, (255, 244, 200, 60))
     say(c, (400, 366), 'Paid to your bank and credit', 20, CREAM, 'cond', stroke=1.8)
     dim = (bg.astype(np.float32) * 0.8 + np.array([30, 10, 0], np.float32)).clip(0, 255).astype(np.uint8)
     return art.avoid_key(art.flatten(c.done(), dim))
