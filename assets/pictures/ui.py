@@ -283,7 +283,9 @@ def timer_sheet():
 
 # ------------------------------------------------------------------ money boxes
 
-def money_box(w, h, title, window, stops=WOODS):
+def money_box(w, h, title, window, pound, stops=WOODS):
+    """A box with a dark window for an amount, and a small gold pound sign
+    standing on the amount's baseline with its right edge at `pound`."""
     c = Canvas(w, h, 4)
     panel(c, (3, 3, w - 3, h - 3), 16, stops)
     say(c, (w / 2, window[1] / 2 + 2), title, 20, (255, 236, 150, 255), stroke=2)
@@ -291,17 +293,30 @@ def money_box(w, h, title, window, stops=WOODS):
     c.rrect((x0 - 2, y0 - 2, x1 + 2, y1 + 2), 9, fill=(230, 176, 60, 255))
     c.rrect((x0 - 0.5, y0 - 0.5, x1 + 0.5, y1 + 0.5), 8, fill=INK)
     c.fill_mask(c.shape_mask('rrect', window, 8), c.vgrad(DARK, y0, y1))
+    right, baseline = pound
+    c.text((right - c.text_width('£', AMOUNT_FACE, POUND_PX), baseline), '£', AMOUNT_FACE, POUND_PX,
+           (255, 226, 110, 255), anchor='ls')
     return c.done()
 
 
+# The machine prints the amounts in the menu face (Comic Neue Bold, 32
+# pixels), centred in their rectangles; the widest, "50.00", is 78 pixels.
+# The pound sign keeps 5 pixels clear of it (7 in the prize box, which is
+# pulsed at 96 % under the amount) and stands on the amounts' baseline.
+AMOUNT_FACE = 'comic'
+POUND_PX = 16
+
+
 def prize_box():
-    # the amount is drawn into (21, 41)-(128, 69) of the box
-    return money_box(150, 100, 'PRIZE', (15, 37, 135, 73))
+    # the amount is drawn into (21, 41)-(128, 69) of the box: at its widest
+    # from x 35.7
+    return money_box(150, 100, 'PRIZE', (15, 37, 135, 73), (28.5, 65))
 
 
 def credit_box(title):
-    # amounts are drawn into (33, 40)-(129, 71) (credit) and (32, 40)-(128, 71) (bank)
-    return money_box(160, 90, title, (24, 36, 136, 76))
+    # amounts are drawn into (33, 40)-(129, 71) (credit) and (32, 40)-(128, 71)
+    # (bank): at their widest from x 42.2 and 41.2
+    return money_box(160, 90, title, (24, 36, 136, 76), (36, 65.5))
 
 
 # ------------------------------------------------------------------ buttons
