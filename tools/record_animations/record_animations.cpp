@@ -33,6 +33,16 @@ void WriteFrame(const void* pPixels, int nPitch, int nBpp)
     WriteFramePicture(szSceneDir + szName, pPixels, nPitch, nBpp);
 }
 
+// The round-end bonus opens on the contest as the round left it; the
+// recorder draws it, since the scene before left another team on screen.
+void StageRoundEnd(int32_t lLives, int32_t lOpponents, int32_t lRound)
+{
+    StageTeams(lLives, lOpponents);
+    GameSession.lRound = lRound;
+    DrawContest(0);
+    DrawWinPlan();
+}
+
 struct Scene
 {
     const char* szName;
@@ -59,23 +69,20 @@ const Scene SCENES[] = {
      }},
     {"round_end_pass",
      [] {
-         StageTeams(2, 27);
-         GameSession.lRound = 2;
+         StageRoundEnd(2, 27, 2);
          GameSession.bPasses = 1;
          SeedRandom(FindRoundEndSeed(50, true, false));
          RoundEndTug();
      }},
     {"round_end_man",
      [] {
-         StageTeams(1, 24);
-         GameSession.lRound = 3;
+         StageRoundEnd(1, 24, 3);
          SeedRandom(FindRoundEndSeed(60, false, true));
          RoundEndTug();
      }},
     {"round_end_tug_off",
      [] {
-         StageTeams(3, 20);
-         GameSession.lRound = 4;
+         StageRoundEnd(3, 20, 4);
          SeedRandom(FindRoundEndSeed(70, false, false));
          RoundEndTug();
      }},
