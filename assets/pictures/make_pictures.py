@@ -15,6 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import art  # noqa: E402
+import contest_stage  # noqa: E402
 import layout  # noqa: E402
 import picfiles  # noqa: E402
 import scene  # noqa: E402
@@ -34,22 +35,10 @@ def contest_still(bg, parts, lay):
     s.blit(bg)
     s.sprite(parts['Cloud1'], *lay['CLOUD1_START'])
     s.sprite(parts['Cloud3'], *lay['CLOUD3_START'])
-    s.sprite(parts['Rope'], *lay['ROPE_POS'], 2, 1)
-    piece, end_dx, end_y = lay['PLAYER_ROPE_PIECE_OFFSET'], lay['PLAYER_ROPE_END_DX'], lay['ROPE_END_Y']
-    for i, (x, y) in enumerate(lay['PlayerPos']):
-        if i < 2:
-            s.sprite(parts['RopeBits'], x + piece[0], y + piece[1], 2, 0)
-        else:
-            s.sprite(parts['Rope'], x + end_dx, end_y, 2, 0)
-        s.sprite(parts['GoodGeezer'], x, y, 4, 2)
-    piece, end_dx = lay['OPPONENT_ROPE_PIECE_OFFSET'], lay['OPPONENT_ROPE_END_DX']
-    for i, (x, y) in enumerate(lay['OpponentPos'][:3]):
-        if i < 2:
-            s.sprite(parts['RopeBits'], x + piece[0], y + piece[1], 2, 1)
-        else:
-            s.sprite(parts['Rope'], x + end_dx, end_y, 2, 0)
-        s.sprite(parts['BadGeezer'], x, y, 4, 2)
-    s.sprite(parts['Cliffs'], *lay['CLIFFS_POS'])
+    contest_stage.main_rope(s, parts, lay, 1)
+    contest_stage.team(s, parts, lay, True, 3, lay['PlayerPos'], 2)
+    contest_stage.team(s, parts, lay, False, 3, lay['OpponentPos'], 2)
+    contest_stage.cliffs(s, parts, lay)
     s.sprite(parts['BadGeezerFall'], 400, 250, angle=-30)
     return s.px[70:440].copy()
 

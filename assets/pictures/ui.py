@@ -667,6 +667,17 @@ def loading_anim(base_colour=(86, 44, 22)):
     return art.stack(frames)
 
 
+def team_flag(c, x, foot, top, lowered=0):
+    """Our team's flag on a pole from foot up to the brass knob at top; the
+    flag itself lowered by some pixels from the top while it is run up."""
+    c.line([(x, foot), (x, top + 2)], 4, (230, 220, 200, 255), INK, 1.4)
+    c.circle(x, top, 5, BRASS, INK, 1.2)
+    y = top + 8 + lowered
+    c.poly([(x + 2, y), (x + 70, y + 12), (x + 48, y + 28), (x + 74, y + 44), (x + 2, y + 42)], fill=(44, 116, 228, 255),
+           outline=INK, ow=1.6)
+    star(c, x + 28, y + 21, 10, (255, 236, 120, 255))
+
+
 def win_frame(bg, cheer):
     c = Canvas(W, H, 2)
     # confetti
@@ -684,10 +695,7 @@ def win_frame(bg, cheer):
         im = Image.fromarray(cheer).resize((108 * c.ss, 108 * c.ss), Image.LANCZOS)
         c.img.alpha_composite(im, (x * c.ss, y * c.ss))
     # the team's flag planted on the emptied far cliff
-    c.line([(700, 204), (700, 92)], 4, (230, 220, 200, 255), INK, 1.4)
-    c.circle(700, 90, 5, BRASS, INK, 1.2)
-    c.poly([(702, 98), (770, 110), (748, 126), (774, 142), (702, 140)], fill=(44, 116, 228, 255), outline=INK, ow=1.6)
-    star(c, 728, 119, 10, (255, 236, 120, 255))
+    team_flag(c, 700, 204, 90)
     # banner
     m = c.shape_mask('rrect', (262, 24, 598, 146), 24)
     c.shadow(m, 5, 8, 6, 150)
