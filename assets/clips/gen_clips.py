@@ -142,7 +142,7 @@ def congratulations_frames(lay):
     flags = {}
     flag_run = FLAG_FOOT - FLAG_TOP - 56
     men = lay['PlayerPos']
-    cheer = p['GoodGeezerFall']
+    cheer = p['GoodGeezerCheer']
     for f in range(FRAMES):
         t = f / FPS
         sc = world(p, lay, t)

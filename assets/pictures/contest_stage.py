@@ -10,11 +10,27 @@ PLAYER_PIECE_FRAME, OPPONENT_PIECE_FRAME = 0, 1
 ROPE_END_FRAME = 0
 POSES = 4
 
+# The contest's sprites, by the picture files that hold them.
+FILES = {
+    'Cliffs': 'Main/Cliffs.tga',
+    'GoodGeezer': 'Main/GoodGeezer.tga',
+    'BadGeezer': 'Main/BadGeezer.tga',
+    'GoodGeezerFall': 'Main/GoodGeezerFall.tga',
+    'BadGeezerFall': 'Main/BadGeezerFall.tga',
+    'Rope': 'Main/Rope.tga',
+    'RopeBits': 'Main/RopeBits.tga',
+    'Cloud1': 'Main/Cloud1.tga',
+    'Cloud3': 'Main/Cloud3.tga',
+    'Rocks': 'Main/Rocks.tga',
+    'DustCloud': 'Main/DustCloud.tga',
+}
 _parts = {}
 
 
 def parts():
-    """The contest's sprites, drawn by the picture generator's scene, once."""
+    """The contest's sprites, drawn by the picture generator's scene once:
+    those of FILES, the background ('Main') and our man jumping for joy
+    ('GoodGeezerCheer', which the winner's frame shows)."""
     if not _parts:
         bg, _ = scene.background_layers()
         _parts.update({
@@ -23,11 +39,12 @@ def parts():
             'GoodGeezer': scene.team_sheet('good'),
             'BadGeezer': scene.team_sheet('bad'),
             'GoodGeezerFall': scene.falling_man('good'),
+            'GoodGeezerCheer': scene.falling_man('good', happy=True),
             'BadGeezerFall': scene.falling_man('bad')[:, ::-1].copy(),
             'Rope': scene.rope_sheet(),
             'RopeBits': scene.rope_bits_sheet(),
             'Cloud1': scene.cloud(138, 72, 1, 6),
-            'Cloud3': scene.cloud(248, 77, 3, 9),
+            'Cloud3': scene.low_cloud(248, 77, 7, 9),
             'Rocks': scene.rocks_sheet(),
             'DustCloud': scene.dust(),
         })

@@ -52,19 +52,11 @@ def build(lay):
     out[G + 'Main/Main.BMP'] = bg
     out[G + 'Main/winplanback.tga'] = strip
     out[G + 'Main/FallMask.bmp'] = scene.fall_mask(bg, strip)
-    out[G + 'Main/Cliffs.tga'] = scene.cliffs_foreground()
-    out[G + 'Main/GoodGeezer.tga'] = scene.team_sheet('good')
-    out[G + 'Main/BadGeezer.tga'] = scene.team_sheet('bad')
+    sprites = contest_stage.parts()
+    for name, path in contest_stage.FILES.items():
+        out[G + path] = sprites[name]
     out[G + 'Main/BadGeezer2.tga'] = scene.team_sheet('bad2')
-    out[G + 'Main/GoodGeezerFall.tga'] = scene.falling_man('good')
-    out[G + 'Main/BadGeezerFall.tga'] = scene.falling_man('bad')[:, ::-1].copy()
-    out[G + 'Main/Rope.tga'] = scene.rope_sheet()
-    out[G + 'Main/RopeBits.tga'] = scene.rope_bits_sheet()
-    out[G + 'Main/Cloud1.tga'] = scene.cloud(138, 72, 1, 6)
     out[G + 'Main/Cloud2.tga'] = scene.cloud(190, 74, 2, 7)
-    out[G + 'Main/Cloud3.tga'] = scene.low_cloud(248, 77, 7, 9)
-    out[G + 'Main/Rocks.tga'] = scene.rocks_sheet()
-    out[G + 'Main/DustCloud.tga'] = scene.dust()
     out[G + 'Main/WinMan.tga'] = scene.win_man()
     plate = scene.plan_plate()
     out[G + 'Main/WinplanBlank.tga'] = plate
@@ -137,7 +129,7 @@ def build(lay):
             wall = menu[461:577, 663:779]
             out[G + 'Menu/Insert.BMP'] = art.stack([art.keyed(normal, wall), art.keyed(lit, wall)])
     out[G + 'Main/WinBackGround.BMP'] = ui.win_frame(bg, np.zeros((90, 90, 4), np.uint8))
-    out[G + 'Main/FinalWinFrame.bmp'] = ui.win_frame(bg, scene.falling_man('good', happy=True))
+    out[G + 'Main/FinalWinFrame.bmp'] = ui.win_frame(bg, sprites['GoodGeezerCheer'])
 
     # sheets no screen draws, kept as real glyphs
     out[G + 'Font1.BMP'] = ui.glyph_sheet(16, 24, 'bold', 18, (255, 226, 110, 255), outline=art.INK)
