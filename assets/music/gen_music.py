@@ -426,13 +426,18 @@ def circular_reverb(wet):
     return out
 
 
-RMS_DB = -20.0   # the tune sits under the effects, whose sounding parts are at -15
-PEAK_DB = -4.0   # headroom for the MP3 coder's overshoot
+# The tune sits about 4 LU under the effects (-22 LUFS) once decoded; the
+# coder's low-pass takes about half a LU of it, so it is rendered that much
+# louder. Its peaks stay low enough that two effects at their ceiling over it
+# never reach full scale in the device's mix: -12 dBFS decoded, held half a
+# dB lower here for the coder's overshoot.
+LUFS = -25.5
+PEAK_DB = -12.5
 
 
-def circular_limit(loop, ceiling):
-    """Holds the drum peaks under the ceiling with a smooth gain, computed round the loop
-    (1 ms blocks, a 15 ms minimum then a 15 ms Hann smoothing, so no peak escapes)."""
+def circular_limit_gain(loop, ceiling):
+    """The smooth gain that holds the drum peaks under the ceiling, computed round the
+    loop (1 ms blocks, a 15 ms minimum then a 15 ms Hann smoothing, so no peak escapes)."""
     blk = RATE // 1000
     peaks = np.max(np.abs(loop), axis=1).reshape(-1, blk).max(axis=1)
     need = np.minimum(1.0, ceiling / np.maximum(peaks, 1e-12))
@@ -446,8 +451,7 @@ def circular_limit(loop, ceiling):
         smooth += wk * np.roll(held, k - len(w) // 2)
     centres = np.arange(len(smooth)) * blk + blk / 2
     pos = np.arange(len(loop))
-    gain = np.interp(pos, centres, smooth, period=len(loop))
-    return loop * gain[:, None]
+    return np.interp(pos, centres, smooth, period=len(loop))[:, None]
 
 
 def render():
@@ -455,8 +459,15 @@ def render():
     arrange(build_form(), mix)
     loop = mix.dry + 0.5 * circular_reverb(mix.wet)
     loop -= loop.mean(axis=0)
-    loop *= 10 ** (RMS_DB / 20) / np.sqrt(np.mean(loop ** 2))
-    loop = circular_limit(loop, 10 ** (PEAK_DB / 20))
+    # The limiter takes a little off the loudest bars each time: level, limit, and
+    # again. Its gain moves slowly, so the weighting is done once and the gain
+    # applied to the weighted loop gives the loudness closely enough.
+    weighted = s.k_weight(loop, RATE, periodic=True)
+    gain = np.ones((len(loop), 1))
+    for _ in range(3):
+        gain *= 10 ** ((LUFS - s.weighted_loudness(weighted * gain, RATE)) / 20)
+        gain *= circular_limit_gain(loop * gain, 10 ** (PEAK_DB / 20))
+    loop = loop * gain
     assert np.max(np.abs(loop)) <= 10 ** (PEAK_DB / 20) * 1.001
     idx = np.arange(TOTAL) % PERIOD
     out = loop[idx]

@@ -35,6 +35,14 @@ def db(x):
 
 # ---- effects ----------------------------------------------------------------
 
+def ebur128_lufs(path):
+    """Integrated loudness by ffmpeg's EBU R128 meter (0.1 LU steps)."""
+    err = subprocess.run(["ffmpeg", "-nostats", "-hide_banner", "-i", path, "-af", "ebur128", "-f", "null", "-"],
+                         check=True, capture_output=True, text=True).stderr
+    summary = err[err.rindex("Summary:"):]
+    return float(summary.split("I:")[1].split()[0])
+
+
 def check_wav(path, rate, channels, min_s, max_s, peak_max_db=-2.9, peak_min_db=-16.0):
     need(os.path.isfile(path), f"{path}: missing")
     form, size, file_len, chunks = s.riff_chunks(path)
@@ -68,7 +76,17 @@ def check_sounds(d):
     import gen_sounds
     lines = []
     for name, (_, lo, hi) in gen_sounds.EFFECTS.items():
-        lines.append(check_wav(os.path.join(d, name), gen_sounds.RATE, 1, lo, hi))
+        path = os.path.join(d, name)
+        line = check_wav(path, gen_sounds.RATE, 1, lo, hi, gen_sounds.PEAK_DB + 0.1, -24.0)
+        # The meter needs a 400 ms block: shorter sounds are measured by the kit's own.
+        x, rate = s.read_wav(path)
+        if len(x) >= 0.4 * rate:
+            lufs, meter = ebur128_lufs(path), "ebur128"
+        else:
+            lufs, meter = s.loudness(x[:, 0], rate), "one block"
+        target = gen_sounds.LUFS.get(name, gen_sounds.DEFAULT_LUFS)
+        need(abs(lufs - target) <= 0.5, f"{path}: {lufs:.1f} LUFS, levelled for {target:.1f}")
+        lines.append(f"{line}, {lufs:.1f} LUFS ({meter})")
     return lines
 
 
@@ -126,7 +144,15 @@ def check_music(path, min_s=189.0, loop_from_ms=23, loop_ms=188877):
     secs = len(x) / rate
     need(secs >= min_s, f"{path}: {secs:.3f} s decoded, at least {min_s} s needed")
     peak = float(np.max(np.abs(x)))
-    need(db(peak) <= -0.5, f"{path}: decoded peak {db(peak):.2f} dBFS clips")
+    import gen_sounds
+    # The device adds the channels at full gain: the song's loudest peak and
+    # two effects at their ceiling must stay under full scale together.
+    effect_peak = 10 ** (gen_sounds.PEAK_DB / 20)
+    need(peak + 2 * effect_peak < 0.99,
+         f"{path}: decoded peak {db(peak):.2f} dBFS leaves no room for two effects at {gen_sounds.PEAK_DB} dBFS")
+    lufs = ebur128_lufs(path)
+    under = gen_sounds.DEFAULT_LUFS - lufs
+    need(3.0 <= under <= 5.0, f"{path}: {lufs:.1f} LUFS is {under:.1f} LU under the effects, not about 4")
     start = loop_from_ms * rate // 1000
     length = loop_ms * rate // 1000
     need(start + length + rate // 2 <= len(x), f"{path}: too short for the loop seam check")
@@ -135,7 +161,8 @@ def check_music(path, min_s=189.0, loop_from_ms=23, loop_ms=188877):
     need(click_db < 3, f"{path}: the loop seam adds {click_db:.1f} dB of click to the music there")
     rms = np.sqrt(np.mean(x ** 2))
     return [f"{os.path.basename(path)}: {secs:.3f} s, {rate} Hz {ch} ch, {float(info['format']['bit_rate']) / 1000:.0f} kbit/s, "
-            f"peak {db(peak):.1f} dBFS, RMS {db(rms):.1f} dBFS; seam {loop_from_ms}+{loop_ms} ms: "
+            f"peak {db(peak):.1f} dBFS (with two effects at their ceiling {db(peak + 2 * effect_peak):.1f}), "
+            f"RMS {db(rms):.1f} dBFS, {lufs:.1f} LUFS; seam {loop_from_ms}+{loop_ms} ms: "
             f"both sides differ by {diff_db:.1f} dB (coder noise), splice {click_db:+.1f} dB of high-frequency energy against no jump"]
 
 

@@ -1,8 +1,8 @@
 """Makes the machine's sound effects: gen_sounds.py OUTDIR [NAME...]
 
 Each effect is synthesised here (numpy), the spoken lines by espeak-ng.
-All are 16-bit PCM mono at 44.1 kHz, levelled to a common loudness with the
-peaks kept at or below -3 dBFS.
+All are 16-bit PCM mono at 44.1 kHz, levelled to a common loudness (EBU R128)
+with the peaks kept at or below -9 dBFS.
 """
 import os
 import subprocess
@@ -15,6 +15,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import synth as s  # noqa: E402
 
 RATE = 44100
+# The team's "Heave!" starts this long after the voice that says a man is lost.
+LEFT_UN_SECONDS = 0.5
 
 
 def t_of(dur):
@@ -207,32 +209,38 @@ def wrong_slide():
 
 
 def left_one():
-    # The cheeky voice at the bar when an answer costs a man.
-    # short enough to be over before the team heaves and shouts
-    x = speak("Man overboard!", voice="en-gb-x-gbclan", speed=165, pitch=62)
+    # The cheeky voice at the bar when an answer costs a man. The team's
+    # "Heave!" follows half a second after it starts, so the line is said
+    # quickly and is gone, room and all, by then.
+    x = speak("Overboard!", voice="en-gb-x-gbclan", speed=230, pitch=62)
     # a touch of room so it sounds like a pub, not a telephone
-    room = np.zeros(len(x) + int(0.25 * RATE))
-    room[:len(x)] += x
-    for d, a in ((0.031, 0.18), (0.047, 0.12), (0.071, 0.08), (0.113, 0.05)):
+    room = np.zeros(min(len(x) + int(0.03 * RATE), int(LEFT_UN_SECONDS * RATE)))
+    place(room, x, 0.0)
+    for d, a in ((0.013, 0.16), (0.021, 0.11), (0.029, 0.07)):
         place(room, a * x, d)
-    return s.fade_edges(room, RATE)
+    return s.fade_edges(room, RATE, 0.002, 0.06)
 
 
 def glass_down():
     # A pint set down on the bar: a wooden knock, the glass's ring and a little bounce.
     dur = 0.8
     n = int(dur * RATE)
+    tt = np.arange(n) / RATE
     out = np.zeros(n)
-    knock = np.sin(s.phase_of(170 * np.exp(-np.arange(n) / RATE / 0.08), RATE)) * s.env_perc(n, RATE, 0.001, 0.035)
-    out += 0.9 * knock
+    # the bar top: a low knock that settles from 210 to 150 Hz, with the
+    # board's own higher modes so a small speaker still hears it
+    knock = np.sin(s.phase_of(150 + 60 * np.exp(-tt / 0.02), RATE)) * s.env_perc(n, RATE, 0.001, 0.03)
+    out += 0.45 * knock
+    wood = np.zeros(n)
+    wood[0] = 1.0
+    out += 0.5 * s.resonator_bank(wood, RATE, [(420, 1.0, 0.018), (760, 0.7, 0.012), (1240, 0.4, 0.008)])
     modes = [(1870, 0.6, 0.25), (3310, 0.45, 0.18), (4620, 0.3, 0.12), (6150, 0.2, 0.08), (2480, 0.25, 0.2)]
     hit = np.zeros(n)
     hit[0] = 1.0
     hit[int(0.065 * RATE)] = 0.35
     hit[int(0.105 * RATE)] = 0.12
-    out += 0.25 * s.resonator_bank(hit, RATE, modes)
+    out += 0.3 * s.resonator_bank(hit, RATE, modes)
     slosh = s.spectral_filter(s.noise(n, 32), RATE, low=250, high=1400)
-    tt = np.arange(n) / RATE
     out += 0.08 * slosh * np.exp(-tt / 0.15) * (1 + np.sin(2 * np.pi * 11 * tt)) * np.clip(tt / 0.03, 0, 1)
     return s.fade_edges(out, RATE)
 
@@ -317,15 +325,25 @@ def fall_rocks():
 
 
 def thump():
-    # Landing far below: a deep body thud, a puff of dust, a few stones after.
+    # Landing far below: a body thud on hard ground, a puff of dust, gravel
+    # and a few stones after. The thud's weight is in its 150-800 Hz body,
+    # not in the deep boom alone, so that a cabinet's small speaker plays it.
     dur = 0.7
     n = int(dur * RATE)
     t = np.arange(n) / RATE
-    f = 45 + 55 * np.exp(-t / 0.05)
-    body = np.sin(s.phase_of(f, RATE)) * s.env_perc(n, RATE, 0.002, 0.12)
-    puff = s.spectral_filter(s.noise(n, 52), RATE, low=60, high=500) * s.env_perc(n, RATE, 0.002, 0.06)
-    stones = clatter(dur, 6, 520, start=0.08)
-    x = body + 0.5 * puff / np.max(np.abs(puff)) + 0.15 * stones / np.max(np.abs(stones))
+    f = 55 + 45 * np.exp(-t / 0.04)
+    boom = np.sin(s.phase_of(f, RATE)) * s.env_perc(n, RATE, 0.002, 0.09)
+    hit = np.zeros(n)
+    hit[0] = 1.0
+    hit[int(0.012 * RATE)] = 0.4
+    body = s.resonator_bank(hit, RATE, [(190, 1.0, 0.05), (310, 0.8, 0.035), (470, 0.6, 0.025), (720, 0.35, 0.015)])
+    puff = s.spectral_filter(s.noise(n, 52), RATE, low=150, high=900) * s.env_perc(n, RATE, 0.002, 0.07)
+    gravel = s.spectral_filter(s.noise(n, 53), RATE, low=1200, high=5000) * s.env_perc(n, RATE, 0.004, 0.05)
+    stones = clatter(dur, 8, 520, start=0.07)
+
+    def unit(y):
+        return y / np.max(np.abs(y))
+    x = 0.3 * unit(boom) + 0.8 * unit(body) + 0.45 * unit(puff) + 0.12 * unit(gravel) + 0.22 * unit(stones)
     return s.fade_edges(x, RATE, 0.001, 0.05)
 
 
@@ -358,7 +376,7 @@ EFFECTS = {
     "InCorrect2.wav": (wrong_trombone, 0.4, 1.5),
     "InCorrect3.wav": (wrong_buzzer, 0.3, 1.5),
     "InCorrect4.wav": (wrong_slide, 0.4, 1.5),
-    "LeftUn.wav": (left_one, 0.5, 1.5),
+    "LeftUn.wav": (left_one, 0.3, LEFT_UN_SECONDS),
     "GlassDown.wav": (glass_down, 0.3, 1.2),
     "Strain.wav": (strain, 1.0, 2.5),
     "Heave.wav": (heave, 0.3, 1.2),
@@ -369,10 +387,14 @@ EFFECTS = {
     "Bike.wav": (bike, 0.6, 1.5),
 }
 
-# Loudness over the sounding part; the button press sits a little lower.
-RMS_DB = {"Press.wav": -17.0}
-DEFAULT_RMS_DB = -15.0
-PEAK_DB = -3.0
+# Integrated loudness (EBU R128, of the mono file) every effect is levelled
+# to; the button press sits a little lower. The peak ceiling leaves the mix
+# its headroom: the device adds the channels at full gain, and two effects
+# at the ceiling over the music's loudest peak (-12 dBFS) still stay under
+# full scale.
+LUFS = {"Press.wav": -24.0}
+DEFAULT_LUFS = -22.0
+PEAK_DB = -9.0
 
 
 # Knocks, thuds and shouts are peaky: a gentle soft clip of their peaks
@@ -383,10 +405,28 @@ DRIVE = {"GlassDown.wav": 3.0, "Thump.wav": 2.5, "LeftUn.wav": 1.8, "Heave.wav":
 def make(name):
     fn = EFFECTS[name][0]
     x = fn()
+    x = x - np.mean(x)
     if name in DRIVE:
         k = DRIVE[name]
         x = np.tanh(k * x / np.max(np.abs(x))) / np.tanh(k)
-    x = s.level(x, RATE, RMS_DB.get(name, DEFAULT_RMS_DB), PEAK_DB)
+    target = LUFS.get(name, DEFAULT_LUFS)
+    ceiling = 10 ** (PEAK_DB / 20)
+    x = x * 10 ** ((target - s.loudness(x, RATE)) / 20)
+    # A sound whose peaks still stand above the ceiling at that loudness has
+    # them rounded off above half the ceiling (the rest is untouched) and is
+    # levelled again; a few passes settle it.
+    knee = ceiling / 2
+    for _ in range(8):
+        if np.max(np.abs(x)) <= ceiling:
+            break
+        over = np.maximum(np.abs(x) - knee, 0)
+        x = np.sign(x) * (np.minimum(np.abs(x), knee) + knee * np.tanh(over / knee))
+        x = x * 10 ** ((target - s.loudness(x, RATE)) / 20)
+    # The rounding is lopsided on a lopsided wave: take the offset it left out
+    # where the sound is, so the ends stay silent.
+    w = np.convolve(np.abs(x), np.ones(RATE // 100), "same")
+    x = x - w * (np.sum(x) / np.sum(w))
+    x = x * min(1.0, ceiling / np.max(np.abs(x)))
     return s.fade_edges(x, RATE, 0.0005, 0.003)
 
 

@@ -115,6 +115,67 @@ def active_rms(x, rate, floor_db=-30.0, window=0.02):
     return float(np.sqrt(np.mean(r[keep] ** 2)))
 
 
+def k_weighting(rate):
+    """The two biquads of the loudness meter's K-weighting, (b, a) each, at any rate:
+    a high shelf of +4 dB above about 1.7 kHz (the head) and a 38 Hz high pass."""
+    k = np.tan(np.pi * 1681.974450955533 / rate)
+    q = 0.7071752369554196
+    vh = 10 ** (3.999843853973347 / 20)
+    vb = vh ** 0.4996667741545416
+    a0 = 1 + k / q + k * k
+    shelf = (np.array([vh + vb * k / q + k * k, 2 * (k * k - vh), vh - vb * k / q + k * k]) / a0,
+             np.array([1.0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0]))
+    k = np.tan(np.pi * 38.13547087602444 / rate)
+    q = 0.5003270373238773
+    a0 = 1 + k / q + k * k
+    high_pass = (np.array([1.0, -2.0, 1.0]), np.array([1.0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0]))
+    return shelf, high_pass
+
+
+def k_weight(x, rate, periodic=False):
+    """x (samples, or samples x channels) through the K-weighting, done in the frequency
+    domain: round the loop for a periodic x, else padded so the filters' tails fit."""
+    x = np.asarray(x, dtype=float)
+    n = len(x)
+    m = n if periodic else 1 << int(np.ceil(np.log2(n + rate)))
+    w = np.exp(-2j * np.pi * np.fft.rfftfreq(m))
+    h = np.ones_like(w)
+    for b, a in k_weighting(rate):
+        h *= (b[0] + b[1] * w + b[2] * w * w) / (a[0] + a[1] * w + a[2] * w * w)
+    if x.ndim > 1:
+        h = h[:, None]
+    return np.fft.irfft(np.fft.rfft(x, m, axis=0) * h, m, axis=0)[:n]
+
+
+def loudness(x, rate, periodic=False):
+    """Integrated loudness in LUFS as the EBU R128 meter gives it (ffmpeg's ebur128
+    filter): K-weighted mean square in 400 ms blocks every 100 ms, summed over the
+    channels, gated at -70 LUFS and then at 10 LU under the blocks' mean. A sound
+    shorter than a block is measured as one block of its own length."""
+    return weighted_loudness(k_weight(x, rate, periodic), rate)
+
+
+def weighted_loudness(y, rate):
+    """The gated loudness of an already K-weighted y (see loudness)."""
+    if y.ndim == 1:
+        y = y[:, None]
+    power = np.sum(y ** 2, axis=1)
+    block, hop = int(0.4 * rate), int(0.1 * rate)
+    if len(power) < block:
+        z = np.array([np.mean(power)])
+    else:
+        starts = np.arange(0, len(power) - block + 1, hop)
+        cum = np.concatenate([[0.0], np.cumsum(power)])
+        z = (cum[starts + block] - cum[starts]) / block
+    def lufs(p):
+        return -0.691 + 10 * np.log10(max(p, 1e-20))
+    z = z[[lufs(p) > -70 for p in z]]
+    if len(z) == 0:
+        return -70.0
+    gate = lufs(np.mean(z)) - 10
+    return float(lufs(np.mean(z[[lufs(p) > gate for p in z]])))
+
+
 def level(x, rate, rms_db=-15.0, peak_db=-3.0):
     """Scale to a common loudness, never letting the peak pass peak_db."""
     x = x - np.mean(x)
