@@ -356,7 +356,9 @@ def gameover_sound():
     put(th / np.max(np.abs(th)), SNAP_T + 0.95, 0.0, 0.6)
     # the sad trombone: wah, wah, wah, waaah
     hz = lambda m_: float(s.midi_hz(s.note_midi(m_)))  # noqa: E731
-    notes = (("D4", 0.3), ("C#4", 0.3), ("C4", 0.3), ("B3", 1.05))
+    # the last note dies away over its last quarter second, before the clip
+    # ends, so the held last frame follows silence rather than a cut
+    notes = (("D4", 0.3), ("C#4", 0.3), ("C4", 0.3), ("B3", 0.75))
     at = 2.05
     for k, (name, dur) in enumerate(notes):
         long = k == 3
@@ -364,10 +366,18 @@ def gameover_sound():
                      glide=hz(name) * (0.96 if long else 0.99))
         if long:
             x *= 0.55 + 0.45 * np.abs(np.cos(np.pi * np.arange(len(x)) / RATE / 0.2))
+            fade = int(TROMBONE_FADE_S * RATE)
+            x[-fade:] *= 0.5 + 0.5 * np.cos(np.linspace(0, np.pi, fade))
         put(x, at, 0.0, 0.5)
         at += dur + 0.02
     return out
 
+
+# Integrated loudness (EBU R128, both channels) and peak ceiling of the
+# clips' sound tracks: about the game's own mix, a little over the song.
+CLIP_LUFS = -21.0
+CLIP_PEAK_DB = -9.0
+TROMBONE_FADE_S = 0.25
 
 CLIPS = {
     "congratulations.avi": (congratulations_frames, congratulations_sound),
@@ -377,11 +387,13 @@ CLIPS = {
 
 def encode(path, frames, sound):
     sound = sound - sound.mean(axis=0)
-    # as loud as the effects where it can be: a gentle soft clip of the
-    # fanfare's and the snap's peaks, then loudness -16 dBFS, peaks at most -3
+    # As loud as the game just before it (the effects and the song are
+    # silenced for the clip): a gentle soft clip of the fanfare's and the
+    # snap's peaks, then the loudness of CLIP_LUFS under the effects' peak
+    # ceiling.
     sound = np.tanh(1.8 * sound / np.max(np.abs(sound))) / np.tanh(1.8)
-    loud = s.active_rms(sound.mean(axis=1), RATE)
-    sound *= min(10 ** (-16.0 / 20) / loud, 10 ** (-3.0 / 20) / np.max(np.abs(sound)))
+    sound *= 10 ** ((CLIP_LUFS - s.loudness(sound, RATE)) / 20)
+    sound *= min(1.0, 10 ** (CLIP_PEAK_DB / 20) / np.max(np.abs(sound)))
     sound[:int(0.003 * RATE)] *= np.linspace(0, 1, int(0.003 * RATE))[:, None]
     sound[-int(0.02 * RATE):] *= np.linspace(1, 0, int(0.02 * RATE))[:, None]
     with tempfile.TemporaryDirectory() as d:
