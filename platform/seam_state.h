@@ -23,6 +23,7 @@ struct SeamState
     uint32_t lVirtualStep = 1;
     bool bHeadless = false;
     int nMaxDisplayBpp = 32;
+    bool bReferenceCompositing = false;
     std::function<bool(int*, int*)> fnTouchSource;
     std::function<void(const void*, int, int)> fnFrameObserver;
     std::function<void(const SpriteDrawCall&)> fnSpriteObserver;

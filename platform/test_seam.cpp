@@ -43,6 +43,11 @@ void RefuseDisplayDepthsAbove(int nBpp)
     GetSeamState().nMaxDisplayBpp = nBpp;
 }
 
+void UseReferenceCompositing(bool bReference)
+{
+    GetSeamState().bReferenceCompositing = bReference;
+}
+
 void ScriptTouchAt(uint32_t tAt, int nX, int nY)
 {
     GetSeamState().listTouches.push_back({tAt, nX, nY});

@@ -26,6 +26,10 @@ bool IsRunningWithoutDisplay();
 // screen that does not offer them would (32 offers everything again).
 void RefuseDisplayDepthsAbove(int nBpp);
 
+// Composites every sprite with the drawing layer's own general operator,
+// the way the faster paths of the compositor must match to the byte.
+void UseReferenceCompositing(bool bReference);
+
 // A touch delivered as a press once the clock has reached tAt.
 void ScriptTouchAt(uint32_t tAt, int nX, int nY);
 // A hook asked on every event poll; it returns true and fills the position

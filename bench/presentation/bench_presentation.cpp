@@ -102,8 +102,9 @@ void DrawTeams(int nPose, int nOpponents)
     }
 }
 
-// One poll of the question screen.
-void ComposeQuestionFrame(const SurfaceInfo& background, int nSecond)
+// One poll of the question screen (kept out of line so that a profiler can
+// count it on its own).
+[[gnu::noinline]] void ComposeQuestionFrame(const SurfaceInfo& background, int nSecond)
 {
     const ClipWindow below = {0, 800, 78, 600};
     BlitSurface(&background, 0, 0, 0, &below, false);

@@ -266,6 +266,77 @@ TEST_P(SpriteTest, PartlyOutsideTheScreenDrawsTheVisiblePartUnsqueezed)
     EXPECT_TRUE(FindCoveredPixels(BLACK).empty());
 }
 
+// The compositor's own paths (runs copied or blended, turned sprites cut to
+// where they can show) against the drawing layer's general operator: the
+// same bytes, the fourth of each pixel included, over a background whose
+// bytes are all different.
+TEST_P(SpriteTest, FasterPathsMatchTheDrawingLayersOperatorToTheByte)
+{
+    // Two frames of 61 x 40: opaque, translucent and transparent stretches
+    // of every length, a soft edge, and magenta for keyed drawing.
+    uint32_t lSeed = 12345;
+    auto Next = [&lSeed] {
+        lSeed = lSeed * 1103515245u + 12345u;
+        return lSeed >> 8;
+    };
+    ImageSurface* p = MakeImage(61, 80, [&](int x, int y) {
+        uint32_t lNoise = Next();
+        int nBand = (x / 7 + y / 5) % 4;
+        if (y % 40 < 3 || x > 55)
+            return 0u;
+        if (nBand == 0)
+            return 0xFF000000u | (lNoise & 0xFFFFFF);
+        if (nBand == 1)
+            return (lNoise & 1) ? MAGENTA : (lNoise & 0xFFFFFFFFu);
+        if (nBand == 2)
+            return (uint32_t(x * 4) << 24) | (lNoise & 0xFFFFFF);
+        return (lNoise & 3) ? 0u : 0xFF00FF00u;
+    });
+    struct Case
+    {
+        int x, y;
+        int nFrame;  // -1: the whole sheet
+        float fScaleX, fScaleY, fAngle;
+        bool bAlpha;
+        float fAlpha;
+    };
+    std::vector<Case> cases = {
+        {100, 100, 0, 1.0f, 1.0f, 0.0f, true, 1.0f},     {-13, -7, 1, 1.0f, 1.0f, 0.0f, true, 1.0f},
+        {770, 580, -1, 1.0f, 1.0f, 0.0f, true, 1.0f},    {200, 300, 0, 1.0f, 1.0f, 0.0f, false, 1.0f},
+        {200, 300, 1, 1.0f, 1.0f, 0.0f, true, 0.45f},    {5, 5, 0, 1.0f, 1.0f, 0.0f, true, 0.999f},
+        {300, 200, 0, 1.0f, 1.0f, 10.0f, true, 1.0f},    {300, 200, 1, 1.0f, 1.0f, 350.0f, false, 1.0f},
+        {-20, 570, -1, 1.0f, 1.0f, -130.0f, true, 1.0f}, {400, 400, 0, 0.96f, 0.96f, 0.0f, true, 1.0f},
+        {400, 400, 1, 0.2f, 0.2f, 0.0f, true, 0.6f},     {400, 400, 0, 0.6f, 0.6f, 200.0f, true, 0.15f},
+        {780, 10, 1, 2.5f, 1.5f, 33.0f, true, 1.0f},     {500, 100, 0, -1.0f, 1.0f, 0.0f, true, 1.0f},
+        {50, 50, 0, 1.0f, 1.0f, 440.0f, true, 1.5f},
+    };
+    for (int i = 0; i < 150; ++i)
+        cases.push_back({static_cast<int>(Next() % 900) - 50, static_cast<int>(Next() % 700) - 50,
+                         static_cast<int>(Next() % 3) - 1, i % 3 ? 1.0f : 0.1f + (Next() % 30) / 10.0f,
+                         i % 3 ? 1.0f : 0.1f + (Next() % 30) / 10.0f, i % 2 ? 0.0f : (Next() % 7200) / 10.0f,
+                         (Next() % 4) != 0, (Next() % 3) ? 1.0f : (Next() % 100) / 100.0f});
+    Surface* pBack = GetBackBuffer();
+    std::vector<uint8_t> background(static_cast<size_t>(pBack->lPitch) * 600);
+    for (uint8_t& b : background)
+        b = static_cast<uint8_t>(Next());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at (" << c.x << ", " << c.y << ") frame " << c.nFrame << " scale "
+                                        << c.fScaleX << " x " << c.fScaleY << " angle " << c.fAngle << " alpha "
+                                        << c.bAlpha << " " << c.fAlpha);
+        const FrameRect frame = {0, 40 * c.nFrame, 61, 40 * c.nFrame + 40};
+        std::vector<uint8_t> drawn[2];
+        for (int nReference = 0; nReference < 2; ++nReference) {
+            UseReferenceCompositing(nReference == 1);
+            memcpy(pBack->pPixels, background.data(), background.size());
+            DrawSprite(p, c.nFrame < 0 ? nullptr : &frame, c.x, c.y, c.fScaleX, c.fScaleY, c.fAngle, c.bAlpha,
+                       c.fAlpha);
+            drawn[nReference].assign(pBack->pPixels, pBack->pPixels + background.size());
+        }
+        UseReferenceCompositing(false);
+        ASSERT_TRUE(drawn[0] == drawn[1]);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, SpriteTest, DISPLAY_DEPTHS, NameDepth);
 
 }  // namespace
