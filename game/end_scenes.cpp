@@ -97,6 +97,12 @@ void PulsePrize(int32_t lFrame)
 
 }  // namespace
 
+void PrepareEndScenes()
+{
+    PrepareClip(WIN_CLIP, GetSoundDevice());
+    PrepareClip(GAME_OVER_CLIP, GetSoundDevice());
+}
+
 void WinScene(int32_t lPrize)
 {
     SilenceGame();

@@ -153,6 +153,17 @@ int MakeDirectory(const char* szPath)
     return -1;
 }
 
+std::string MapPathFromRoot(const char* szPath)
+{
+    std::string path = MapPath(szPath);
+    if (path.empty() || path[0] == '/')
+        return path;
+    char szFolder[4096];
+    if (!getcwd(szFolder, sizeof szFolder))
+        return std::string();
+    return std::string(szFolder) + "/" + path;
+}
+
 bool FileExists(const char* szPath)
 {
     return szPath && PathExists(MapPath(szPath));

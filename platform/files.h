@@ -12,6 +12,10 @@
 // case-insensitive match in the same folder is used, component by component.
 std::string MapPath(const char* szPath);
 
+// The mapped path from the root, so that one name reached from different
+// working folders can be told apart; empty when it cannot be made.
+std::string MapPathFromRoot(const char* szPath);
+
 // Opens a file by its game path (mapped as above), like fopen.
 FILE* OpenGameFile(const char* szPath, const char* szMode);
 

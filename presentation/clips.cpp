@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/audio_mixer.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/video_reader.h"
 #include "presentation/display.h"
 #include "presentation/precision_timer.h"
@@ -14,6 +16,39 @@
 #include "sound/effects.h"
 
 namespace {
+
+// A clip made ready ahead: its reader, kept open from one showing to the
+// next, and its sound track in the format of the device it was read for.
+struct PreparedClip
+{
+    std::string szFullPath;
+    VideoReader* pReader = nullptr;
+    bool bSoundRead = false;  // the track was read (samples empty: it has none)
+    SoundDevice device{};
+    std::vector<uint8_t> samples;
+};
+
+class PreparedClips
+{
+public:
+    ~PreparedClips()
+    {
+        for (PreparedClip& clip : list)
+            CloseVideoReader(clip.pReader);
+    }
+
+    const PreparedClip* Find(const std::string& szFullPath) const
+    {
+        for (const PreparedClip& clip : list)
+            if (clip.szFullPath == szFullPath)
+                return &clip;
+        return nullptr;
+    }
+
+    std::vector<PreparedClip> list;
+};
+
+PreparedClips preparedClips;
 
 // The open clip: its video reader (first video stream) and nothing else;
 // the sound track lives in the playback state below.
@@ -29,13 +64,24 @@ public:
         return pReader != nullptr;
     }
 
+    // A prepared clip's reader, which stays open for its next showing.
+    void Borrow(VideoReader* pPrepared)
+    {
+        Close();
+        pReader = pPrepared;
+        bBorrowed = true;
+    }
+
     void Close()
     {
-        CloseVideoReader(pReader);
+        if (!bBorrowed)
+            CloseVideoReader(pReader);
         pReader = nullptr;
+        bBorrowed = false;
     }
 
     VideoReader* pReader = nullptr;
+    bool bBorrowed = false;
 };
 
 ClipPlayer clipPlayer;
@@ -75,7 +121,48 @@ void DrawFrame(const VideoFrame* pFrame, int32_t x, int32_t y)
     }
 }
 
+bool IsSameFormat(const SoundDevice& a, const SoundDevice& b)
+{
+    return a.nFrequency == b.nFrequency && a.wFormat == b.wFormat && a.nChannels == b.nChannels;
+}
+
+// The clip's whole sound track for the stored device: the prepared copy
+// when there is one for its format, else read from the file.
+bool ReadClipSound(const char* szPath, const PreparedClip* pPrepared, std::vector<uint8_t>* pSamples)
+{
+    if (pPrepared && pPrepared->bSoundRead && IsSameFormat(pPrepared->device, *pClipDevice)) {
+        *pSamples = pPrepared->samples;
+        return !pSamples->empty();
+    }
+    return ReadPcmSoundTrack(szPath, pClipDevice, pSamples);
+}
+
 }  // namespace
+
+bool PrepareClip(const char* szPath, SoundDevice* pDevice)
+{
+    if (!szPath)
+        return false;
+    std::string szFullPath = MapPathFromRoot(szPath);
+    if (szFullPath.empty())
+        return false;
+    if (preparedClips.Find(szFullPath))
+        return true;
+    PreparedClip clip;
+    clip.szFullPath = szFullPath;
+    clip.pReader = OpenVideoReader(szPath);
+    if (!clip.pReader)
+        return false;
+    // The decoder and the depth conversion are set up on the first frame.
+    ReadVideoFrame(clip.pReader, 0, nDisplayBpp);
+    if (pDevice) {
+        clip.bSoundRead = true;
+        clip.device = *pDevice;
+        ReadPcmSoundTrack(szPath, pDevice, &clip.samples);
+    }
+    preparedClips.list.push_back(std::move(clip));
+    return true;
+}
 
 int32_t ClipOpen(const char* szPath, uint16_t wFps, SoundDevice* pDevice)
 {
@@ -84,11 +171,16 @@ int32_t ClipOpen(const char* szPath, uint16_t wFps, SoundDevice* pDevice)
     if (pClipDevice && pClipSound)
         ReleaseClipSound();
 
-    bool bVideo = clipPlayer.Open(szPath);
+    const PreparedClip* pPrepared = szPath ? preparedClips.Find(MapPathFromRoot(szPath)) : nullptr;
+    bool bVideo = true;
+    if (pPrepared)
+        clipPlayer.Borrow(pPrepared->pReader);
+    else
+        bVideo = clipPlayer.Open(szPath);
 
     // The whole sound track now, so playback never reads the file for it.
     std::vector<uint8_t> samples;
-    if (pClipDevice && ReadPcmSoundTrack(szPath, pClipDevice, &samples)) {
+    if (pClipDevice && ReadClipSound(szPath, pPrepared, &samples)) {
         SoundBuffer* pSound = CreateSoundBuffer(std::move(samples));
         if (pSound) {
             ReleaseClipSound();

@@ -6,6 +6,7 @@
 #include "credit/credit_link.h"
 #include "credit/payout.h"
 #include "game/animating_redraw.h"
+#include "game/end_scenes.h"
 #include "game/game_loop.h"
 #include "game/game_session.h"
 #include "menus/main_menu.h"
@@ -150,6 +151,7 @@ int RunMachine()
     // folder does.
     if (!LoadFonts())
         EndProcessNow(EXIT_NORMAL);
+    PrepareEndScenes();
     FadeToMenu();
 
     RunMainLoop();

@@ -7,10 +7,15 @@
 // a sprite) to the next wait or to the present. A wait shows as event
 // polls with no drawing between them; it ends a stretch of drawing at the
 // poll before it. A frame that draws neither (a clip's) counts from the
-// last event poll before it, which is how its decoding is timed.
+// last event poll before it, which is how its decoding is timed. Each time
+// is taken twice: on the wall clock, and on the game thread's processor
+// clock, which leaves out the time other programs on a busy machine took
+// the processor away.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +23,7 @@
 
 #include "game/animating_redraw.h"
 #include "game/answer_buttons.h"
+#include "game/end_scenes.h"
 #include "game/game_loop.h"
 #include "platform/audio_test_seam.h"
 #include "platform/test_seam.h"
@@ -35,29 +41,58 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A moment on both clocks.
+struct Stamp
+{
+    Clock::time_point tWall;
+    double fCpuMs;
+};
+
+Stamp Now()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return {Clock::now(), static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6};
+}
+
+// Milliseconds between two moments, on both clocks.
+struct Span
+{
+    double fWallMs = 0.0;
+    double fCpuMs = 0.0;
+
+    Span& operator+=(const Span& o)
+    {
+        fWallMs += o.fWallMs;
+        fCpuMs += o.fCpuMs;
+        return *this;
+    }
+};
+
 const int ANSWER_SET_BUTTONS = 5;
 const auto ANSWER_AFTER = std::chrono::milliseconds(300);
 
 struct FrameClock
 {
     bool bActive = false;  // drawing since tActiveFrom
-    Clock::time_point tActiveFrom;
+    Stamp tActiveFrom{};
     bool bDrawnSincePoll = false;
     bool bDrawnInFrame = false;
-    Clock::time_point tLastPoll;
-    double fFrameMs = 0.0;
+    Stamp tLastPoll{};
+    Span frame;
     size_t lSprites = 0;
     Clock::time_point tGameStart;
-    std::vector<double> compose;  // ms, by frame
-    std::vector<size_t> sprites;  // sprite calls, by frame
-    std::vector<double> shownAt;  // s into the game, by frame
+    std::vector<double> compose;     // ms, by frame
+    std::vector<double> composeCpu;  // ms of the processor, by frame
+    std::vector<size_t> sprites;     // sprite calls, by frame
+    std::vector<double> shownAt;     // s into the game, by frame
 };
 
 FrameClock frameClock;
 
-double MsBetween(Clock::time_point tFrom, Clock::time_point tTo)
+Span MsBetween(const Stamp& tFrom, const Stamp& tTo)
 {
-    return std::chrono::duration<double, std::milli>(tTo - tFrom).count();
+    return {std::chrono::duration<double, std::milli>(tTo.tWall - tFrom.tWall).count(), tTo.fCpuMs - tFrom.fCpuMs};
 }
 
 void NoteDraw(bool bSprite)
@@ -66,7 +101,7 @@ void NoteDraw(bool bSprite)
         ++frameClock.lSprites;
     if (!frameClock.bActive) {
         frameClock.bActive = true;
-        frameClock.tActiveFrom = Clock::now();
+        frameClock.tActiveFrom = Now();
     }
     frameClock.bDrawnSincePoll = true;
     frameClock.bDrawnInFrame = true;
@@ -74,10 +109,10 @@ void NoteDraw(bool bSprite)
 
 void NotePoll()
 {
-    const Clock::time_point tNow = Clock::now();
+    const Stamp tNow = Now();
     // Nothing drawn since the last poll: a wait began there.
     if (frameClock.bActive && !frameClock.bDrawnSincePoll) {
-        frameClock.fFrameMs += MsBetween(frameClock.tActiveFrom, frameClock.tLastPoll);
+        frameClock.frame += MsBetween(frameClock.tActiveFrom, frameClock.tLastPoll);
         frameClock.bActive = false;
     }
     frameClock.tLastPoll = tNow;
@@ -86,15 +121,16 @@ void NotePoll()
 
 void NoteFrame()
 {
-    const Clock::time_point tNow = Clock::now();
+    const Stamp tNow = Now();
     if (frameClock.bActive)
-        frameClock.fFrameMs += MsBetween(frameClock.tActiveFrom, tNow);
+        frameClock.frame += MsBetween(frameClock.tActiveFrom, tNow);
     else if (!frameClock.bDrawnInFrame)
-        frameClock.fFrameMs = MsBetween(frameClock.tLastPoll, tNow);
-    frameClock.compose.push_back(frameClock.fFrameMs);
-    frameClock.shownAt.push_back(std::chrono::duration<double>(tNow - frameClock.tGameStart).count());
+        frameClock.frame = MsBetween(frameClock.tLastPoll, tNow);
+    frameClock.compose.push_back(frameClock.frame.fWallMs);
+    frameClock.composeCpu.push_back(frameClock.frame.fCpuMs);
+    frameClock.shownAt.push_back(std::chrono::duration<double>(tNow.tWall - frameClock.tGameStart).count());
     frameClock.sprites.push_back(frameClock.lSprites);
-    frameClock.fFrameMs = 0.0;
+    frameClock.frame = Span();
     frameClock.lSprites = 0;
     frameClock.bActive = false;
     frameClock.bDrawnInFrame = false;
@@ -137,13 +173,15 @@ void BM_WholeGameFrames(benchmark::State& state)
     InitSound();
     LoadAllImages();
     LoadFonts();
+    PrepareEndScenes();
     SetSpriteObserver([](const SpriteDrawCall&) { NoteDraw(true); });
     SetBackBufferBlitObserver([](const ClipWindow*) { NoteDraw(false); });
     SetFrameObserver([](const void*, int, int) { NoteFrame(); });
     SetTouchSource(AnswerRight);
     for (auto _ : state) {
         frameClock = FrameClock();
-        frameClock.tGameStart = frameClock.tLastPoll = Clock::now();
+        frameClock.tLastPoll = Now();
+        frameClock.tGameStart = frameClock.tLastPoll.tWall;
         PlayGame();
     }
     SetFrameObserver(nullptr);
@@ -152,25 +190,36 @@ void BM_WholeGameFrames(benchmark::State& state)
     ClearTouchScript();
 
     const std::vector<double>& ms = frameClock.compose;
-    // The slowest frames, with what they drew, for a look at what made them
-    // slow.
-    std::vector<size_t> order(ms.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ms[a] > ms[b]; });
-    for (size_t k = 0; k < order.size() && k < 8; ++k)
-        fprintf(stderr, "frame %zu at %.1f s: %.2f ms, %zu sprites\n", order[k], frameClock.shownAt[order[k]],
-                ms[order[k]], frameClock.sprites[order[k]]);
-    const size_t lSlow = static_cast<size_t>(std::count_if(ms.begin(), ms.end(), [](double f) { return f > 15.0; }));
+    const std::vector<double>& cpu = frameClock.composeCpu;
+    // The slowest frames on each clock, with what they drew, for a look at
+    // what made them slow.
+    for (const std::vector<double>* pBy : {&ms, &cpu}) {
+        std::vector<size_t> order(ms.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return (*pBy)[a] > (*pBy)[b]; });
+        fprintf(stderr, "slowest on the %s clock:\n", pBy == &ms ? "wall" : "processor");
+        for (size_t k = 0; k < order.size() && k < 8; ++k)
+            fprintf(stderr, "frame %zu at %.1f s: %.2f ms (processor %.2f ms), %zu sprites\n", order[k],
+                    frameClock.shownAt[order[k]], ms[order[k]], cpu[order[k]], frameClock.sprites[order[k]]);
+    }
+    auto CountSlow = [](const std::vector<double>& times) {
+        return static_cast<double>(std::count_if(times.begin(), times.end(), [](double f) { return f > 15.0; }));
+    };
+    auto Slowest = [](const std::vector<double>& times) {
+        return times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
+    };
     double fSum = 0.0;
     for (double f : ms)
         fSum += f;
-    state.counters["frames"] = static_cast<double>(ms.size());
-    state.counters["slowest_ms"] = ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end());
-    state.counters["mean_ms"] = ms.empty() ? 0.0 : fSum / static_cast<double>(ms.size());
-    state.counters["over_15ms"] = static_cast<double>(lSlow);
-    state.counters["over_15ms_pct"] =
-        ms.empty() ? 0.0 : 100.0 * static_cast<double>(lSlow) / static_cast<double>(ms.size());
+    const double fFrames = static_cast<double>(ms.size());
+    state.counters["frames"] = fFrames;
+    state.counters["slowest_ms"] = Slowest(ms);
+    state.counters["mean_ms"] = ms.empty() ? 0.0 : fSum / fFrames;
+    state.counters["over_15ms"] = CountSlow(ms);
+    state.counters["over_15ms_pct"] = ms.empty() ? 0.0 : 100.0 * CountSlow(ms) / fFrames;
+    state.counters["slowest_cpu_ms"] = Slowest(cpu);
+    state.counters["over_15ms_cpu"] = CountSlow(cpu);
 }
 BENCHMARK(BM_WholeGameFrames)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -199,6 +200,28 @@ TEST_P(ClipDepths, FramesConvertToTheDisplayDepth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ClipDepths, DISPLAY_DEPTHS, NameDepth);
+
+TEST_F(Clips, APreparedClipOpensWithoutItsFileAndPlaysAsOftenAsItIsOpened)
+{
+    std::filesystem::copy_file(CLIP_WITH_SOUND, "prepared.avi", std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(PrepareClip("prepared.avi", GetSoundDevice()));
+    std::filesystem::remove("prepared.avi");
+    for (int nShowing = 0; nShowing < 2; ++nShowing) {
+        SCOPED_TRACE(nShowing);
+        ASSERT_EQ(ClipOpen("prepared.avi", 30, GetSoundDevice()), 0);
+        Restart();
+        EXPECT_LE(ReadShownFrame(), 3);
+        EXPECT_TRUE(IsSoundChannelPlaying(CLIP_SOUND_CHANNEL));
+        UpdateAt(1000);
+        EXPECT_EQ(ReadShownFrame(), 30);
+        UpdateAt(1510);
+        EXPECT_EQ(ClipState(), CLIP_ENDED);
+        EXPECT_EQ(ReadShownFrame(), LAST_FRAME);
+        ClipClose();
+        EXPECT_FALSE(IsSoundChannelPlaying(CLIP_SOUND_CHANNEL));
+    }
+    EXPECT_FALSE(PrepareClip("Graphic_resource/avis/nothing.avi", GetSoundDevice()));
+}
 
 TEST_F(Clips, AMissingClipDrawsNothingAndItsLoopDoesNotRun)
 {
