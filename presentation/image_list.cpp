@@ -126,12 +126,23 @@ struct StartUpPicture
     SurfaceInfo* pInfo;
 };
 
+const int32_t PLAY_BACKGROUND_ID = 15;
+
 const StartUpPicture START_UP_PICTURES[] = {
-    {false, 2, 2, &infoInsertPicture},   {false, 4, 12, &infoCreditNumbers},  {false, 6, 1, &infoCreditBlank},
-    {false, 7, 1, &infoBankBlank},       {false, 18, 1, &infoMenuBackground}, {false, 5, 1, &infoRulesPage},
-    {false, 15, 1, &infoPlayBackground}, {true, 3, 1, &infoTransparency},     {true, 8, 96, &infoFont1},
-    {true, 14, 96, &infoBankFont},       {true, 9, 96, &infoFont2},           {true, 12, 96, &infoPointsBoxFont},
-    {true, 13, 96, &infoWinPlanFont},    {false, 19, 2, &infoTimerPicture},
+    {false, 2, 2, &infoInsertPicture},
+    {false, 4, 12, &infoCreditNumbers},
+    {false, 6, 1, &infoCreditBlank},
+    {false, 7, 1, &infoBankBlank},
+    {false, 18, 1, &infoMenuBackground},
+    {false, 5, 1, &infoRulesPage},
+    {false, PLAY_BACKGROUND_ID, 1, &infoPlayBackground},
+    {true, 3, 1, &infoTransparency},
+    {true, 8, 96, &infoFont1},
+    {true, 14, 96, &infoBankFont},
+    {true, 9, 96, &infoFont2},
+    {true, 12, 96, &infoPointsBoxFont},
+    {true, 13, 96, &infoWinPlanFont},
+    {false, 19, 2, &infoTimerPicture},
 };
 
 }  // namespace
@@ -146,4 +157,7 @@ void LoadAllImages()
         else
             RegisterSurface(picture.pInfo, picture.lId, picture.wFrames);
     }
+    // The game's background is decoded while the loading screen shows, not
+    // in the first frame of the first game.
+    ReadSurfaceAhead(PLAY_BACKGROUND_ID);
 }

@@ -196,6 +196,13 @@ void LoadSurface(SurfaceInfo* pInfo, int32_t lId, uint16_t wFrames)
     FillInfo(pInfo, pSurface->lWidth, pSurface->lHeight, lIndex, wFrames);
 }
 
+void ReadSurfaceAhead(int32_t lId)
+{
+    int32_t lIndex = FindEntry(lId);
+    if (lIndex >= 0 && !pTableSurfaces[lIndex])
+        pTableSurfaces[lIndex] = ReadTableFile(SurfaceTable[lIndex]);
+}
+
 void ReleaseSurfaces()
 {
     for (int32_t i = 0; SurfaceTable[i].lId != 0; ++i) {

@@ -15,6 +15,10 @@ struct SurfaceInfo
 
 void RegisterSurface(SurfaceInfo* pInfo, int32_t lId, uint16_t wFrames);
 void LoadSurface(SurfaceInfo* pInfo, int32_t lId, uint16_t wFrames);
+// Reads a registered picture ahead of its first blit, so that the frame
+// that first draws it need not decode it. Quiet when it cannot be read: the
+// first blit then reads it again and reports the failure as it always did.
+void ReadSurfaceAhead(int32_t lId);
 void ReleaseSurfaces();
 void BlitSurface(const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y, const ClipWindow* pClip, bool bKeyed);
 void BlitSurfaceToSave(int nSlot, const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y,

@@ -171,6 +171,31 @@ TEST_P(TablePictureTest, RegisteringReadsOnlyTheHeaderUntilTheFirstBlit)
     EXPECT_TRUE(failures.empty());
 }
 
+TEST_P(TablePictureTest, ReadingAheadTakesThePixelsAtOnceAndLeavesAFailureToTheFirstBlit)
+{
+    WriteTestFile(MAIN_BMP, MakeBmp24(8, 6, Plain({10, 10, 10})));
+    SurfaceInfo info{};
+    RegisterSurface(&info, 15, 1);
+    ReadSurfaceAhead(15);
+    WriteTestFile(MAIN_BMP, MakeBmp24(8, 6, Plain({20, 30, 40})));
+    BlitSurface(&info, 0, 0, 0, nullptr, false);
+    EXPECT_EQ(ReadBackPixel(0, 0), PackColour(10, 10, 10));
+    EXPECT_TRUE(failures.empty());
+
+    // The header reads, the pixels do not: quiet until the picture is drawn.
+    ReleaseSurfaces();
+    Bytes cut = MakeBmp24(8, 6, Plain({10, 10, 10}));
+    cut.resize(cut.size() - 10);
+    WriteTestFile(MAIN_BMP, cut);
+    RegisterSurface(&info, 15, 1);
+    ReadSurfaceAhead(15);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_TRUE(IsDisplayRunning());
+    BlitSurface(&info, 0, 0, 0, nullptr, false);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], MAIN_BMP);
+}
+
 TEST_P(TablePictureTest, UnfilledInfoDrawsNothing)
 {
     ClearBackBuffer();
