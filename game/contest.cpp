@@ -5,6 +5,7 @@
 #include "game/contest_drawing.h"
 #include "game/game_pictures.h"
 #include "game/game_session.h"
+#include "platform/drawing_switch.h"
 #include "presentation/image_list.h"
 #include "shell/clock_routines.h"
 
@@ -37,6 +38,8 @@ void DriftCloud(ImageSurface* pCloud, int32_t* pX, int32_t y, uint32_t* pDue, ui
         if (*pX < -lWidth)
             *pX = CLOUD_RETURN_X;
     }
+    if (IsDrawingSwitchedOff())
+        return;
     RestoreBackground({*pX, y, *pX + lWidth, y + lHeight}, true);
     DrawWhole(pCloud, *pX, y);
 }
@@ -72,6 +75,8 @@ void DrawCliffs()
 
 void DrawPlayerTeam(int32_t n, const TeamPoint* P, int32_t lPose, float fAngle)
 {
+    if (IsDrawingSwitchedOff())
+        return;
     for (int32_t i = 0; i < n && i < PLAYERS_DRAWN; ++i) {
         if (i < n - 1)
             DrawFrame(imgRopeBits, IMAGE_ROPE_BITS, PLAYER_ROPE_PIECE_FRAME,
@@ -85,6 +90,8 @@ void DrawPlayerTeam(int32_t n, const TeamPoint* P, int32_t lPose, float fAngle)
 void DrawOpponentTeam(int32_t n, int32_t lMaxShown, const TeamPoint* P, int32_t lPose, float fAngle,
                       bool bPieceBehindLast)
 {
+    if (IsDrawingSwitchedOff())
+        return;
     for (int32_t i = 0; i < n && i < lMaxShown; ++i) {
         if (i < n - 1 || (i == n - 1 && bPieceBehindLast))
             DrawFrame(imgRopeBits, IMAGE_ROPE_BITS, OPPONENT_ROPE_PIECE_FRAME,

@@ -10,6 +10,7 @@
 #include "game/game_pictures.h"
 #include "game/game_session.h"
 #include "game/layout.h"
+#include "platform/drawing_switch.h"
 #include "presentation/image_list.h"
 #include "presentation/text.h"
 #include "shell/clock_routines.h"
@@ -120,6 +121,8 @@ void StartOfGame()
 void DrawWinPlan()
 {
     FlushInput();
+    if (IsDrawingSwitchedOff())
+        return;
     RestoreBackground(WIN_PLAN_AREA);
     DrawWhole(imgwinplanback, WIN_PLAN_BACK_POS.x, WIN_PLAN_BACK_POS.y);
     for (const WinPlanStep& step : GameSession.WinPlan)
@@ -149,6 +152,9 @@ void DrawMoney()
 
 void DrawMoneyText()
 {
+    // Formatting the amount is the dearest part of drawing it.
+    if (IsDrawingSwitchedOff())
+        return;
     char szMoney[16];
     snprintf(szMoney, sizeof szMoney, "%2.2f", GameSession.lCurrentPrize / 100.0);
     TextRect box = {MONEY_TEXT_BOX.lLeft, MONEY_TEXT_BOX.lTop, MONEY_TEXT_BOX.lRight, MONEY_TEXT_BOX.lBottom};

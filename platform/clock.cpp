@@ -48,6 +48,17 @@ void SleepUntilClock(uint32_t tDeadline)
     std::this_thread::sleep_until(tOrigin + milliseconds(llElapsed + lLeft));
 }
 
+bool ClockReachedInWait(uint32_t tDeadline)
+{
+    SeamState& seam = GetSeamState();
+    if (seam.bVirtualClock && seam.bJumpToDeadlines) {
+        if (!HasClockReached(seam.tVirtualNow, tDeadline))
+            seam.tVirtualNow = tDeadline;
+        return true;
+    }
+    return HasClockReached(ReadClockMs(), tDeadline);
+}
+
 uint32_t ReadUptimeMs()
 {
     if (GetSeamState().bVirtualClock)

@@ -21,6 +21,11 @@ inline bool HasClockReached(uint32_t tNow, uint32_t tDeadline)
 // read).
 void SleepUntilClock(uint32_t tDeadline);
 
+// Reads the clock and tells whether it has reached tDeadline: the test that
+// ends a busy wait. (A virtual clock that answers waits at once moves on to
+// the deadline here.)
+bool ClockReachedInWait(uint32_t tDeadline);
+
 // Milliseconds since the system started, as an unsigned 32-bit value that
 // wraps after about 49.7 days (follows the virtual clock when tests use one).
 uint32_t ReadUptimeMs();

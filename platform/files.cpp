@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/seam_state.h"
+
 namespace {
 
 std::string NormaliseSeparators(const char* szPath)
@@ -109,6 +111,14 @@ FILE* OpenGameFile(const char* szPath, const char* szMode)
 
 bool ReadWholeFile(const char* szPath, std::vector<uint8_t>* pData)
 {
+    const std::map<std::string, std::vector<uint8_t>>& mapMemory = GetSeamState().mapMemoryFiles;
+    if (!mapMemory.empty() && szPath) {
+        auto it = mapMemory.find(NormaliseSeparators(szPath));
+        if (it != mapMemory.end()) {
+            *pData = it->second;
+            return true;
+        }
+    }
     FILE* f = OpenGameFile(szPath, "rb");
     if (!f)
         return false;

@@ -1,12 +1,9 @@
 #include "platform/seam_state.h"
 
 #include "platform/clock.h"
+#include "platform/drawing_switch.h"
 
-SeamState& GetSeamState()
-{
-    static SeamState state;
-    return state;
-}
+bool bDrawingSwitchedOff = false;
 
 bool TakeScriptedPress(int* pX, int* pY)
 {

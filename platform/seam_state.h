@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "core/rect.h"
 
@@ -22,6 +25,9 @@ struct SeamState
     uint32_t tVirtualNow = 0;
     uint32_t lVirtualStep = 1;
     bool bHeadless = false;
+    // The virtual clock stands still between reads and a busy wait moves
+    // it on to its deadline at once.
+    bool bJumpToDeadlines = false;
     int nMaxDisplayBpp = 32;
     bool bReferenceCompositing = false;
     std::function<bool(int*, int*)> fnTouchSource;
@@ -29,12 +35,26 @@ struct SeamState
     std::function<void(const SpriteDrawCall&)> fnSpriteObserver;
     std::function<void(const ClipWindow*)> fnBlitObserver;
     std::function<void(int)> fnExitHook;
+    // A loopback service answered in-process: the socket that stands for
+    // its connection, what has been sent on it and not yet answered, and
+    // the answers not yet received.
+    std::function<std::string(const std::string&)> fnLoopbackService;
+    int nLoopbackSocket = -1;
+    std::string szLoopbackSent;
+    std::string szLoopbackReplies;
+    // Files read from memory instead of the disk, by their mapped path.
+    std::map<std::string, std::vector<uint8_t>> mapMemoryFiles;
     std::deque<ScriptedTouch> listTouches;
     uint32_t lFramesDrawn = 0;   // frames the window drew
     uint32_t lRowsUploaded = 0;  // picture rows it uploaded for them
 };
 
-SeamState& GetSeamState();
+// Read on every clock read and event poll: inline.
+inline SeamState& GetSeamState()
+{
+    static SeamState state;
+    return state;
+}
 
 // Delivers a scripted press that is due; false when none is.
 bool TakeScriptedPress(int* pX, int* pY);

@@ -2,6 +2,7 @@
 // set (platform/seam_state.h), and only tests link them.
 #include "platform/test_seam.h"
 
+#include "platform/drawing_switch.h"
 #include "platform/seam_state.h"
 
 void UseVirtualClock(uint32_t tStart, uint32_t lStepMs)
@@ -10,11 +11,24 @@ void UseVirtualClock(uint32_t tStart, uint32_t lStepMs)
     seam.bVirtualClock = true;
     seam.tVirtualNow = tStart;
     seam.lVirtualStep = lStepMs;
+    seam.bJumpToDeadlines = false;
+}
+
+void UseJumpingVirtualClock(uint32_t tStart)
+{
+    UseVirtualClock(tStart, 0);
+    GetSeamState().bJumpToDeadlines = true;
+}
+
+void SwitchDrawingOff(bool bOff)
+{
+    bDrawingSwitchedOff = bOff;
 }
 
 void UseRealClock()
 {
     GetSeamState().bVirtualClock = false;
+    GetSeamState().bJumpToDeadlines = false;
 }
 bool IsClockVirtual()
 {
@@ -86,6 +100,23 @@ uint32_t CountFramesDrawn()
 uint32_t CountRowsUploaded()
 {
     return GetSeamState().lRowsUploaded;
+}
+
+void UseInProcessLoopbackService(std::function<std::string(const std::string&)> fnService)
+{
+    SeamState& seam = GetSeamState();
+    seam.fnLoopbackService = std::move(fnService);
+    seam.szLoopbackSent.clear();
+    seam.szLoopbackReplies.clear();
+}
+
+void ServeFileFromMemory(const char* szPath, std::vector<uint8_t> data)
+{
+    SeamState& seam = GetSeamState();
+    if (!szPath)
+        seam.mapMemoryFiles.clear();
+    else
+        seam.mapMemoryFiles[szPath] = std::move(data);
 }
 
 void SetImmediateExitHook(std::function<void(int)> fnHook)

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/rect.h"
 
@@ -13,6 +15,11 @@ struct ImageSurface;
 void UseVirtualClock(uint32_t tStart, uint32_t lStepMs = 1);
 void UseRealClock();
 bool IsClockVirtual();
+// A virtual clock that answers waits at once: reads do not move it, and
+// every busy wait (a delay, a wait for a touch, the frame pace) moves it on
+// to its deadline, so that a run takes the virtual time it would take at
+// real time, in far less.
+void UseJumpingVirtualClock(uint32_t tStart);
 // Moves the virtual clock forward without a read.
 void AdvanceVirtualClock(uint32_t lMs);
 uint32_t PeekVirtualClock();
@@ -21,6 +28,9 @@ uint32_t PeekVirtualClock();
 // frames are not shown, and events come only from the script below.
 void RunWithoutDisplay(bool bHeadless);
 bool IsRunningWithoutDisplay();
+
+// Switches all drawing off, or on again (platform/drawing_switch.h).
+void SwitchDrawingOff(bool bOff);
 
 // Makes the display layer refuse every mode deeper than nBpp bits, as a
 // screen that does not offer them would (32 offers everything again).
@@ -46,6 +56,16 @@ void SetFrameObserver(std::function<void(const void* pPixels, int nPitch, int nB
 // repeated picture is not drawn again, and only changed rows go up).
 uint32_t CountFramesDrawn();
 uint32_t CountRowsUploaded();
+
+// Answers the TCP link to the loopback service in-process: each request
+// line sent (without its line end) is handed to the function, and what it
+// returns is what the link receives; no socket is opened. An empty function
+// returns the link to real sockets.
+void UseInProcessLoopbackService(std::function<std::string(const std::string& szRequest)> fnService);
+
+// Serves reads of whole files at this path (as the game spells it, with
+// forward slashes) from memory instead of the disk; null forgets them all.
+void ServeFileFromMemory(const char* szPath, std::vector<uint8_t> data);
 
 // The immediate exit: tests may catch it instead of ending the process.
 void SetImmediateExitHook(std::function<void(int nCode)> fnHook);

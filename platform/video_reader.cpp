@@ -11,9 +11,11 @@ extern "C" {
 
 #include <SDL_audio.h>
 
+#include <map>
 #include <string>
 
 #include "platform/audio_mixer.h"
+#include "platform/drawing_switch.h"
 #include "platform/files.h"
 
 struct VideoReader
@@ -36,6 +38,9 @@ struct VideoReader
     VideoFrame frame;
     int64_t llConverted;  // index held in pixels, -1 when none
     int nConvertedBpp;
+    // With drawing switched off: only the clip's rate and length, no
+    // decoder; its frames have no pixels.
+    bool bOutline;
 };
 
 namespace {
@@ -198,12 +203,40 @@ bool IsPlainPcm(AVCodecID id)
            id == AV_CODEC_ID_PCM_S32LE;
 }
 
-}  // namespace
-
-VideoReader* OpenVideoReader(const char* szPath)
+// The rate and last frame of each clip opened with drawing switched off,
+// found by decoding it once.
+struct ClipOutline
 {
-    if (!szPath)
-        return nullptr;
+    AVRational frameRate;
+    int64_t llLast;
+};
+std::map<std::string, ClipOutline> mapOutlines;
+
+VideoReader* OpenDecodingReader(const char* szPath);
+
+VideoReader* OpenOutline(const char* szPath)
+{
+    std::string path = MapPath(szPath);
+    auto it = mapOutlines.find(path);
+    if (it == mapOutlines.end()) {
+        VideoReader* pWhole = OpenDecodingReader(szPath);
+        if (!pWhole)
+            return nullptr;
+        ReadVideoFrame(pWhole, INT64_MAX, 32);
+        ClipOutline outline = {pWhole->frameRate, pWhole->llLast >= 0 ? pWhole->llLast : pWhole->llCurrent};
+        CloseVideoReader(pWhole);
+        it = mapOutlines.emplace(path, outline).first;
+    }
+    VideoReader* p = new VideoReader{};
+    p->bOutline = true;
+    p->frameRate = it->second.frameRate;
+    p->llLast = it->second.llLast;
+    p->llCurrent = -1;
+    return p;
+}
+
+VideoReader* OpenDecodingReader(const char* szPath)
+{
     AVFormatContext* pFormat = OpenContainer(szPath);
     if (!pFormat)
         return nullptr;
@@ -238,6 +271,15 @@ VideoReader* OpenVideoReader(const char* szPath)
     return p;
 }
 
+}  // namespace
+
+VideoReader* OpenVideoReader(const char* szPath)
+{
+    if (!szPath)
+        return nullptr;
+    return IsDrawingSwitchedOff() ? OpenOutline(szPath) : OpenDecodingReader(szPath);
+}
+
 void CloseVideoReader(VideoReader* p)
 {
     if (!p)
@@ -265,6 +307,13 @@ const VideoFrame* ReadVideoFrame(VideoReader* p, int64_t llIndex, int nBpp)
 {
     if (!p || llIndex < 0)
         return nullptr;
+    if (p->bOutline) {
+        if (llIndex > p->llLast)
+            return nullptr;
+        p->llCurrent = llIndex;
+        p->frame = VideoFrame{0, 0, nBpp, 0, nullptr};
+        return &p->frame;
+    }
     if (p->llCurrent > llIndex && !RewindVideo(p))
         return nullptr;
     for (;;) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/screen.h"
+#include "platform/drawing_switch.h"
 #include "platform/picture_fit.h"
 #include "platform/seam_state.h"
 
@@ -221,6 +222,8 @@ void DiscardWindowEvents()
 void ShowFramePixels(const void* pPixels, int nPitch, int nBpp, int nChangedTop, int nChangedBottom)
 {
     SeamState& seam = GetSeamState();
+    if (IsDrawingSwitchedOff())
+        return;
     if (seam.fnFrameObserver)
         seam.fnFrameObserver(pPixels, nPitch, nBpp);
     if (!pRenderer)

@@ -8,6 +8,7 @@
 
 #include "platform/audio_mixer.h"
 #include "platform/clock.h"
+#include "platform/drawing_switch.h"
 #include "platform/files.h"
 #include "platform/video_reader.h"
 #include "presentation/display.h"
@@ -106,7 +107,7 @@ void ReleaseClipSound()
 void DrawFrame(const VideoFrame* pFrame, int32_t x, int32_t y)
 {
     Surface* pBack = GetBackBuffer();
-    if (!pBack || !pBack->pPixels || pFrame->nBpp != pBack->nBpp)
+    if (!pBack || !pBack->pPixels || pFrame->nBpp != pBack->nBpp || IsDrawingSwitchedOff())
         return;
     int32_t xFrom = std::max<int32_t>(x, 0), xTo = std::min<int32_t>(x + pFrame->nWidth, pBack->lWidth);
     int32_t yFrom = std::max<int32_t>(y, 0), yTo = std::min<int32_t>(y + pFrame->nHeight, pBack->lHeight);

@@ -9,6 +9,7 @@
 #include "core/byte_order.h"
 #include "core/screen.h"
 #include "platform/cpu_features.h"
+#include "platform/drawing_switch.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
 
@@ -196,7 +197,7 @@ void WriteRowPixelsOther(const int32_t* pA, const int32_t* pB, int32_t lPixels, 
 // The work surfaces are plain memory: nothing to lock, nothing to restore.
 void SnapshotSave(int nSlot, const ClipWindow* pWindow)
 {
-    if (nSlot != 0 && nSlot != 1)
+    if ((nSlot != 0 && nSlot != 1) || IsDrawingSwitchedOff())
         return;
     const Surface* pWork = GetWorkSurface(nSlot);
     ClipWindow window;
@@ -225,7 +226,7 @@ void SnapshotSave(int nSlot, const ClipWindow* pWindow)
 
 void CrossFade(int32_t lPercent, const ClipWindow* pWindow, bool bKeyed)
 {
-    if (lPercent < 0 || lPercent > 100)
+    if (lPercent < 0 || lPercent > 100 || IsDrawingSwitchedOff())
         return;
     Surface* pWork = GetWorkSurface(0);
     ClipWindow window;

@@ -9,6 +9,7 @@
 #include "core/screen.h"
 #include "platform/clock.h"
 #include "platform/display_mode.h"
+#include "platform/drawing_switch.h"
 #include "platform/window.h"
 #include "presentation/surface.h"
 #include "presentation/surface_copy.h"
@@ -115,7 +116,7 @@ Surface* GetWorkSurface(int nSlot)
 void SaveRect(int nSlot, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom)
 {
     Rect area = {lLeft, lTop, lRight, lBottom};
-    if (!CutRect(&area, SCREEN_RECT))
+    if (IsDrawingSwitchedOff() || !CutRect(&area, SCREEN_RECT))
         return;
     CopySurfaceRect(pBackBuffer, area, GetWorkSurface(nSlot), area.lLeft, area.lTop);
 }
@@ -123,7 +124,7 @@ void SaveRect(int nSlot, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lB
 void RestoreRect(int nSlot, bool bKeyed, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom)
 {
     Rect area = {lLeft, lTop, lRight, lBottom};
-    if (!CutRect(&area, SCREEN_RECT))
+    if (IsDrawingSwitchedOff() || !CutRect(&area, SCREEN_RECT))
         return;
     if (bKeyed)
         CopySurfaceRectKeyed(GetWorkSurface(nSlot), area, pBackBuffer, area.lLeft, area.lTop, dwColourKey);
@@ -139,7 +140,7 @@ namespace {
 // the front surface holds the picture on screen afterwards.
 void ShowBackBuffer(bool bFlip)
 {
-    if (pBackBuffer && pFrontSurface) {
+    if (pBackBuffer && pFrontSurface && !IsDrawingSwitchedOff()) {
         // Only the rows that differ from the picture on screen need to go
         // out again; an idle screen sends none.
         int32_t lTop = 0, lBottom = pBackBuffer->lHeight;
@@ -156,7 +157,7 @@ void ShowBackBuffer(bool bFlip)
     for (;;) {
         if (fnFramePump)
             fnFramePump();
-        if (!bFramePaced || HasClockReached(ReadClockMs(), tNextFrame))
+        if (!bFramePaced || ClockReachedInWait(tNextFrame))
             break;
         // Nothing is drawn and no touch is read before the deadline, so the
         // rest of the frame time is slept; the pump runs again on waking.
@@ -183,14 +184,15 @@ void PresentFrame()
 
 void ClearBackBuffer()
 {
-    if (pBackBuffer)
+    if (pBackBuffer && !IsDrawingSwitchedOff())
         memset(pBackBuffer->pPixels, 0,
                static_cast<size_t>(pBackBuffer->lPitch) * static_cast<size_t>(pBackBuffer->lHeight));
 }
 
 void FillRect(int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom, uint32_t dwPixel)
 {
-    FillSurfaceRect(pBackBuffer, {lLeft, lTop, lRight, lBottom}, dwPixel);
+    if (!IsDrawingSwitchedOff())
+        FillSurfaceRect(pBackBuffer, {lLeft, lTop, lRight, lBottom}, dwPixel);
 }
 
 void SetFramePump(void (*fnPump)())

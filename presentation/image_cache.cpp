@@ -2,6 +2,7 @@
 // counts, and answers by file name.
 #include "presentation/image_cache.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,17 +62,24 @@ public:
             return nullptr;
         }
         entries.push_back({szPath, pImage->surface.lWidth, pImage->surface.lHeight, lFrames});
+        ForgetLookups();
         return pImage;
     }
 
     const FrameRect* FindFrame(const char* szPath, int32_t lFrame)
     {
-        // An entry answers a request that starts with its name.
-        if (lFrame < 0 || !szPath)
+        // An entry answers a request that starts with its name; the first
+        // one that has the frame is taken.
+        if (lFrame < 0)
+            return nullptr;
+        int nFirst = FindIndex(szPath);
+        if (nFirst < 0)
             return nullptr;
         const size_t nLength = strlen(szPath);
-        for (const ImageEntry& entry : entries) {
-            if (StartsWithIgnoringCase(szPath, nLength, entry.szName) && entry.lFrames > lFrame) {
+        for (size_t i = static_cast<size_t>(nFirst); i < entries.size(); ++i) {
+            const ImageEntry& entry = entries[i];
+            if (entry.lFrames > lFrame &&
+                (i == static_cast<size_t>(nFirst) || StartsWithIgnoringCase(szPath, nLength, entry.szName))) {
                 int32_t h = entry.lHeight / entry.lFrames;
                 frameRect = {0, lFrame * h, entry.lWidth, lFrame * h + h};
                 return &frameRect;
@@ -80,21 +88,58 @@ public:
         return nullptr;
     }
 
-    const ImageEntry* Find(const char* szPath) const
+    const ImageEntry* Find(const char* szPath)
     {
-        if (!szPath)
-            return nullptr;
-        const size_t nLength = strlen(szPath);
-        for (const ImageEntry& entry : entries) {
-            if (StartsWithIgnoringCase(szPath, nLength, entry.szName))
-                return &entry;
-        }
-        return nullptr;
+        int n = FindIndex(szPath);
+        return n < 0 ? nullptr : &entries[static_cast<size_t>(n)];
     }
 
-    void Forget() { entries.clear(); }
+    void Forget()
+    {
+        entries.clear();
+        ForgetLookups();
+    }
 
 private:
+    // Every frame of every screen looks its pictures up by name, mostly by
+    // the same few constant texts: the answers are remembered by the
+    // text's address and checked against a copy of the text, so that a
+    // reused buffer with another name never gets a stale answer.
+    struct Lookup
+    {
+        const char* szRequest = nullptr;
+        std::string szText;
+        int nEntry = -1;
+    };
+    static const size_t LOOKUP_SLOTS = 64;
+
+    // The index of the first entry the name matches, -1 when none.
+    int FindIndex(const char* szPath)
+    {
+        if (!szPath)
+            return -1;
+        Lookup& lookup = lookups[(reinterpret_cast<uintptr_t>(szPath) >> 3) % LOOKUP_SLOTS];
+        if (lookup.szRequest == szPath && lookup.szText == szPath)
+            return lookup.nEntry;
+        const size_t nLength = strlen(szPath);
+        int nFound = -1;
+        for (size_t i = 0; i < entries.size() && nFound < 0; ++i)
+            if (StartsWithIgnoringCase(szPath, nLength, entries[i].szName))
+                nFound = static_cast<int>(i);
+        lookup.szRequest = szPath;
+        lookup.szText = szPath;
+        lookup.nEntry = nFound;
+        return nFound;
+    }
+
+    void ForgetLookups()
+    {
+        for (Lookup& lookup : lookups)
+            lookup = Lookup{};
+    }
+
+    Lookup lookups[LOOKUP_SLOTS];
+
     static ImageSurface* LoadTga(const char* szPath)
     {
         std::vector<uint8_t> data;

@@ -2,11 +2,14 @@
 #include <cmath>
 
 #include "core/screen.h"
+#include "platform/drawing_switch.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
 
 void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t dwRgb)
 {
+    if (IsDrawingSwitchedOff())
+        return;
     uint32_t dwColour = dwRgb;
     if (nDisplayBpp == 16)
         dwColour = PackRgb565(static_cast<uint8_t>(dwRgb >> 16), static_cast<uint8_t>(dwRgb >> 8),

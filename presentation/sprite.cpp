@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/compositor.h"
+#include "platform/drawing_switch.h"
 #include "platform/seam_state.h"
 #include "platform/test_seam.h"
 #include "presentation/display.h"
@@ -60,6 +61,8 @@ SpritePixels* PrepareBoostedFrame(const ImageSurface* pImage, const FrameRect& s
 bool DrawSprite(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX, float fScaleY,
                 float fAngle, bool bAlpha, float fAlpha)
 {
+    if (IsDrawingSwitchedOff())
+        return true;
     // Tests may look at each call (see platform/test_seam.h).
     if (const auto& fnSpriteObserver = GetSeamState().fnSpriteObserver)
         fnSpriteObserver({pImage, pFrame == nullptr, pFrame ? *pFrame : FrameRect{}, x, y, fScaleX, fScaleY, fAngle,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/screen.h"
+#include "platform/drawing_switch.h"
 #include "platform/files.h"
 #include "platform/seam_state.h"
 #include "presentation/surface.h"
@@ -118,7 +119,9 @@ void BlitTo(Surface* pTarget, const SurfaceInfo* pInfo, int32_t lFrame, int32_t 
             return;
     }
     const Surface* pSource = pTableSurfaces[pInfo->lIndex];
-    if (!pTarget)
+    // Read all the same: a picture that cannot be read stops the machine
+    // whether or not it is drawn.
+    if (!pTarget || IsDrawingSwitchedOff())
         return;
     ClipWindow window = pClip ? *pClip : SCREEN_WINDOW;
     // 64-bit: frame numbers and positions come from the callers unchecked.

@@ -35,7 +35,7 @@ void Delay(uint32_t lMs)
     uint32_t tStart = ReadClockMs();
     uint32_t tEnd = tStart + lMs;
     // Until start + ms is no longer later than the clock.
-    while (!HasClockReached(ReadClockMs(), tEnd)) {
+    while (!ClockReachedInWait(tEnd)) {
         if (DeadlinePassed(tPump)) {
             PumpMessages();
             SetDeadline(&tPump, PUMP_INTERVAL_MS);
@@ -48,7 +48,7 @@ void WaitOrTouch(uint32_t lMs)
     FlushInput();
     uint32_t tDeadline;
     SetDeadline(&tDeadline, lMs);
-    while (!DeadlinePassed(tDeadline) && nTouchX == -1)
+    while (!ClockReachedInWait(tDeadline) && nTouchX == -1)
         PumpMessages();
 }
 
@@ -57,7 +57,7 @@ void WaitOrTouchAnimating(uint32_t lMs, int32_t lRopeFrame)
     FlushInput();
     uint32_t tDeadline;
     SetDeadline(&tDeadline, lMs);
-    while (!DeadlinePassed(tDeadline) && nTouchX == -1) {
+    while (!ClockReachedInWait(tDeadline) && nTouchX == -1) {
         if (fnAnimatingRedraw)
             fnAnimatingRedraw(lRopeFrame);
         PresentFrame();
@@ -77,7 +77,7 @@ void WaitFlushing(uint32_t lMs)
     do {
         FlushInput();
         Delay(20);
-    } while (!DeadlinePassed(tDeadline));
+    } while (!ClockReachedInWait(tDeadline));
 }
 
 float AngleBetween(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
