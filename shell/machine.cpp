@@ -33,10 +33,30 @@ const int32_t TABLE_LOADING_ANIMATION = 20;
 const uint32_t MENU_FADE_MS = 800;
 const uint32_t AFTER_GAME_FLUSH_MS = 200;
 
-// A table picture that cannot be read has released the display: log it,
-// tell the credit service and stop with the display's exit code.
+// The game under way, from its count by payout band until it is settled,
+// and the clock when it began.
+bool bGameUnderWay = false;
+uint32_t tGameStarted = 0;
+
+// Books a game that has been played, or cut short: its play time, then its
+// prize (already paid by the win scene when it is not 0).
+void SettlePlayedGame()
+{
+    bGameUnderWay = false;
+    uint32_t tEnded = ReadClockMs();
+    AddToMeter(METER_PLAY_SECONDS, static_cast<int16_t>((tEnded - tGameStarted) / 1000));
+    SettleGame(GameSession.lPrizeWon);
+}
+
+// A table picture that cannot be read has released the display: settle the
+// game under way, whose stake is taken, and write the record file, so that
+// no meter or balance of a paid game is lost; then log it, tell the credit
+// service and stop with the display's exit code.
 void StopAfterDisplayFailure(const char* szFile)
 {
+    if (bGameUnderWay)
+        SettlePlayedGame();
+    WriteRecordFile();
     LogLine("error - cannot read table picture %s ...aborting\n", szFile ? szFile : "?");
     SendTerm();
     CloseCreditSocket();
@@ -75,14 +95,7 @@ void FadeToMenu()
 void RunMainLoop()
 {
     while (MainMenu()) {
-        IncrementMeter(static_cast<int16_t>(METER_GAMES_IN_BAND + GetPayoutBand()));
-        WriteRecordFile();
-        uint32_t t0 = ReadClockMs();
-        PlayGame();
-        uint32_t t1 = ReadClockMs();
-        AddToMeter(METER_PLAY_SECONDS, static_cast<int16_t>((t1 - t0) / 1000));
-        SettleGame(GameSession.lPrizeWon);
-        WriteRecordFile();
+        PlayPaidGame(true);
         WaitFlushing(AFTER_GAME_FLUSH_MS);
     }
 }
@@ -102,6 +115,19 @@ void ShutDown()
 }
 
 }  // namespace
+
+void PlayPaidGame(bool bKeepRecords)
+{
+    IncrementMeter(static_cast<int16_t>(METER_GAMES_IN_BAND + GetPayoutBand()));
+    if (bKeepRecords)
+        WriteRecordFile();
+    tGameStarted = ReadClockMs();
+    bGameUnderWay = true;
+    PlayGame();
+    SettlePlayedGame();
+    if (bKeepRecords)
+        WriteRecordFile();
+}
 
 int RunMachine()
 {

@@ -13,6 +13,11 @@ enum MachineExitCode
     EXIT_SOUND_FAILED = -8,
 };
 
+// One game whose stake has been taken, as the main loop plays it: counted
+// by payout band, played, timed and settled; with bKeepRecords the record
+// file is written before and after it (the payout simulator keeps none).
+void PlayPaidGame(bool bKeepRecords);
+
 // Runs the whole machine and returns its exit code. The command line and the
 // environment are not read.
 int RunMachine();

@@ -36,10 +36,11 @@ void BackgroundMusic::Release()
 
 bool BackgroundMusic::LoadMusic(const char* szPath)
 {
+    // The music is the file's: one that cannot be read leaves none.
+    Release();
     std::vector<uint8_t> file;
     if (!szPath || !ReadWholeFile(szPath, &file))
         return false;
-    Release();
     data = std::move(file);
     pPlayer = new (std::nothrow) MusicPlayer;
     if (!pPlayer || !pPlayer->OpenMp3Stream(data.data(), data.size(), MUSIC_BUFFER_MS)) {

@@ -13,6 +13,11 @@ public:
     explicit RuntimeSandbox(bool bEnter = true);
     const std::string& Path() const { return dir.Path(); }
     bool HasRuntimeTree() const { return bHasRuntime; }
+    // Makes the file at szRelPath (from the sandbox) the sandbox's own copy,
+    // so that a test may change or remove it without touching the runtime
+    // tree: each folder on the way becomes a folder of links. False when the
+    // file is not there.
+    bool OwnCopyOf(const std::string& szRelPath);
 
 private:
     TempDirectory dir;

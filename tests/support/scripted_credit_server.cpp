@@ -43,7 +43,8 @@ ScriptedCreditServer::~ScriptedCreditServer()
     thread.join();
     if (nClient >= 0)
         close(nClient);
-    close(nListen);
+    if (nListen >= 0)
+        close(nListen);
 }
 
 void ScriptedCreditServer::UseModel(int credit, int bank)
@@ -96,6 +97,20 @@ void ScriptedCreditServer::DelayNextReply(int lMs)
     lNextReplyDelayMs = lMs;
 }
 
+void ScriptedCreditServer::ScriptRequests(const std::string& szPrefix, int lDelayMs, const std::string& szReply)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    szScriptedPrefix = szPrefix;
+    lScriptedDelayMs = lDelayMs;
+    szScriptedReply = szReply;
+}
+
+int ScriptedCreditServer::LateRepliesSent()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return nLateRepliesSent;
+}
+
 std::vector<std::string> ScriptedCreditServer::Requests()
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -129,6 +144,18 @@ void ScriptedCreditServer::DropClient()
     std::lock_guard<std::mutex> lock(mutex);
     if (nClient >= 0)
         shutdown(nClient, SHUT_RDWR);
+}
+
+void ScriptedCreditServer::Kill()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    bKilled = true;
+    if (nClient >= 0)
+        shutdown(nClient, SHUT_RDWR);
+    // Connections are refused from now on; the serving thread closes both
+    // sockets itself, so that their numbers are not reused while it waits
+    // on them.
+    shutdown(nListen, SHUT_RDWR);
 }
 
 void ScriptedCreditServer::Attach()
@@ -178,6 +205,17 @@ void ScriptedCreditServer::Serve()
             if (bStop)
                 return;
             client = nClient;
+            if (client < 0 && bKilled) {
+                // Nothing more to serve; wait for the end.
+                if (nListen >= 0)
+                    close(nListen);
+                nListen = -1;
+                client = -2;
+            }
+        }
+        if (client == -2) {
+            usleep(20000);
+            continue;
         }
         pollfd pfd{client >= 0 ? client : nListen, POLLIN, 0};
         if (poll(&pfd, 1, 20) <= 0)
@@ -214,8 +252,10 @@ void ScriptedCreditServer::Serve()
                 std::lock_guard<std::mutex> lock(mutex);
                 listRequests.push_back(line);
                 ++countByRequest[line];
-                pieces = Answer(line);
-                lDelayMs = lNextReplyDelayMs;
+                bool bScripted = !szScriptedPrefix.empty() && line.rfind(szScriptedPrefix, 0) == 0;
+                pieces =
+                    bScripted && !szScriptedReply.empty() ? std::vector<std::string>{szScriptedReply} : Answer(line);
+                lDelayMs = lNextReplyDelayMs + (bScripted ? lScriptedDelayMs : 0);
                 lNextReplyDelayMs = 0;
             }
             if (lDelayMs > 0)
@@ -224,6 +264,10 @@ void ScriptedCreditServer::Serve()
                 send(client, pieces[i].data(), pieces[i].size(), MSG_NOSIGNAL);
                 if (i + 1 < pieces.size())
                     usleep(50000);  // lets a split reply arrive in two pieces
+            }
+            if (lDelayMs > 0) {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++nLateRepliesSent;
             }
         }
     }

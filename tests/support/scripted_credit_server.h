@@ -40,6 +40,12 @@ public:
     void RefuseStakes(bool bRefuse);
     // Holds back the answer to the next request for this long.
     void DelayNextReply(int lMs);
+    // Every request that begins with szPrefix is answered lDelayMs late, and
+    // with szReply instead of the model's answer (and without its effect)
+    // when szReply is not empty.
+    void ScriptRequests(const std::string& szPrefix, int lDelayMs, const std::string& szReply);
+    // Replies held back by a delay that have been sent since the start.
+    int LateRepliesSent();
 
     // Every request line received so far, without line ends, in order.
     std::vector<std::string> Requests();
@@ -53,6 +59,8 @@ public:
     bool WaitForHangUp(int lMs = 10000);
     // Closes the current client connection from the server side.
     void DropClient();
+    // As a killed service: the connection ends and no new one is accepted.
+    void Kill();
     // Points the game's credit link at this server.
     void Attach();
 
@@ -66,6 +74,11 @@ private:
     bool bStop = false;
     bool bRefuseStakes = false;
     int lNextReplyDelayMs = 0;
+    std::string szScriptedPrefix;
+    int lScriptedDelayMs = 0;
+    std::string szScriptedReply;
+    int nLateRepliesSent = 0;
+    bool bKilled = false;
     int lCredit = 0;
     int lBank = 0;
     Responder fnResponder;
