@@ -1,0 +1,212 @@
+#include "tools/simulate/payout_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "credit/payout.h"
+
+namespace {
+
+const double STAKE_PENCE = 50.0;
+const int OVER_TIME_STEPS = 10;
+
+double PayoutPercent(long long llPrizes, size_t nGames)
+{
+    return nGames ? 100.0 * static_cast<double>(llPrizes) / (STAKE_PENCE * static_cast<double>(nGames)) : 0.0;
+}
+
+long long SumPrizes(const std::vector<GameRow>& rows, size_t nFrom, size_t nTo)
+{
+    long long ll = 0;
+    for (size_t i = nFrom; i < nTo; ++i)
+        ll += rows[i].lPrize;
+    return ll;
+}
+
+}  // namespace
+
+void PrintReport(const SimulationRun& run, FILE* f)
+{
+    const std::vector<GameRow>& rows = run.rows;
+    size_t n = rows.size();
+    long long llPrizes = SumPrizes(rows, 0, n);
+    fprintf(f, "games %zu, skill %s (P(d) = %.2f %.2f %.2f %.2f %.2f), seed %u, start balance %.2f\n", n,
+            run.szSkill.c_str(), run.skill.fKnows[0], run.skill.fKnows[1], run.skill.fKnows[2], run.skill.fKnows[3],
+            run.skill.fKnows[4], run.lSeed, run.fStartBalance / 100.0);
+    fprintf(f, "payout %.1f%%: prizes %.2f of stakes %.2f (prizes asked of the credit service %.2f)\n",
+            PayoutPercent(llPrizes, n), llPrizes / 100.0, n * STAKE_PENCE / 100.0, run.llPrizesOnWire / 100.0);
+    if (n == 0)
+        return;
+
+    fprintf(f, "payout over the games, each tenth on its own:");
+    for (int k = 0; k < OVER_TIME_STEPS; ++k) {
+        size_t nFrom = n * k / OVER_TIME_STEPS, nTo = n * (k + 1) / OVER_TIME_STEPS;
+        fprintf(f, " %.1f%%", PayoutPercent(SumPrizes(rows, nFrom, nTo), nTo - nFrom));
+    }
+    fprintf(f, "\n");
+
+    std::map<int32_t, long> prizes;
+    for (const GameRow& row : rows)
+        ++prizes[row.lPrize];
+    fprintf(f, "prizes:");
+    for (const auto& [lPrize, lCount] : prizes) {
+        char szPrize[16];
+        snprintf(szPrize, sizeof szPrize, "%.2f", lPrize / 100.0);
+        fprintf(f, " %s %ld (%.2f%%)", lPrize ? szPrize : "none", lCount, 100.0 * lCount / n);
+    }
+    fprintf(f, "\n");
+
+    long lGamesInBand[PAYOUT_BAND_COUNT] = {};
+    double fMsInBand[PAYOUT_BAND_COUNT] = {};
+    double fMs = 0, fQuestions = 0;
+    for (const GameRow& row : rows) {
+        ++lGamesInBand[row.nBand];
+        fMsInBand[row.nBand] += row.lPlayMs;
+        fMs += row.lPlayMs;
+        fQuestions += static_cast<double>(row.lQuestions);
+    }
+    fprintf(f, "payout bands (games, play time):");
+    for (int b = 0; b < PAYOUT_BAND_COUNT; ++b)
+        fprintf(f, " %d: %.1f%% %.1f%%", b, 100.0 * lGamesInBand[b] / n, fMs > 0 ? 100.0 * fMsInBand[b] / fMs : 0.0);
+    fprintf(f, "\n");
+    fprintf(f, "game length: %.1f questions, %.1f s of play on average\n", fQuestions / n, fMs / 1000.0 / n);
+    auto [itLow, itHigh] = std::minmax_element(
+        rows.begin(), rows.end(), [](const GameRow& a, const GameRow& b) { return a.fBalanceAfter < b.fBalanceAfter; });
+    fprintf(f, "balance: end %.2f (band %d), lowest %.2f, highest %.2f\n", rows.back().fBalanceAfter / 100.0,
+            run.nEndBand, itLow->fBalanceAfter / 100.0, itHigh->fBalanceAfter / 100.0);
+    fprintf(f, "player: %ld right, %ld wrong, %ld time-outs, %ld passes\n", run.counts.lRight, run.counts.lWrong,
+            run.counts.lTimeOuts, run.counts.lPasses);
+    fprintf(f, "speed: %.0f games/s (%.2f s)\n", run.fWallSeconds > 0 ? n / run.fWallSeconds : 0.0, run.fWallSeconds);
+}
+
+bool WriteCsv(const SimulationRun& run, const char* szPath)
+{
+    FILE* f = fopen(szPath, "w");
+    if (!f)
+        return false;
+    fprintf(f, "game,band,balance_before,balance_after,prize,questions,play_seconds,last_round,payout_percent\n");
+    long long llPrizes = 0;
+    for (size_t i = 0; i < run.rows.size(); ++i) {
+        const GameRow& row = run.rows[i];
+        llPrizes += row.lPrize;
+        fprintf(f, "%zu,%d,%.2f,%.2f,%.2f,%ld,%.3f,%d,%.3f\n", i + 1, row.nBand, row.fBalanceBefore / 100.0,
+                row.fBalanceAfter / 100.0, row.lPrize / 100.0, row.lQuestions, row.lPlayMs / 1000.0, row.lLastRound,
+                PayoutPercent(llPrizes, i + 1));
+    }
+    return fclose(f) == 0;
+}
+
+namespace {
+
+// The plot's frame: 900 x 480, the curves inside a margin.
+const double PLOT_W = 900, PLOT_H = 480;
+const double LEFT = 70, RIGHT = 830, TOP = 40, BOTTOM = 420;
+const int MOST_POINTS = 1000;
+
+struct Axis
+{
+    double fLow, fHigh;
+    double Y(double v) const { return BOTTOM - (v - fLow) / (fHigh - fLow) * (BOTTOM - TOP); }
+};
+
+// Round numbers for an axis from low to high, about five of them.
+double TickStep(double fLow, double fHigh)
+{
+    double fRaw = (fHigh - fLow) / 5.0;
+    double fTen = std::pow(10.0, std::floor(std::log10(fRaw)));
+    for (double f : {1.0, 2.0, 5.0, 10.0})
+        if (f * fTen >= fRaw)
+            return f * fTen;
+    return 10.0 * fTen;
+}
+
+Axis RoundOut(double fLow, double fHigh)
+{
+    if (fHigh - fLow < 1e-9) {
+        fLow -= 1;
+        fHigh += 1;
+    }
+    double fStep = TickStep(fLow, fHigh);
+    return {std::floor(fLow / fStep) * fStep, std::ceil(fHigh / fStep) * fStep};
+}
+
+}  // namespace
+
+bool WritePlot(const SimulationRun& run, const char* szPath)
+{
+    const std::vector<GameRow>& rows = run.rows;
+    size_t n = rows.size();
+    if (n == 0)
+        return false;
+    // Cumulative payout and balance (pounds), thinned to at most MOST_POINTS.
+    std::vector<double> payout(n), balance(n);
+    long long llPrizes = 0;
+    for (size_t i = 0; i < n; ++i) {
+        llPrizes += rows[i].lPrize;
+        payout[i] = PayoutPercent(llPrizes, i + 1);
+        balance[i] = rows[i].fBalanceAfter / 100.0;
+    }
+    // The first games swing the cumulative figure wildly: its axis is
+    // scaled on what follows the first twentieth.
+    size_t nSettled = n / 20;
+    Axis payoutAxis = RoundOut(std::min(0.0, *std::min_element(payout.begin() + nSettled, payout.end())),
+                               std::max(60.0, *std::max_element(payout.begin() + nSettled, payout.end())));
+    Axis balanceAxis = RoundOut(std::min(-25.0, *std::min_element(balance.begin(), balance.end())),
+                                std::max(25.0, *std::max_element(balance.begin(), balance.end())));
+    auto X = [&](size_t i) { return LEFT + (n > 1 ? static_cast<double>(i) / (n - 1) : 0.0) * (RIGHT - LEFT); };
+    auto Clamp = [](double y) { return std::min(BOTTOM, std::max(TOP, y)); };
+
+    FILE* f = fopen(szPath, "w");
+    if (!f)
+        return false;
+    fprintf(f,
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" viewBox=\"0 0 %.0f %.0f\" "
+            "font-family=\"sans-serif\" font-size=\"12\">\n",
+            PLOT_W, PLOT_H, PLOT_W, PLOT_H);
+    fprintf(f, "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n");
+    fprintf(f,
+            "<text x=\"%.0f\" y=\"22\" font-size=\"14\" text-anchor=\"middle\">%zu games, %s player, start balance "
+            "%.2f: payout so far (blue, left) and payout balance (orange, right)</text>\n",
+            PLOT_W / 2, n, run.szSkill.c_str(), run.fStartBalance / 100.0);
+    // The payout bands as shaded strips on the balance axis.
+    for (int b = 0; b < PAYOUT_BAND_COUNT; ++b) {
+        double fLow = b == PAYOUT_BAND_COUNT - 1 ? balanceAxis.fLow : BandThresholds[b] / 100.0;
+        double fHigh = b == 0 ? balanceAxis.fHigh : BandThresholds[b - 1] / 100.0;
+        double y0 = Clamp(balanceAxis.Y(fHigh)), y1 = Clamp(balanceAxis.Y(fLow));
+        if (y1 - y0 < 1)
+            continue;
+        fprintf(f, "<rect x=\"%.0f\" y=\"%.1f\" width=\"%.0f\" height=\"%.1f\" fill=\"%s\"/>\n", LEFT, y0, RIGHT - LEFT,
+                y1 - y0, b % 2 ? "#f4f4f4" : "#e8e8e8");
+        fprintf(f, "<text x=\"%.0f\" y=\"%.1f\" fill=\"#888\" font-size=\"10\">band %d</text>\n", LEFT + 4, y0 + 12, b);
+    }
+    fprintf(f, "<rect x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\" fill=\"none\" stroke=\"black\"/>\n", LEFT,
+            TOP, RIGHT - LEFT, BOTTOM - TOP);
+    double fStep = TickStep(payoutAxis.fLow, payoutAxis.fHigh);
+    for (double v = payoutAxis.fLow; v <= payoutAxis.fHigh + 1e-9; v += fStep)
+        fprintf(f, "<text x=\"%.0f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#1f5fbf\">%.0f%%</text>\n", LEFT - 6,
+                payoutAxis.Y(v) + 4, v);
+    fStep = TickStep(balanceAxis.fLow, balanceAxis.fHigh);
+    for (double v = balanceAxis.fLow; v <= balanceAxis.fHigh + 1e-9; v += fStep)
+        fprintf(f, "<text x=\"%.0f\" y=\"%.1f\" fill=\"#d9730d\">%.0f</text>\n", RIGHT + 6, balanceAxis.Y(v) + 4, v);
+    for (int k = 0; k <= 4; ++k) {
+        size_t i = (n - 1) * k / 4;
+        fprintf(f, "<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\">%zu</text>\n", X(i), BOTTOM + 18, i + 1);
+    }
+    fprintf(f, "<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">games played</text>\n", (LEFT + RIGHT) / 2,
+            BOTTOM + 38);
+    fprintf(f, "<line x1=\"%.0f\" x2=\"%.0f\" y1=\"%.1f\" y2=\"%.1f\" stroke=\"#1f5fbf\" stroke-dasharray=\"4 4\"/>\n",
+            LEFT, RIGHT, payoutAxis.Y(30.0), payoutAxis.Y(30.0));
+    size_t nStride = std::max<size_t>(1, n / MOST_POINTS);
+    for (int nCurve = 0; nCurve < 2; ++nCurve) {
+        const std::vector<double>& v = nCurve == 0 ? payout : balance;
+        const Axis& axis = nCurve == 0 ? payoutAxis : balanceAxis;
+        fprintf(f, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"1.5\" points=\"",
+                nCurve == 0 ? "#1f5fbf" : "#d9730d");
+        for (size_t i = 0; i < n; i += nStride)
+            fprintf(f, "%.1f,%.1f ", X(i), Clamp(axis.Y(v[i])));
+        fprintf(f, "%.1f,%.1f\"/>\n", X(n - 1), Clamp(axis.Y(v[n - 1])));
+    }
+    fprintf(f, "</svg>\n");
+    return fclose(f) == 0;
+}

@@ -1,0 +1,40 @@
+#include "tools/simulate/question_set.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/test_seam.h"
+#include "questions/kbq_file.h"
+#include "questions/question_files.h"
+
+namespace {
+
+const int QUESTIONS_PER_FILE = 6;
+
+}  // namespace
+
+bool ServeQuestionSet()
+{
+    for (uint8_t d = 0; d < QUESTION_DIFFICULTIES; ++d) {
+        for (uint8_t c = 0; c < QUESTION_CATEGORIES; ++c) {
+            KbqFile file;
+            file.nAnswers = GetAnswersPerQuestion(d);
+            for (int i = 0; i < QUESTIONS_PER_FILE; ++i) {
+                KbqQuestion q;
+                q.szQuestion =
+                    "d" + std::to_string(d) + " c" + std::to_string(c) + " question " + std::to_string(i) + "?";
+                q.szAnswer[0] = "right";
+                for (int a = 1; a < file.nAnswers; ++a)
+                    q.szAnswer[a] = "wrong " + std::to_string(a);
+                file.listQuestions.push_back(q);
+            }
+            std::vector<uint8_t> data;
+            if (EncodeKbqFile(file, &data) != KBQ_OK)
+                return false;
+            std::string szPath = "Questions/" + std::to_string(d) + "/" + GetCategoryFileStem(c) + ".kbq";
+            ServeFileFromMemory(szPath.c_str(), std::move(data));
+        }
+    }
+    return true;
+}

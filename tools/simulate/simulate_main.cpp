@@ -1,0 +1,224 @@
+// simulate: plays games of the machine's own rules with a simulated player
+// and reports how the payout balance steers what the machine pays. The game
+// code runs unchanged; drawing is switched off and a virtual clock answers
+// every wait at once (test seam), so a game takes the time it would take in
+// a pub while the simulator plays thousands a second.
+//
+// usage: simulate --games N --skill weak|average|expert|P0,P1,P2,P3,P4
+//                 [--seed S] [--balance PENCE] [--csv FILE] [--plot FILE.svg]
+//                 [--runtime DIR]
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/random.h"
+#include "credit/accounting.h"
+#include "credit/credit_link.h"
+#include "credit/payout.h"
+#include "game/animating_redraw.h"
+#include "game/game_session.h"
+#include "platform/test_seam.h"
+#include "platform/window.h"
+#include "presentation/display.h"
+#include "presentation/image_cache.h"
+#include "questions/kbq_library.h"
+#include "questions/question_bank.h"
+#include "records/meters.h"
+#include "records/payout_balances.h"
+#include "shell/clock_routines.h"
+#include "shell/machine.h"
+#include "shell/main_window.h"
+#include "tools/simulate/payout_report.h"
+#include "tools/simulate/question_set.h"
+
+namespace {
+
+struct Options
+{
+    long lGames = 0;
+    std::string szSkill;
+    uint32_t lSeed = 1;
+    long lBalance = 0;
+    std::string szCsv;
+    std::string szPlot;
+    std::string szRuntime;
+};
+
+int Usage(const char* szWhy)
+{
+    fprintf(stderr,
+            "simulate: %s\n"
+            "usage: simulate --games N --skill weak|average|expert|P0,P1,P2,P3,P4 [--seed S] [--balance PENCE]\n"
+            "                [--csv FILE] [--plot FILE.svg] [--runtime DIR]\n",
+            szWhy);
+    return 2;
+}
+
+bool ParseWhole(const char* szText, long lLow, long lHigh, long* pValue)
+{
+    char* pEnd = nullptr;
+    errno = 0;
+    long l = strtol(szText, &pEnd, 10);
+    if (errno || pEnd == szText || *pEnd != '\0' || l < lLow || l > lHigh)
+        return false;
+    *pValue = l;
+    return true;
+}
+
+// The runtime tree beside the program: build/run for build/bin/simulate.
+std::string DefaultRuntime()
+{
+    char szExe[4096];
+    ssize_t n = readlink("/proc/self/exe", szExe, sizeof szExe - 1);
+    if (n <= 0)
+        return "build/run";
+    szExe[n] = '\0';
+    std::string szDir = szExe;
+    szDir = szDir.substr(0, szDir.rfind('/'));
+    return szDir.substr(0, szDir.rfind('/')) + "/run";
+}
+
+// The credit service, answered in-process: stakes come from a credit that
+// never runs out, prizes go to the bank, and every prize asked for is
+// counted.
+long long llPrizesOnWire = 0;
+
+std::string AnswerCreditRequest(const std::string& szRequest)
+{
+    static long lBank = 0;
+    long lAmount = szRequest.size() > 5 ? atol(szRequest.c_str() + 5) : 0;
+    if (szRequest == "CGET" || szRequest.rfind("CUSE,", 0) == 0)
+        return "CTEL,5000\r\n";
+    if (szRequest.rfind("CADD,", 0) == 0) {
+        llPrizesOnWire += lAmount;
+        return "CTEL,5000\r\n";
+    }
+    if (szRequest.rfind("BADD,", 0) == 0) {
+        llPrizesOnWire += lAmount;
+        lBank += lAmount;
+    }
+    if (szRequest == "BGET" || szRequest.rfind("BADD,", 0) == 0)
+        return "BTEL," + std::to_string(lBank % 500) + "\r\n";
+    return szRequest == "TERM" ? "" : "FAIL\r\n";
+}
+
+void StartMachine()
+{
+    RunWithoutDisplay(true);
+    SwitchDrawingOff(true);
+    UseJumpingVirtualClock(1000);
+    OpenMainWindow();
+    SetFramePump(PumpMessages);
+    SetAnimatingRedraw(DrawContestAndWinPlan);
+    InitDisplay();
+    InitQuestionBank();
+    LoadAllImages();
+    UseInProcessLoopbackService(AnswerCreditRequest);
+    CreateCreditSocket();
+    ConnectCreditService();
+    wStake = 50;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options opt;
+    for (int i = 1; i < argc; ++i) {
+        std::string szArg = argv[i];
+        if (i + 1 >= argc)
+            return Usage(("missing value after " + szArg).c_str());
+        const char* szValue = argv[++i];
+        long l;
+        if (szArg == "--games" && ParseWhole(szValue, 1, LONG_MAX, &l))
+            opt.lGames = l;
+        else if (szArg == "--skill")
+            opt.szSkill = szValue;
+        else if (szArg == "--seed" && ParseWhole(szValue, 0, UINT32_MAX, &l))
+            opt.lSeed = static_cast<uint32_t>(l);
+        else if (szArg == "--balance" && ParseWhole(szValue, -10000000, 10000000, &l))
+            opt.lBalance = l;
+        else if (szArg == "--csv")
+            opt.szCsv = szValue;
+        else if (szArg == "--plot")
+            opt.szPlot = szValue;
+        else if (szArg == "--runtime")
+            opt.szRuntime = szValue;
+        else
+            return Usage(("cannot use " + szArg + " " + szValue).c_str());
+    }
+    SimulationRun run{};
+    if (opt.lGames <= 0)
+        return Usage("--games N is needed");
+    if (!ParseSkill(opt.szSkill, &run.skill))
+        return Usage("--skill takes weak, average, expert or five numbers from 0 to 1");
+    run.szSkill = opt.szSkill;
+    run.lSeed = opt.lSeed;
+    run.fStartBalance = static_cast<float>(opt.lBalance);
+    // Files named on the command line are relative to where it was typed.
+    char szHere[4096];
+    if (!getcwd(szHere, sizeof szHere))
+        return Usage("cannot tell the current folder");
+    auto FromHere = [&](const std::string& szPath) {
+        return szPath.empty() || szPath[0] == '/' ? szPath : std::string(szHere) + "/" + szPath;
+    };
+
+    // The pictures and clips are the runtime tree's (nothing is written
+    // there: no record file, no log), the questions the simulator's own.
+    std::string szRuntime = opt.szRuntime.empty() ? DefaultRuntime() : FromHere(opt.szRuntime);
+    if (chdir(szRuntime.c_str()) != 0 || access("Graphic_resource", F_OK) != 0) {
+        fprintf(stderr, "simulate: no runtime tree at %s (./machine build makes it)\n", szRuntime.c_str());
+        return 1;
+    }
+    if (!ServeQuestionSet()) {
+        fprintf(stderr, "simulate: cannot make the question set\n");
+        return 1;
+    }
+    StartMachine();
+    SeedRandom(opt.lSeed);
+    SeedQuestionDealing(opt.lSeed);
+    fPayoutBalance[0] = run.fStartBalance;
+    SimulatedPlayer player(run.skill, opt.lSeed);
+
+    auto tStart = std::chrono::steady_clock::now();
+    run.rows.reserve(static_cast<size_t>(opt.lGames));
+    for (long g = 0; g < opt.lGames; ++g) {
+        GameRow row{};
+        row.fBalanceBefore = GetPayoutBalance(0);
+        row.nBand = GetPayoutBand();
+        long lQuestionsBefore = player.Counts().lQuestions;
+        uint32_t tBefore = PeekVirtualClock();
+        if (!StartGame()) {
+            fprintf(stderr, "simulate: the stake was refused\n");
+            return 1;
+        }
+        PlayPaidGame(false);
+        row.lPlayMs = PeekVirtualClock() - tBefore;
+        row.lPrize = GameSession.lPrizeWon;
+        row.lQuestions = player.Counts().lQuestions - lQuestionsBefore;
+        row.lLastRound = GameSession.lRound;
+        row.fBalanceAfter = GetPayoutBalance(0);
+        run.rows.push_back(row);
+    }
+    run.fWallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+    run.nEndBand = GetPayoutBand();
+    run.llPrizesOnWire = llPrizesOnWire;
+    run.counts = player.Counts();
+
+    PrintReport(run, stdout);
+    if (!opt.szCsv.empty() && !WriteCsv(run, FromHere(opt.szCsv).c_str())) {
+        fprintf(stderr, "simulate: cannot write %s\n", opt.szCsv.c_str());
+        return 1;
+    }
+    if (!opt.szPlot.empty() && !WritePlot(run, FromHere(opt.szPlot).c_str())) {
+        fprintf(stderr, "simulate: cannot write %s\n", opt.szPlot.c_str());
+        return 1;
+    }
+    return 0;
+}
