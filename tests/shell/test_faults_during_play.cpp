@@ -153,7 +153,7 @@ public:
         server.Attach();
         RunWithoutDisplay(true);
         UseAudioDriverForTests("dummy", nullptr);
-        UseVirtualClock(1000, 1);
+        UseJumpingVirtualClock(1000);
         // As a process starts: no question posed yet, no file failure seen.
         SeedQuestionDealing(1);
         memset(szQuestion, 0, sizeof szQuestion);
@@ -202,7 +202,7 @@ public:
         uint32_t tLastPress = 0;
         player.SetFallback([&](int* pX, int* pY) {
             Clock::time_point tNow = Clock::now();
-            bool bPaid = Count(server.Requests(), "CUSE,50") > 0;
+            bool bPaid = server.CountRequests("CUSE,50") > 0;
             if (bPaid && tLastPoll != Clock::time_point{})
                 out.fLongestStallS =
                     std::max(out.fLongestStallS, std::chrono::duration<double>(tNow - tLastPoll).count());
@@ -229,7 +229,7 @@ public:
         // the game; the game itself is played with drawing off, which only
         // saves time.
         SetFrameObserver([&](const void* pPixels, int nPitch, int) {
-            bool bPaid = Count(server.Requests(), "CUSE,50") > 0;
+            bool bPaid = server.CountRequests("CUSE,50") > 0;
             if (bPaid && out.afterStake.empty()) {
                 out.afterStake = CopyAmounts(pPixels, nPitch);
                 SwitchDrawingOff(true);

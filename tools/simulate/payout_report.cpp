@@ -101,7 +101,7 @@ namespace {
 
 // The plot's frame: 900 x 480, the curves inside a margin.
 const double PLOT_W = 900, PLOT_H = 480;
-const double LEFT = 70, RIGHT = 830, TOP = 40, BOTTOM = 420;
+const double LEFT = 70, RIGHT = 830, TOP = 48, BOTTOM = 420;
 const int MOST_POINTS = 1000;
 
 struct Axis
@@ -139,19 +139,24 @@ bool WritePlot(const SimulationRun& run, const char* szPath)
     size_t n = rows.size();
     if (n == 0)
         return false;
-    // Cumulative payout and balance (pounds), thinned to at most MOST_POINTS.
-    std::vector<double> payout(n), balance(n);
+    // Payout so far, payout over the last games (a window of a twentieth,
+    // at least 50) and the balance after each game in pounds.
+    size_t nWindow = std::max<size_t>(50, n / 20);
+    std::vector<double> payout(n), recent(n), balance(n);
     long long llPrizes = 0;
     for (size_t i = 0; i < n; ++i) {
         llPrizes += rows[i].lPrize;
         payout[i] = PayoutPercent(llPrizes, i + 1);
+        size_t nFrom = i + 1 > nWindow ? i + 1 - nWindow : 0;
+        recent[i] = PayoutPercent(SumPrizes(rows, nFrom, i + 1), i + 1 - nFrom);
         balance[i] = rows[i].fBalanceAfter / 100.0;
     }
-    // The first games swing the cumulative figure wildly: its axis is
-    // scaled on what follows the first twentieth.
-    size_t nSettled = n / 20;
-    Axis payoutAxis = RoundOut(std::min(0.0, *std::min_element(payout.begin() + nSettled, payout.end())),
-                               std::max(60.0, *std::max_element(payout.begin() + nSettled, payout.end())));
+    // The first games swing the figures wildly: the payout axis is scaled
+    // on what follows the first window.
+    size_t nSettled = std::min(n - 1, nWindow);
+    double fHighest = std::max(*std::max_element(payout.begin() + nSettled, payout.end()),
+                               *std::max_element(recent.begin() + nSettled, recent.end()));
+    Axis payoutAxis = RoundOut(0.0, std::max(40.0, fHighest));
     Axis balanceAxis = RoundOut(std::min(-25.0, *std::min_element(balance.begin(), balance.end())),
                                 std::max(25.0, *std::max_element(balance.begin(), balance.end())));
     auto X = [&](size_t i) { return LEFT + (n > 1 ? static_cast<double>(i) / (n - 1) : 0.0) * (RIGHT - LEFT); };
@@ -166,9 +171,14 @@ bool WritePlot(const SimulationRun& run, const char* szPath)
             PLOT_W, PLOT_H, PLOT_W, PLOT_H);
     fprintf(f, "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n");
     fprintf(f,
-            "<text x=\"%.0f\" y=\"22\" font-size=\"14\" text-anchor=\"middle\">%zu games, %s player, start balance "
-            "%.2f: payout so far (blue, left) and payout balance (orange, right)</text>\n",
-            PLOT_W / 2, n, run.szSkill.c_str(), run.fStartBalance / 100.0);
+            "<text x=\"%.0f\" y=\"20\" font-size=\"14\" text-anchor=\"middle\">%s player, %zu games from a "
+            "payout balance of %.2f</text>\n",
+            PLOT_W / 2, run.szSkill.c_str(), n, run.fStartBalance / 100.0);
+    fprintf(f,
+            "<text x=\"%.0f\" y=\"34\" text-anchor=\"middle\"><tspan fill=\"#1f5fbf\">payout so far</tspan>, "
+            "<tspan fill=\"#7fa7e0\">payout over the last %zu games</tspan> (left), <tspan fill=\"#d9730d\">payout "
+            "balance in pounds</tspan> (right) on its bands</text>\n",
+            PLOT_W / 2, nWindow);
     // The payout bands as shaded strips on the balance axis.
     for (int b = 0; b < PAYOUT_BAND_COUNT; ++b) {
         double fLow = b == PAYOUT_BAND_COUNT - 1 ? balanceAxis.fLow : BandThresholds[b] / 100.0;
@@ -177,8 +187,11 @@ bool WritePlot(const SimulationRun& run, const char* szPath)
         if (y1 - y0 < 1)
             continue;
         fprintf(f, "<rect x=\"%.0f\" y=\"%.1f\" width=\"%.0f\" height=\"%.1f\" fill=\"%s\"/>\n", LEFT, y0, RIGHT - LEFT,
-                y1 - y0, b % 2 ? "#f4f4f4" : "#e8e8e8");
-        fprintf(f, "<text x=\"%.0f\" y=\"%.1f\" fill=\"#888\" font-size=\"10\">band %d</text>\n", LEFT + 4, y0 + 12, b);
+                y1 - y0, b % 2 ? "#f6f6f6" : "#ebebeb");
+        if (y1 - y0 >= 14)
+            fprintf(f,
+                    "<text x=\"%.0f\" y=\"%.1f\" fill=\"#999\" font-size=\"10\" text-anchor=\"end\">band %d</text>\n",
+                    RIGHT - 4, y0 + 12, b);
     }
     fprintf(f, "<rect x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\" fill=\"none\" stroke=\"black\"/>\n", LEFT,
             TOP, RIGHT - LEFT, BOTTOM - TOP);
@@ -195,17 +208,23 @@ bool WritePlot(const SimulationRun& run, const char* szPath)
     }
     fprintf(f, "<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">games played</text>\n", (LEFT + RIGHT) / 2,
             BOTTOM + 38);
-    fprintf(f, "<line x1=\"%.0f\" x2=\"%.0f\" y1=\"%.1f\" y2=\"%.1f\" stroke=\"#1f5fbf\" stroke-dasharray=\"4 4\"/>\n",
-            LEFT, RIGHT, payoutAxis.Y(30.0), payoutAxis.Y(30.0));
     size_t nStride = std::max<size_t>(1, n / MOST_POINTS);
-    for (int nCurve = 0; nCurve < 2; ++nCurve) {
-        const std::vector<double>& v = nCurve == 0 ? payout : balance;
-        const Axis& axis = nCurve == 0 ? payoutAxis : balanceAxis;
-        fprintf(f, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"1.5\" points=\"",
-                nCurve == 0 ? "#1f5fbf" : "#d9730d");
+    struct Curve
+    {
+        const std::vector<double>* pValues;
+        const Axis* pAxis;
+        const char* szColour;
+        double fWidth;
+    };
+    const Curve CURVES[] = {{&recent, &payoutAxis, "#7fa7e0", 1.0},
+                            {&balance, &balanceAxis, "#d9730d", 1.2},
+                            {&payout, &payoutAxis, "#1f5fbf", 2.0}};
+    for (const Curve& curve : CURVES) {
+        fprintf(f, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" points=\"", curve.szColour,
+                curve.fWidth);
         for (size_t i = 0; i < n; i += nStride)
-            fprintf(f, "%.1f,%.1f ", X(i), Clamp(axis.Y(v[i])));
-        fprintf(f, "%.1f,%.1f\"/>\n", X(n - 1), Clamp(axis.Y(v[n - 1])));
+            fprintf(f, "%.1f,%.1f ", X(i), Clamp(curve.pAxis->Y((*curve.pValues)[i])));
+        fprintf(f, "%.1f,%.1f\"/>\n", X(n - 1), Clamp(curve.pAxis->Y((*curve.pValues)[n - 1])));
     }
     fprintf(f, "</svg>\n");
     return fclose(f) == 0;

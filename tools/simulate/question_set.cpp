@@ -21,12 +21,15 @@ bool ServeQuestionSet()
             KbqFile file;
             file.nAnswers = GetAnswersPerQuestion(d);
             for (int i = 0; i < QUESTIONS_PER_FILE; ++i) {
+                char szText[64];
                 KbqQuestion q;
-                q.szQuestion =
-                    "d" + std::to_string(d) + " c" + std::to_string(c) + " question " + std::to_string(i) + "?";
+                snprintf(szText, sizeof szText, "d%u c%u question %d?", d, c, i);
+                q.szQuestion = szText;
                 q.szAnswer[0] = "right";
-                for (int a = 1; a < file.nAnswers; ++a)
-                    q.szAnswer[a] = "wrong " + std::to_string(a);
+                for (int a = 1; a < file.nAnswers; ++a) {
+                    snprintf(szText, sizeof szText, "wrong %d", a);
+                    q.szAnswer[a] = szText;
+                }
                 file.listQuestions.push_back(q);
             }
             std::vector<uint8_t> data;

@@ -191,13 +191,14 @@ int main(int argc, char** argv)
     for (long g = 0; g < opt.lGames; ++g) {
         GameRow row{};
         row.fBalanceBefore = GetPayoutBalance(0);
-        row.nBand = GetPayoutBand();
         long lQuestionsBefore = player.Counts().lQuestions;
         uint32_t tBefore = PeekVirtualClock();
         if (!StartGame()) {
             fprintf(stderr, "simulate: the stake was refused\n");
             return 1;
         }
+        // The band the game is counted in, once its stake is charged.
+        row.nBand = GetPayoutBand();
         PlayPaidGame(false);
         row.lPlayMs = PeekVirtualClock() - tBefore;
         row.lPrize = GameSession.lPrizeWon;

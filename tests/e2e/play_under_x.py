@@ -1,0 +1,354 @@
+#!/usr/bin/env python3
+"""The whole machine as a pub runs it, from outside: the release game under
+Xvfb, the credit service, coins through ./machine coin, every touch a real
+pointer click (xdotool). Game 1 is won by clicking the right answers (the
+answer beacon of quizzer-with-answer-beacon says which box is right), game 2
+lost by clicking wrong ones, then Main Menu. Afterwards it checks the exit
+code, the log, the record file through build/bin/meters --json, what crossed
+the wire to the credit service (the game talks to it through a tap on port
+6667 that records every line) and the service's own books.
+
+usage: play_under_x.py --source DIR --release DIR --runtime DIR --bin DIR [--out DIR]
+Exit 0 when every check holds; the screenshots stay in --out.
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+CREDIT_PORT = 6667
+START = (721, 519)
+MAIN_MENU = (84, 519)
+# The answer boxes' touch areas: x 177..622, y 253 + 88 * box, 85 high.
+BOX_X, BOX_TOP, BOX_STEP, BOX_HEIGHT = 399, 253, 88, 85
+TOP_PRIZE = 500
+RECORD_VERSION = b'Brightcast Quillmoor V1.0.0.2  release date 29-01-2007'
+
+failures = []
+
+
+def check(condition, what):
+    print(('ok    ' if condition else 'FAIL  ') + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+class WireTap:
+    """Listens where the game expects the credit service and passes every
+    line on to the real one, noting each line in both directions."""
+
+    def __init__(self, service_port):
+        self.service_port = service_port
+        self.lines = []  # (direction, text): '>' from the game, '<' to it
+        self.lock = threading.Lock()
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.listener.bind(('127.0.0.1', CREDIT_PORT))
+        self.listener.listen(4)
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        while True:
+            try:
+                game, _ = self.listener.accept()
+            except OSError:
+                return
+            service = socket.create_connection(('127.0.0.1', self.service_port))
+            threading.Thread(target=self.pass_on, args=(game, service, '>'), daemon=True).start()
+            threading.Thread(target=self.pass_on, args=(service, game, '<'), daemon=True).start()
+
+    def pass_on(self, source, target, direction):
+        pending = b''
+        while True:
+            try:
+                data = source.recv(4096)
+            except OSError:
+                data = b''
+            if not data:
+                try:
+                    target.shutdown(socket.SHUT_WR)
+                except OSError:
+                    pass
+                return
+            pending += data
+            while b'\n' in pending:
+                line, pending = pending.split(b'\n', 1)
+                with self.lock:
+                    self.lines.append((direction, line.rstrip(b'\r').decode('ascii', 'replace')))
+            try:
+                target.sendall(data)
+            except OSError:
+                return
+
+    def requests(self):
+        with self.lock:
+            return [text for direction, text in self.lines if direction == '>']
+
+    def replies_to(self, request):
+        """The replies that followed each sending of the request."""
+        with self.lock:
+            lines = list(self.lines)
+        out = []
+        for i, (direction, text) in enumerate(lines):
+            if direction == '>' and text == request:
+                out.extend(t for d, t in lines[i + 1:i + 3] if d == '<')
+        return out
+
+
+class Beacon:
+    """The lines the answer beacon writes as each button wait begins."""
+
+    def __init__(self, path):
+        self.path = path
+        self.seen = 0
+
+    def next(self, timeout):
+        end = time.time() + timeout
+        while time.time() < end:
+            try:
+                with open(self.path) as f:
+                    lines = f.read().splitlines()
+            except OSError:
+                lines = []
+            if len(lines) > self.seen:
+                self.seen += 1
+                return lines[self.seen - 1].split()
+            time.sleep(0.05)
+        return None
+
+
+def wait_for_port(port, timeout=10):
+    end = time.time() + timeout
+    while time.time() < end:
+        with socket.socket() as s:
+            if s.connect_ex(('127.0.0.1', port)) == 0:
+                return True
+        time.sleep(0.05)
+    return False
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(('127.0.0.1', 0))
+        return s.getsockname()[1]
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', '800x600x24', '-nolisten', 'tcp'],
+                            pass_fds=[write_end], stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b''
+    while not number.endswith(b'\n'):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    # The pipe stays open: Xvfb may write to it again.
+    return xvfb, ':' + number.decode().strip(), read_end
+
+
+def record_file(balance_pence):
+    """A record file whose payout balance puts the machine in its most
+    generous band: three men, two passes and the ladder 2.00 to 5.00."""
+    data = bytearray(250)
+    data[0:4] = struct.pack('<f', balance_pence)
+    data[168:168 + len(RECORD_VERSION)] = RECORD_VERSION
+    data[222:242] = b' - Inf File Written '
+    data[242:250] = time.strftime('%m/%d/%y').encode()
+    return bytes(data)
+
+
+def box_centre(box):
+    return BOX_X, BOX_TOP + BOX_STEP * box + BOX_HEIGHT // 2
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--source', required=True)
+    ap.add_argument('--release', required=True)
+    ap.add_argument('--runtime', required=True)
+    ap.add_argument('--bin', required=True)
+    ap.add_argument('--out', default=None)
+    args = ap.parse_args()
+    for name in ('source', 'release', 'runtime', 'bin'):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    game_program = os.path.join(args.release, 'tests', 'e2e', 'quizzer-with-answer-beacon')
+    shipped = os.path.join(args.runtime, 'quizzer')
+    for program in (game_program, shipped, os.path.join(args.bin, 'credit-service'), os.path.join(args.bin, 'meters')):
+        if not os.access(program, os.X_OK):
+            print('end-to-end: %s is missing: ./machine build first' % program)
+            return 1
+    with socket.socket() as probe:
+        if probe.connect_ex(('127.0.0.1', CREDIT_PORT)) == 0:
+            print('end-to-end: something listens on port %d already' % CREDIT_PORT)
+            return 1
+
+    # The answer beacon is in the test's build of the game only.
+    symbols = subprocess.run(['nm', '-C', shipped], capture_output=True, text=True).stdout
+    check('RunMachine' in symbols, 'the shipped quizzer has its symbols, so the next check means something')
+    for name in ('SetTouchSource', 'TellOfButtonWait', 'SwitchDrawingOff', 'UseJumpingVirtualClock',
+                 'UseInProcessLoopbackService', 'ServeFileFromMemory', 'UseVirtualClock'):
+        check(name not in symbols, 'the shipped quizzer holds no %s' % name)
+
+    work = tempfile.mkdtemp(prefix='quiz-e2e-')
+    out = args.out or os.path.join(work, 'screens')
+    os.makedirs(out, exist_ok=True)
+    for name in os.listdir(args.runtime):
+        if name not in ('data', '~system', 'quizzer'):
+            os.symlink(os.path.join(args.runtime, name), os.path.join(work, name))
+    os.makedirs(os.path.join(work, 'data'))
+    with open(os.path.join(work, 'data', 'quillmoor.rec'), 'wb') as f:
+        f.write(record_file(-3000.0))
+
+    processes = []
+    xvfb, display, xvfb_pipe = start_xvfb()
+    processes.append(xvfb)
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER='dummy', QUIZ_RUN=work,
+               E2E_BEACON_FILE=os.path.join(work, 'beacon.txt'))
+    service_port = free_port()
+    service_log = open(os.path.join(work, 'credit-service.log'), 'w')
+    service = subprocess.Popen([os.path.join(args.bin, 'credit-service'), '--state', 'data/credit.state', '--credit',
+                                '0', '--port', str(service_port)], cwd=work, stderr=service_log)
+    processes.append(service)
+    try:
+        if not wait_for_port(service_port):
+            check(False, 'the credit service starts')
+            return 1
+        tap = WireTap(service_port)
+        beacon = Beacon(env['E2E_BEACON_FILE'])
+
+        def shot(name):
+            subprocess.run(['import', '-window', 'root', os.path.join(out, name + '.png')], env=env,
+                           stderr=subprocess.DEVNULL)
+
+        def click(point):
+            subprocess.run(['xdotool', 'mousemove', str(point[0]), str(point[1]), 'click', '1'], env=env, check=True)
+
+        game = subprocess.Popen([game_program], cwd=work, env=env, stdout=subprocess.DEVNULL,
+                                stderr=open(os.path.join(work, 'game.err'), 'w'))
+        processes.append(game)
+        line = beacon.next(60)
+        check(line == ['menu'], 'the menu comes up')
+        time.sleep(1.0)
+        shot('01_menu_insert_coins')
+        coin = subprocess.run([os.path.join(args.source, 'machine'), 'coin', '100'], env=env, capture_output=True)
+        check(coin.returncode == 0, './machine coin 100 credits the coins')
+        time.sleep(1.5)
+        shot('02_menu_play')
+
+        def play(answer_box):
+            """Clicks Play, then a box at every answer wait until the menu
+            is back; returns the answer waits seen."""
+            waits = []
+            click(START)
+            line = beacon.next(30)
+            if line == ['menu']:
+                # The click came before the wait took touches: once more.
+                click(START)
+                line = beacon.next(30)
+            while line and line[0] == 'answer':
+                right, answers, round_, lives = (int(v) for v in line[1:])
+                waits.append((right, answers, round_, lives))
+                time.sleep(0.4)
+                if len(waits) == 1:
+                    shot('%s_first_question' % ('03' if not results else '06'))
+                box = answer_box(len(waits) - 1, right, answers)
+                click(box_centre(box))
+                line = beacon.next(60)
+            check(line == ['menu'], 'back on the menu after the game')
+            return waits
+
+        results = []
+        # Game 1: every answer right.
+        results.append(play(lambda i, right, answers: right))
+        time.sleep(1.0)
+        shot('04_menu_after_the_win')
+        requests = tap.requests()
+        check(requests.count('CUSE,50') == 1, 'game 1: the stake was taken with CUSE,50')
+        check(requests.count('BADD,%d' % TOP_PRIZE) == 1 and not any(r.startswith('CADD') for r in requests),
+              'game 1: the prize of 5.00 went to the bank as BADD,500, nothing to credit')
+        check(tap.replies_to('BADD,%d' % TOP_PRIZE)[:1] == ['BTEL,%d' % TOP_PRIZE],
+              'game 1: the service confirmed it with BTEL,500')
+        rounds = [w[2] for w in results[0]]
+        check(rounds and max(rounds) == 7, 'game 1: played through to round 7')
+
+        # Game 2: wrong answers. The first question of a game forgives two
+        # (Try again), and the third box is then the right one.
+        def wrong(i, right, answers):
+            if i == 2:
+                return right
+            others = [b for b in range(answers) if b != right]
+            return others[i % len(others)] if i < 2 else others[0]
+        results.append(play(wrong))
+        time.sleep(1.0)
+        shot('07_menu_after_the_loss')
+        click(MAIN_MENU)
+        try:
+            rc = game.wait(30)
+        except subprocess.TimeoutExpired:
+            rc = None
+        check(rc == 0, 'Main Menu ends the game with exit code 0 (got %s)' % rc)
+    finally:
+        for p in reversed(processes):
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+        os.close(xvfb_pipe)
+
+    requests = tap.requests()
+    check(requests.count('CUSE,50') == 2, 'two stakes on the wire')
+    check(bool(requests) and requests[-1] == 'TERM', 'TERM was the last word on the wire')
+
+    with open(os.path.join(work, '~system', 'logs', 'Ledgewyn.txt'), encoding='latin-1') as f:
+        log = f.read()
+    check(re.match(r'\d\d/\d\d/\d{4} \d\d:\d\d:\d\d -Ledgewyn Version 1\.0\.0\.1 - Start of Log\n\n', log) is not None,
+          'the log starts with its stamped header')
+    check('QuestionsAnswered  = 5 RoundQuestionTarget[7] = 5\n' in log, 'the log has the last Take the strain line')
+    check(log.count('QuestionsAnswered  = ') >= 19, 'the log has a Take the strain line for each right answer there')
+    check(log.endswith(' -Closing log\n'), 'the log ends with Closing log')
+    check('error' not in log, 'no error in the log')
+
+    report = subprocess.run([os.path.join(args.bin, 'meters'), '--json', os.path.join(work, 'data', 'quillmoor.rec')],
+                            capture_output=True, text=True)
+    check(report.returncode == 0, 'meters reads the record file')
+    meters = {m['id']: m['value'] for m in json.loads(report.stdout)['meters']} if report.returncode == 0 else {}
+    won, lost = results[0], results[1]
+    check(meters.get(0) == 2, 'meters: two games paid for')
+    check(sum(meters.get(i, 0) for i in range(1, 8)) == 2, 'meters: both counted by payout band')
+    check(meters.get(9) == len(won) + 1, 'meters: right answers, every one of game 1 and the third try of game 2')
+    check(meters.get(10) == len(lost) - 3, 'meters: a wrong answer for every man of game 2')
+    check(meters.get(8) == 0, 'meters: no question ran out of time')
+    check(meters.get(15) == 1 and meters.get(33) == 1 and meters.get(25) == TOP_PRIZE,
+          'meters: one game won, with 5.00, and 5.00 of prizes')
+    check(sum(meters.get(i, 0) for i in range(26, 33)) == TOP_PRIZE, 'meters: the prize counted by payout band')
+    check(meters.get(37, 0) > 60, 'meters: the play time of two games (%s s)' % meters.get(37))
+    check(len(lost) > 3 and lost[-1][3] == 1 and len(lost) - 3 == lost[3][3],
+          'game 2: a man lost at each wrong answer until none was left')
+
+    with open(os.path.join(work, 'data', 'credit.state')) as f:
+        state = f.read()
+    check(state == 'credit 0\nbank %d\n' % TOP_PRIZE, "the service's books: credit 0.00, bank 5.00 (%r)" % state)
+
+    print('screenshots in %s' % out)
+    if not failures:
+        shutil.rmtree(work, ignore_errors=True)
+    else:
+        print('end-to-end: %d checks failed; the run is in %s' % (len(failures), work))
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
