@@ -7,6 +7,7 @@
 // meters that add up. SOAK_GAMES sets how many games (300 unless told).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,15 +43,22 @@ const float STAKE_CHARGE = -15.0f;
 const int FIRST_STRAIN_ROUND = 4;
 const int CREDIT = 9000;
 
-// Peak resident size of the process so far, in kB.
-long PeakResidentKb()
+// A size line of the process's status, in kB: "VmHWM" the peak resident
+// size so far, "VmRSS" the resident size now.
+long ReadStatusKb(const char* szField)
 {
     std::ifstream status("/proc/self/status");
     std::string szLine;
+    const size_t nField = strlen(szField);
     while (std::getline(status, szLine))
-        if (szLine.rfind("VmHWM:", 0) == 0)
-            return atol(szLine.c_str() + 6);
+        if (szLine.compare(0, nField, szField) == 0 && szLine.size() > nField && szLine[nField] == ':')
+            return atol(szLine.c_str() + nField + 1);
     return -1;
+}
+
+long PeakResidentKb()
+{
+    return ReadStatusKb("VmHWM");
 }
 
 int GamesToPlay()
@@ -116,6 +124,13 @@ TEST(Soak, GameAfterGame)
             SwitchDrawingOff(true);
             if (nSettled == FIRST_GAMES)
                 lKbAtFirstGames = PeakResidentKb();
+            // A line at each tenth of the run, so that growth shows as a
+            // trend and a long run shows how far it has come.
+            if (nSettled % std::max(FIRST_GAMES, nGames / 10) == 0) {
+                printf("soak: %d games, peak resident size %ld kB, resident now %ld kB\n", nSettled, PeakResidentKb(),
+                       ReadStatusKb("VmRSS"));
+                fflush(stdout);
+            }
         }
         uint32_t t = PeekVirtualClock();
         if (t - tLastPress < 100)
