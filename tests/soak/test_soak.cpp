@@ -42,6 +42,10 @@ const int FIRST_GAMES = 100;
 const float STAKE_CHARGE = -15.0f;
 const int FIRST_STRAIN_ROUND = 4;
 const int CREDIT = 9000;
+const long GROWTH_ALLOWED_KB = 8 * 1024;
+// The sanitizer's quarantine of freed memory (quarantine_size_mb in
+// ASAN_OPTIONS, here and in ./machine soak).
+const long QUARANTINE_KB = 16 * 1024;
 
 // A size line of the process's status, in kB: "VmHWM" the peak resident
 // size so far, "VmRSS" the resident size now.
@@ -104,6 +108,8 @@ TEST(Soak, GameAfterGame)
     float fModel = 0.0f;
     long long llPrizesOnWire = 0;
     long lKbAtFirstGames = -1;
+    long lKbHeldAtFirstGames = -1;
+    long lKbHeldAtLastGame = -1;
     uint32_t tLastPress = 0;
     // The wire is read and forgotten game by game, so that its record
     // does not grow with the run.
@@ -122,8 +128,12 @@ TEST(Soak, GameAfterGame)
             ++nSettled;
             TallyWire();
             SwitchDrawingOff(true);
-            if (nSettled == FIRST_GAMES)
+            if (nSettled == FIRST_GAMES) {
                 lKbAtFirstGames = PeakResidentKb();
+                lKbHeldAtFirstGames = ReadStatusKb("VmRSS");
+            }
+            if (nSettled == nGames)
+                lKbHeldAtLastGame = ReadStatusKb("VmRSS");
             // A line at each tenth of the run, so that growth shows as a
             // trend and a long run shows how far it has come.
             if (nSettled % std::max(FIRST_GAMES, nGames / 10) == 0) {
@@ -155,8 +165,10 @@ TEST(Soak, GameAfterGame)
     long lKbAtEnd = PeakResidentKb();
     SwitchDrawingOff(false);
     UseRealClock();
-    printf("soak: %d games; peak resident size %ld kB after %d games, %ld kB after %d; prizes %lld pence\n", nSettled,
-           lKbAtFirstGames, FIRST_GAMES, lKbAtEnd, nSettled, llPrizesOnWire);
+    printf("soak: %d games; peak resident size %ld kB after %d games, %ld kB after %d; resident between games %ld kB "
+           "after %d, %ld kB after %d; prizes %lld pence\n",
+           nSettled, lKbAtFirstGames, FIRST_GAMES, lKbAtEnd, nSettled, lKbHeldAtFirstGames, FIRST_GAMES,
+           lKbHeldAtLastGame, nSettled, llPrizesOnWire);
 
     ASSERT_EQ(nGames, nSettled);
     int32_t lInBands = 0;
@@ -185,10 +197,15 @@ TEST(Soak, GameAfterGame)
     EXPECT_EQ(0, memcmp(record.lMeters, lMeters, sizeof lMeters));
     EXPECT_EQ(fPayoutBalance[0], record.fPayoutBalance[0]);
     // Growth after the first hundred games would be a leak that a long
-    // day in a pub turns into a crash.
+    // day in a pub turns into a crash. What the machine holds between
+    // games must stay put; the peak, reached inside a drawn game, may also
+    // take in what the sanitizer's quarantine holds back from reuse at
+    // that moment.
     if (nGames > FIRST_GAMES) {
         ASSERT_GT(lKbAtFirstGames, 0);
-        EXPECT_LT(lKbAtEnd - lKbAtFirstGames, 8 * 1024) << "kB of growth";
+        ASSERT_GT(lKbHeldAtLastGame, 0);
+        EXPECT_LT(lKbHeldAtLastGame - lKbHeldAtFirstGames, GROWTH_ALLOWED_KB) << "kB of growth between games";
+        EXPECT_LT(lKbAtEnd - lKbAtFirstGames, GROWTH_ALLOWED_KB + QUARANTINE_KB) << "kB of growth of the peak";
     }
 }
 
