@@ -24,6 +24,9 @@ struct PreparedClip
 {
     std::string szFullPath;
     VideoReader* pReader = nullptr;
+    // Made with drawing switched off: a reader without a decoder, of no
+    // use once drawing is on again (and the other way round).
+    bool bDrawingOff = false;
     bool bSoundRead = false;  // the track was read (samples empty: it has none)
     SoundDevice device{};
     std::vector<uint8_t> samples;
@@ -152,6 +155,7 @@ bool PrepareClip(const char* szPath, SoundDevice* pDevice)
     PreparedClip clip;
     clip.szFullPath = szFullPath;
     clip.pReader = OpenVideoReader(szPath);
+    clip.bDrawingOff = IsDrawingSwitchedOff();
     if (!clip.pReader)
         return false;
     // The decoder and the depth conversion are set up on the first frame.
@@ -174,7 +178,7 @@ int32_t ClipOpen(const char* szPath, uint16_t wFps, SoundDevice* pDevice)
 
     const PreparedClip* pPrepared = szPath ? preparedClips.Find(MapPathFromRoot(szPath)) : nullptr;
     bool bVideo = true;
-    if (pPrepared)
+    if (pPrepared && pPrepared->bDrawingOff == IsDrawingSwitchedOff())
         clipPlayer.Borrow(pPrepared->pReader);
     else
         bVideo = clipPlayer.Open(szPath);

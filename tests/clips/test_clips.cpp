@@ -223,6 +223,21 @@ TEST_F(Clips, APreparedClipOpensWithoutItsFileAndPlaysAsOftenAsItIsOpened)
     EXPECT_FALSE(PrepareClip("Graphic_resource/avis/nothing.avi", GetSoundDevice()));
 }
 
+// The soak makes the machine ready with drawing switched off and then
+// draws some games: their clips must show.
+TEST_F(Clips, AClipPreparedWithDrawingOffIsShownOnceDrawingIsOn)
+{
+    std::filesystem::copy_file(CLIP_SILENT, "prepared_off.avi", std::filesystem::copy_options::overwrite_existing);
+    SwitchDrawingOff(true);
+    bool bPrepared = PrepareClip("prepared_off.avi", nullptr);
+    SwitchDrawingOff(false);
+    ASSERT_TRUE(bPrepared);
+    ASSERT_EQ(ClipOpen("prepared_off.avi", 30, nullptr), 0);
+    Restart();
+    UpdateAt(1000);
+    EXPECT_EQ(ReadShownFrame(), 30);
+}
+
 TEST_F(Clips, AMissingClipDrawsNothingAndItsLoopDoesNotRun)
 {
     EXPECT_EQ(ClipOpen("Graphic_resource/avis/nothing.avi", 30, GetSoundDevice()), -1);
