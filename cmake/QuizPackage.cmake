@@ -21,7 +21,7 @@ install(TARGETS quizzer RUNTIME DESTINATION ${QUIZ_PACKAGE_LIB})
 install(DIRECTORY ${QUIZ_RUNTIME_DIR}/ DESTINATION ${QUIZ_PACKAGE_LIB}
   PATTERN quizzer EXCLUDE PATTERN data EXCLUDE PATTERN "~system" EXCLUDE)
 install(PROGRAMS ${QUIZ_PACKAGING}/kiosk-session DESTINATION ${QUIZ_PACKAGE_LIB})
-install(TARGETS credit-service meters questions RUNTIME DESTINATION bin)
+install(TARGETS credit-service meters questions simulate RUNTIME DESTINATION bin)
 
 # The working folder sees every entry of the runtime tree through a link.
 install(CODE "

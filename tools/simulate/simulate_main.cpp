@@ -71,18 +71,6 @@ bool ParseWhole(const char* szText, long lLow, long lHigh, long* pValue)
     return true;
 }
 
-// The runtime tree beside the program: build/run for build/bin/simulate.
-std::string DefaultRuntime()
-{
-    char szExe[4096];
-    ssize_t n = readlink("/proc/self/exe", szExe, sizeof szExe - 1);
-    if (n <= 0)
-        return "build/run";
-    szExe[n] = '\0';
-    std::string szDir = szExe;
-    szDir = szDir.substr(0, szDir.rfind('/'));
-    return szDir.substr(0, szDir.rfind('/')) + "/run";
-}
 
 // The credit service, answered in-process: stakes come from a credit that
 // never runs out, prizes go to the bank, and every prize asked for is
@@ -171,7 +159,7 @@ int main(int argc, char** argv)
 
     // The pictures and clips are the runtime tree's (nothing is written
     // there: no record file, no log), the questions the simulator's own.
-    std::string szRuntime = opt.szRuntime.empty() ? DefaultRuntime() : FromHere(opt.szRuntime);
+    std::string szRuntime = opt.szRuntime.empty() ? std::string(QUIZ_DEFAULT_RUNTIME) : FromHere(opt.szRuntime);
     if (chdir(szRuntime.c_str()) != 0 || access("Graphic_resource", F_OK) != 0) {
         fprintf(stderr, "simulate: no runtime tree at %s (./machine build makes it)\n", szRuntime.c_str());
         return 1;
