@@ -33,7 +33,7 @@ MENU_SETTLE_S = 4.0
 QUESTION_SETTLE_S = 0.5
 QUESTION_WAIT_S = 10.0
 # Two points inside the question box, dark blue once the question is up.
-QUESTION_BOX_POINTS = ((400, 220), (230, 220))
+QUESTION_BOX_POINTS = ((400, 200), (230, 200))
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
