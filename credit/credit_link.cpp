@@ -8,15 +8,22 @@
 
 #include "platform/clock.h"
 #include "platform/net.h"
+#include "platform/seam_state.h"
 #include "records/event_log.h"
 
 int sockCredit = -1;
 
 namespace {
 
+// The service's port, unless a test points the link elsewhere.
+uint16_t CreditPort()
+{
+    uint16_t wPort = GetSeamState().wCreditPort;
+    return wPort ? wPort : CREDIT_SERVICE_PORT;
+}
+
 char szCreditRequest[4096];
 char szCreditReply[4096];
-uint16_t wCreditPort = CREDIT_SERVICE_PORT;
 bool bOutcomeUnknown = false;
 
 // The link's state: down after an exchange that got no answer, until the
@@ -112,7 +119,7 @@ bool MakeLinkReady()
         return false;
     tLastConnectTry = tNow;
     sockCredit = CreateStreamSocket();
-    if (sockCredit < 0 || !ConnectLoopbackWithin(sockCredit, wCreditPort, CREDIT_CONNECT_LIMIT_MS)) {
+    if (sockCredit < 0 || !ConnectLoopbackWithin(sockCredit, CreditPort(), CREDIT_CONNECT_LIMIT_MS)) {
         CloseSocket(sockCredit);
         sockCredit = -1;
         return false;
@@ -178,7 +185,7 @@ bool CreateCreditSocket()
 
 bool ConnectCreditService()
 {
-    return sockCredit >= 0 && ConnectLoopback(sockCredit, wCreditPort);
+    return sockCredit >= 0 && ConnectLoopback(sockCredit, CreditPort());
 }
 
 void CloseCreditSocket()
@@ -251,9 +258,4 @@ bool IsLastCreditOutcomeUnknown()
 bool IsCreditLinkDown()
 {
     return bLinkDown;
-}
-
-void SetCreditPortForTests(uint16_t wPort)
-{
-    wCreditPort = wPort;
 }

@@ -50,6 +50,3 @@ const char* GetLastCreditRequest();
 bool IsLastCreditOutcomeUnknown();
 // True while the link is down (requests fail at once).
 bool IsCreditLinkDown();
-
-// Tests only: the port to connect to instead of 6667.
-void SetCreditPortForTests(uint16_t wPort);

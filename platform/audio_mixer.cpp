@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/audio_test_seam.h"
+#include "platform/seam_state.h"
 
 struct SoundBuffer
 {
@@ -29,8 +30,6 @@ std::string szDeviceError;
 
 // Never destroyed: the audio thread may still mix while the process ends.
 std::function<void(const uint8_t*, int)>* pMixObserver = new std::function<void(const uint8_t*, int)>;
-// Called on the game's thread, so it needs no lock.
-std::function<void(int)>* pChannelStartObserver = new std::function<void(int)>;
 
 void CallMixObserver(void*, Uint8* pStream, int nBytes)
 {
@@ -108,8 +107,9 @@ void PlaySoundBuffer(SoundBuffer* pBuffer, int nChannel)
     if (!pBuffer || !bDeviceOpen)
         return;
     Mix_PlayChannel(nChannel, pBuffer->pChunk, 0);
-    if (*pChannelStartObserver)
-        (*pChannelStartObserver)(nChannel);
+    // Called on the game's thread, so it needs no lock.
+    if (const auto& fnObserver = GetSeamState().fnChannelStartObserver)
+        fnObserver(nChannel);
 }
 
 void StopSoundChannel(int nChannel)
@@ -147,11 +147,6 @@ void SetMixedAudioObserver(std::function<void(const uint8_t* pStream, int nBytes
     Mix_SetPostMix(nullptr, nullptr);
     *pMixObserver = std::move(fnObserver);
     Mix_SetPostMix(CallMixObserver, nullptr);
-}
-
-void SetChannelStartObserver(std::function<void(int nChannel)> fnObserver)
-{
-    *pChannelStartObserver = std::move(fnObserver);
 }
 
 void CloseSoundDeviceForTests()

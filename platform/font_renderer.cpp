@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "platform/font_test_seam.h"
+#include "platform/seam_state.h"
 
 struct FontFace
 {
@@ -27,7 +28,6 @@ struct FontFace
 namespace {
 
 std::vector<std::string> registered;
-std::string szRefusedFamily;
 
 bool StartFontLibraries()
 {
@@ -173,6 +173,7 @@ FontFace* OpenFontFace(const char* szFamily, int nPixels)
 {
     if (!szFamily || nPixels <= 0 || !StartFontLibraries())
         return nullptr;
+    const std::string& szRefusedFamily = GetSeamState().szRefusedFontFamily;
     if (!szRefusedFamily.empty() && szRefusedFamily == szFamily)
         return nullptr;
     FcConfig* pConfig = FcConfigGetCurrent();
@@ -286,11 +287,6 @@ bool RenderGlyph(FontFace* pFace, uint32_t lCodePoint, GlyphImage* pGlyph)
                 pGlyph->coverage[static_cast<size_t>(y) * pGlyph->nWidth + x] = ReadAlpha(x0 + x, y0 + y);
     }
     return bProvided;
-}
-
-void RefuseFontFamilyForTests(const char* szFamily)
-{
-    szRefusedFamily = szFamily ? szFamily : "";
 }
 
 bool RenderReferenceLineForTests(FontFace* pFace, const char* szUtf8, std::vector<uint8_t>* pCoverage, int* pWidth,

@@ -1,12 +1,11 @@
 // Hooks of the font layer for tests only. The game itself never calls these.
 #pragma once
+#include <cstdint>
+#include <vector>
 
 // Makes every later OpenFontFace of that family fail, as on a machine
 // without any usable face; null lets every family open again.
 void RefuseFontFamilyForTests(const char* szFamily);
-
-#include <cstdint>
-#include <vector>
 
 struct FontFace;
 

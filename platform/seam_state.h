@@ -35,6 +35,9 @@ struct SeamState
     std::function<void(const SpriteDrawCall&)> fnSpriteObserver;
     std::function<void(const ClipWindow*)> fnBlitObserver;
     std::function<void(int)> fnExitHook;
+    std::function<void(int)> fnChannelStartObserver;  // on the game's thread
+    std::string szRefusedFontFamily;
+    uint16_t wCreditPort = 0;  // 0: the credit service's own
     // A loopback service answered in-process: the socket that stands for
     // its connection, what has been sent on it and not yet answered, and
     // the answers not yet received.

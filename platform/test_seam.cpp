@@ -2,7 +2,9 @@
 // set (platform/seam_state.h), and only tests link them.
 #include "platform/test_seam.h"
 
+#include "platform/audio_test_seam.h"
 #include "platform/drawing_switch.h"
+#include "platform/font_test_seam.h"
 #include "platform/seam_state.h"
 
 void UseVirtualClock(uint32_t tStart, uint32_t lStepMs)
@@ -122,4 +124,19 @@ void ServeFileFromMemory(const char* szPath, std::vector<uint8_t> data)
 void SetImmediateExitHook(std::function<void(int)> fnHook)
 {
     GetSeamState().fnExitHook = std::move(fnHook);
+}
+
+void SetChannelStartObserver(std::function<void(int nChannel)> fnObserver)
+{
+    GetSeamState().fnChannelStartObserver = std::move(fnObserver);
+}
+
+void RefuseFontFamilyForTests(const char* szFamily)
+{
+    GetSeamState().szRefusedFontFamily = szFamily ? szFamily : "";
+}
+
+void SetCreditPortForTests(uint16_t wPort)
+{
+    GetSeamState().wCreditPort = wPort;
 }

@@ -29,6 +29,9 @@ uint32_t PeekVirtualClock();
 void RunWithoutDisplay(bool bHeadless);
 bool IsRunningWithoutDisplay();
 
+// The credit link connects to this port instead of the service's own (0).
+void SetCreditPortForTests(uint16_t wPort);
+
 // Switches all drawing off, or on again (platform/drawing_switch.h).
 void SwitchDrawingOff(bool bOff);
 

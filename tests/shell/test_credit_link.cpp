@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "credit/credit_link.h"
+#include "platform/test_seam.h"
 #include "records/event_log.h"
 #include "tests/support/scripted_credit_server.h"
 #include "tests/support/temp_directory.h"

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "credit/credit_link.h"
+#include "platform/test_seam.h"
 
 ScriptedCreditServer::ScriptedCreditServer() : ScriptedCreditServer(0) {}
 
