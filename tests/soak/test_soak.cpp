@@ -38,6 +38,7 @@ const int MAIN_MENU_X = 84, MAIN_MENU_Y = 519;
 // first hundred games hold them all, ten for a short one.
 const int DRAWN_EVERY = 100;
 const int LONG_RUN = 1000;
+// Memory is measured from this many games on, once the caches are full.
 const int FIRST_GAMES = 100;
 const float STAKE_CHARGE = -15.0f;
 const int FIRST_STRAIN_ROUND = 4;
