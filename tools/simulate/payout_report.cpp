@@ -5,6 +5,7 @@
 #include <map>
 
 #include "credit/payout.h"
+#include "questions/question_files.h"
 
 namespace {
 
@@ -78,6 +79,36 @@ void PrintReport(const SimulationRun& run, FILE* f)
     fprintf(f, "player: %ld right, %ld wrong, %ld time-outs, %ld passes\n", run.counts.lRight, run.counts.lWrong,
             run.counts.lTimeOuts, run.counts.lPasses);
     fprintf(f, "speed: %.0f games/s (%.2f s)\n", run.fWallSeconds > 0 ? n / run.fWallSeconds : 0.0, run.fWallSeconds);
+}
+
+void PrintQuestionDemand(const SimulationRun& run, FILE* f)
+{
+    double fGames = static_cast<double>(run.rows.size());
+    long lAll = 0;
+    for (const auto& byCategory : run.counts.lAsked)
+        for (long lAsked : byCategory)
+            lAll += lAsked;
+    if (fGames == 0 || lAll == 0)
+        return;
+    fprintf(f, "question demand: questions asked per game from each file (share of all %ld asked)\n", lAll);
+    fprintf(f, "%-18s", "file");
+    for (int d = 0; d < SKILL_LEVELS; ++d)
+        fprintf(f, "  %14d", d);
+    fprintf(f, "\n");
+    double fByDifficulty[SKILL_LEVELS] = {};
+    for (uint8_t c = 0; c < QUESTION_CATEGORIES; ++c) {
+        fprintf(f, "%-18s", GetCategoryFileStem(c));
+        for (int d = 0; d < SKILL_LEVELS; ++d) {
+            long lAsked = run.counts.lAsked[d][c];
+            fByDifficulty[d] += lAsked;
+            fprintf(f, "  %6.3f (%4.1f%%)", lAsked / fGames, 100.0 * lAsked / lAll);
+        }
+        fprintf(f, "\n");
+    }
+    fprintf(f, "%-18s", "all");
+    for (double fAsked : fByDifficulty)
+        fprintf(f, "  %6.3f (%4.1f%%)", fAsked / fGames, 100.0 * fAsked / lAll);
+    fprintf(f, "\n");
 }
 
 bool WriteCsv(const SimulationRun& run, const char* szPath)

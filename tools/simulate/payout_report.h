@@ -34,5 +34,8 @@ struct SimulationRun
 };
 
 void PrintReport(const SimulationRun& run, FILE* pOut);
+// How often the games asked each of the forty question files: questions
+// posed per game, by difficulty and category, and the share of all.
+void PrintQuestionDemand(const SimulationRun& run, FILE* pOut);
 bool WriteCsv(const SimulationRun& run, const char* szPath);
 bool WritePlot(const SimulationRun& run, const char* szPath);

@@ -6,7 +6,7 @@
 //
 // usage: simulate --games N --skill weak|average|expert|P0,P1,P2,P3,P4
 //                 [--seed S] [--balance PENCE] [--csv FILE] [--plot FILE.svg]
-//                 [--runtime DIR]
+//                 [--runtime DIR] [--question-demand]
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +48,7 @@ struct Options
     std::string szCsv;
     std::string szPlot;
     std::string szRuntime;
+    bool bQuestionDemand = false;
 };
 
 int Usage(const char* szWhy)
@@ -55,7 +56,7 @@ int Usage(const char* szWhy)
     fprintf(stderr,
             "simulate: %s\n"
             "usage: simulate --games N --skill weak|average|expert|P0,P1,P2,P3,P4 [--seed S] [--balance PENCE]\n"
-            "                [--csv FILE] [--plot FILE.svg] [--runtime DIR]\n",
+            "                [--csv FILE] [--plot FILE.svg] [--runtime DIR] [--question-demand]\n",
             szWhy);
     return 2;
 }
@@ -120,6 +121,10 @@ int main(int argc, char** argv)
     Options opt;
     for (int i = 1; i < argc; ++i) {
         std::string szArg = argv[i];
+        if (szArg == "--question-demand") {
+            opt.bQuestionDemand = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return Usage(("missing value after " + szArg).c_str());
         const char* szValue = argv[++i];
@@ -201,6 +206,8 @@ int main(int argc, char** argv)
     run.counts = player.Counts();
 
     PrintReport(run, stdout);
+    if (opt.bQuestionDemand)
+        PrintQuestionDemand(run, stdout);
     if (!opt.szCsv.empty() && !WriteCsv(run, FromHere(opt.szCsv).c_str())) {
         fprintf(stderr, "simulate: cannot write %s\n", opt.szCsv.c_str());
         return 1;

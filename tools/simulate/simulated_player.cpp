@@ -65,6 +65,14 @@ int DifficultyOfPosedQuestion()
     return lNumAnswers == 4 ? 4 : 2;
 }
 
+int CategoryOfPosedQuestion()
+{
+    if (szQuestion[0] == 'd' && szQuestion[2] == ' ' && szQuestion[3] == 'c' && szQuestion[4] >= '0' &&
+        szQuestion[4] <= '7' && szQuestion[5] == ' ')
+        return szQuestion[4] - '0';
+    return -1;
+}
+
 SimulatedPlayer::SimulatedPlayer(const PlayerSkill& skillIn, uint32_t lSeed) : skill(skillIn), random(lSeed)
 {
     SetTouchSource([this](int* pX, int* pY) { return Poll(pX, pY); });
@@ -103,7 +111,11 @@ int SimulatedPlayer::Choose(uint32_t* pThinkMs)
         bRetry = bRetry || AnswerBoxState[p] == ANSWER_MARKED_RETRIED;
     if (!bRetry) {
         ++counts.lQuestions;
-        if (chance(random) < skill.fKnows[DifficultyOfPosedQuestion()]) {
+        int nDifficulty = DifficultyOfPosedQuestion();
+        int nCategory = CategoryOfPosedQuestion();
+        if (nCategory >= 0)
+            ++counts.lAsked[nDifficulty][nCategory];
+        if (chance(random) < skill.fKnows[nDifficulty]) {
             *pThinkMs = ThinkMs(2000, 8000);
             return lCorrectAnswer;
         }

@@ -30,6 +30,8 @@ struct PlayerCounts
     long lWrong;  // wrong touches, retried ones included
     long lTimeOuts;
     long lPasses;
+    // Questions posed from each file, by difficulty and category.
+    long lAsked[SKILL_LEVELS][8];
 };
 
 class SimulatedPlayer
@@ -60,3 +62,5 @@ private:
 // The difficulty a question of the simulator's own set tells ("d<n> ..."),
 // else 4 for a four-answer question and 2 for any other.
 int DifficultyOfPosedQuestion();
+// The category it tells ("d<n> c<m> ..."), else -1.
+int CategoryOfPosedQuestion();
