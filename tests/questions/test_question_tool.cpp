@@ -244,10 +244,29 @@ TEST_F(QuestionToolTest, LintWarnsOfAnswersGivenAwayUnlessMarked)
                           "Which Brazilian is known simply as Pele?\tPel\xC3\xA9\tGarrincha\tZico\n"}},
          {"2/sport.txt:1: warning: the question holds \"horse\" of its answer \"Horse racing\" (answer-in-question)",
           "2/sport.txt:2: warning: the question holds \"pele\" of its answer \"Pel\xC3\xA9\" (answer-in-question)"}},
-        {"allowed at difficulty 0, for common words, and for a word every wrong answer shown holds",
-         {{"0/foodAndDrink.txt", MELBA},
-          {"3/sport.txt",
+        {"allowed for common words, and for a word every wrong answer shown holds",
+         {{"3/sport.txt",
            "Who sang the first hit of The Who?\tThe Who\tThe Kinks\tThe Move\tThe Byrds\n" + MANCHESTER}},
+         {}},
+        {"a shared stem, a name's short form and a nickname give the answer away too, at difficulty 0 as well",
+         {{"4/peopleAndPlaces.txt", "Who led Kenya to independence?\tJomo Kenyatta\tDaniel arap Moi\tTom Mboya\t"
+                                    "Julius Nyerere\n"},
+          {"0/scienceAndNature.txt", "Which bird is famous for singing at night?\tNightingale\tRobin\tWren\n" + MELBA},
+          {"1/sport.txt",
+           "Which darts player is known as Mighty Mike?\tMichael van Gerwen\tPhil Taylor\tGary Anderson\n"
+           "Which club are known as the Hammers?\tWest Ham United\tMillwall\tCharlton Athletic\n"
+           "Which sprinter was known as Flo-Jo?\tFlorence Griffith Joyner\tMarion Jones\tMerlene Ottey\n"}},
+         {"4/peopleAndPlaces.txt:1: warning: the question holds \"kenya\", of one stem with \"kenyatta\" of its answer "
+          "\"Jomo Kenyatta\" (answer-in-question)",
+          "0/scienceAndNature.txt:1: warning: the question holds \"night\", of one stem with \"nightingale\"",
+          "0/scienceAndNature.txt:2: warning: the question holds \"melba\" of its answer",
+          "1/sport.txt:1: warning: the question holds \"mike\", a short form of \"michael\"",
+          "1/sport.txt:2: warning: the question holds \"hammers\", which begins with \"ham\"",
+          "1/sport.txt:3: warning: the question holds \"flo-jo\", made of \"florence\" and \"joyner\""}},
+        {"no give-away in a stem many words share, a common word or a word in lower case",
+         {{"2/generalKnowledge.txt",
+           "Which international police body has its seat in Lyon?\tInterpol\tEuropol\tThe FBI\n"
+           "Who will be king after Charles?\tWilliam\tHarry\tGeorge\n"}},
          {}},
         {"difficulty 4 shows the third wrong answer too",
          {{"4/sport.txt", MANCHESTER}},
@@ -274,6 +293,12 @@ TEST_F(QuestionToolTest, LintWarnsOfAnswersGivenAwayUnlessMarked)
                           "#ok answer-in-question: another check\n"}},
          {"1/sport.txt:2: warning: the question holds the answer of 1/sport.txt:1 (\"The Boat Race\"), and both "
           "speak of \"thames\""}},
+        {"a wrong answer that another question asks about, beside that question's answer",
+         {{"0/peopleAndPlaces.txt", "What is the capital of Poland?\tWarsaw\tKrak\xC3\xB3w\tLublin\n"},
+          {"1/peopleAndPlaces.txt", "In which country is the city of Krak\xC3\xB3w?\tPoland\tSlovakia\tHungary\n"
+                                    "Which city is the capital of Slovakia?\tBratislava\tKo\xC5\xA1ice\tPrague\n"}},
+         {"0/peopleAndPlaces.txt:1: warning: the wrong answer \"Krak\xC3\xB3w\" is the subject of "
+          "1/peopleAndPlaces.txt:1, whose answer \"Poland\" this question holds (answered-elsewhere)"}},
         {"marks that name no check or give no reason",
          {{"2/sport.txt",
            "Q?\ta\tb\tc\t#ok\nR?\ta\tb\tc\t#ok spelling: fine\nS?\ta\tb\tc\t#ok answer-in-question: \n"}},
@@ -307,4 +332,49 @@ TEST_F(QuestionToolTest, LintWarnsOfAnswersGivenAwayUnlessMarked)
     ToolRun dump = RunTool({"dump", "out/3/popMusic.kbq"});
     EXPECT_NE(dump.szOut.find(BOWIE_GUITAR + "\n"), std::string::npos) << dump.szOut;
     EXPECT_EQ(dump.szOut.find("#ok"), std::string::npos) << dump.szOut;
+}
+
+TEST_F(QuestionToolTest, LintReportsAndWarnsOfFilesWhoseLongestAnswerIsRightTooOften)
+{
+    // nRight of nLines questions with the correct answer uniquely the longest
+    // shown, the others a wrong one, and nTied more where two are as long.
+    auto MakeSource = [](char cFile, int nLines, int nRight, int nTied, const std::string& szUnshown) {
+        std::string sz;
+        for (int i = 0; i < nLines + nTied; ++i) {
+            sz += std::string("File ") + cFile + " question " + std::to_string(i) + "?\t";
+            if (i >= nLines)
+                sz += "Same\tLong\tNo";
+            else if (i < nRight)
+                sz += "Longer answer\tNo\tNah";
+            else
+                sz += "Yes\tLonger answer\tNah";
+            sz += szUnshown + "\n";
+        }
+        return sz;
+    };
+    // Chance is a third with three answers shown, a quarter with four.
+    WriteText("bias/2/sport.txt", MakeSource('a', 40, 15, 10, ""));      // 37.5 %: leans
+    WriteText("bias/1/sport.txt", MakeSource('b', 40, 14, 10, ""));      // 35.0 %: within 2 points
+    WriteText("bias/0/sport.txt", MakeSource('c', 20, 20, 0, ""));       // too few to tell
+    WriteText("bias/4/sport.txt", MakeSource('d', 40, 11, 0, "\tNot"));  // 27.5 %: leans
+    // Difficulty 3 shows two wrong answers of three: the third, however
+    // long, is not weighed.
+    WriteText("bias/3/sport.txt", MakeSource('e', 40, 10, 0, "\tA far longer third wrong answer"));  // 25 %
+
+    ToolRun run = RunTool({"lint", "bias"});
+    EXPECT_EQ(run.nCode, 0) << run.szErr;
+    EXPECT_EQ(run.szErr,
+              "bias/2/sport.txt: warning: the correct answer is the uniquely longest shown in 37.5% of the 40 "
+              "questions that have one, against 33.3% by chance (length-bias)\n"
+              "bias/4/sport.txt: warning: the correct answer is the uniquely longest shown in 27.5% of the 40 "
+              "questions that have one, against 25.0% by chance (length-bias)\n");
+    EXPECT_NE(run.szOut.find("no problems, 2 warnings"), std::string::npos) << run.szOut;
+    // The report names every file and the bank, the leaning ones marked.
+    for (const char* szRow :
+         {"bias/0/sport.txt                                    20        20       20  100.0%   33.3%\n",
+          "bias/1/sport.txt                                    50        40       14   35.0%   33.3%\n",
+          "bias/2/sport.txt                                    50        40       15   37.5%   33.3%  leans\n",
+          "bias/3/sport.txt                                    40        40       10   25.0%   33.3%\n",
+          "all                                                200       180       70   38.9%   31.5%  leans\n"})
+        EXPECT_NE(run.szOut.find(szRow), std::string::npos) << szRow << run.szOut;
 }

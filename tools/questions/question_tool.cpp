@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "questions/kbq_file.h"
 #include "questions/question_files.h"
+#include "tools/questions/question_length_bias.h"
 #include "tools/questions/question_lint.h"
 #include "tools/questions/question_sources.h"
 
@@ -30,10 +31,13 @@ const char* const HELP_TEXT =
     "Windows-1252; a question is at most 199 bytes and an answer at most 99\n"
     "after conversion. No spaces at the start or end of a field, nor two in a\n"
     "row; no answer twice in a question; no question twice in the bank.\n"
-    "Lint also warns, without failing, of an answer's word in its own question\n"
-    "above difficulty 0 (answer-in-question) and of a question whose text holds\n"
-    "the answer of another on the same subject (answered-elsewhere). A warning\n"
-    "judged harmless is marked with a last field \"#ok CHECK: why\".\n"
+    "Lint also warns, without failing, of an answer's word, stem or nickname in\n"
+    "its own question (answer-in-question); of a question whose text holds the\n"
+    "answer of another on the same subject, or whose wrong answer is the subject\n"
+    "of another whose answer it holds (answered-elsewhere). A warning judged\n"
+    "harmless is marked with a last field \"#ok CHECK: why\". It prints how often\n"
+    "the uniquely longest answer shown is the correct one, by file, and warns of\n"
+    "a file more than 2 points above chance (length-bias).\n"
     "Problems are reported as file:line: message. Exit code 0 when done, 1 when\n"
     "problems were found, 2 for a wrong command line.\n";
 
@@ -61,6 +65,10 @@ int RunLint(const std::string& szDir, FILE* fileOut, FILE* fileErr)
     size_t nFiles = 0;
     for (const SourceFile& file : files)
         nFiles += file.bPresent ? 1 : 0;
+    std::vector<LengthBias> lengthBias = MeasureLengthBias(files);
+    WarnAboutLengthBias(lengthBias, &warnings);
+    if (nFiles > 0)
+        PrintLengthBias(lengthBias, fileOut);
     // Warnings are for a reader to judge; only problems fail.
     PrintProblems(warnings, fileErr);
     std::string szWarnings =

@@ -55,6 +55,53 @@ const char* const NUMBER_AND_COLOUR_WORDS[] = {
     "fifty",    "sixty",   "seventy", "eighty",    "ninety",   "hundred",  "thousand", "million", "dozen",
 };
 
+// Beginnings that many unrelated words share: a common stem says nothing.
+const char* const UNDISTINCTIVE_STEMS[] = {
+    "after", "again", "among", "becam", "betwe", "briti", "centr", "compa", "conce", "conti", "contr",
+    "count", "engla", "famou", "first", "gener", "grand", "great", "inter", "natio", "north", "other",
+    "peopl", "perfo", "place", "playe", "prese", "produ", "recor", "repre", "repub", "south", "speci",
+    "stand", "state", "super", "there", "trans", "under", "unive", "vario", "where", "which", "world",
+};
+
+// Given names and their short forms: a nickname gives its full name away.
+struct ShortName
+{
+    const char* szShort;
+    const char* szFull;
+};
+const ShortName SHORT_NAMES[] = {
+    {"mike", "michael"},     {"mick", "michael"},     {"mickey", "michael"},    {"micky", "michael"},
+    {"bill", "william"},     {"billy", "william"},    {"will", "william"},      {"willie", "william"},
+    {"bob", "robert"},       {"bobby", "robert"},     {"rob", "robert"},        {"robbie", "robert"},
+    {"bert", "albert"},      {"bertie", "albert"},    {"bert", "herbert"},      {"dick", "richard"},
+    {"rick", "richard"},     {"ricky", "richard"},    {"jim", "james"},         {"jimmy", "james"},
+    {"jamie", "james"},      {"tom", "thomas"},       {"tommy", "thomas"},      {"ted", "edward"},
+    {"teddy", "edward"},     {"eddie", "edward"},     {"ned", "edward"},        {"harry", "henry"},
+    {"hal", "henry"},        {"jack", "john"},        {"johnny", "john"},       {"steve", "stephen"},
+    {"steve", "steven"},     {"dave", "david"},       {"davey", "david"},       {"andy", "andrew"},
+    {"tony", "anthony"},     {"tony", "antony"},      {"chris", "christopher"}, {"nick", "nicholas"},
+    {"nicky", "nicholas"},   {"pete", "peter"},       {"joe", "joseph"},        {"joey", "joseph"},
+    {"sam", "samuel"},       {"ben", "benjamin"},     {"benny", "benjamin"},    {"alex", "alexander"},
+    {"sandy", "alexander"},  {"fred", "frederick"},   {"freddie", "frederick"}, {"freddy", "frederick"},
+    {"charlie", "charles"},  {"chuck", "charles"},    {"danny", "daniel"},      {"matt", "matthew"},
+    {"pat", "patrick"},      {"paddy", "patrick"},    {"ron", "ronald"},        {"ronnie", "ronald"},
+    {"don", "donald"},       {"gerry", "gerald"},     {"jerry", "gerald"},      {"larry", "lawrence"},
+    {"len", "leonard"},      {"lenny", "leonard"},    {"phil", "philip"},       {"greg", "gregory"},
+    {"ken", "kenneth"},      {"kenny", "kenneth"},    {"doug", "douglas"},      {"liz", "elizabeth"},
+    {"lizzie", "elizabeth"}, {"beth", "elizabeth"},   {"betty", "elizabeth"},   {"bess", "elizabeth"},
+    {"kate", "katherine"},   {"kate", "catherine"},   {"katie", "katherine"},   {"kathy", "catherine"},
+    {"maggie", "margaret"},  {"meg", "margaret"},     {"peggy", "margaret"},    {"sue", "susan"},
+    {"jenny", "jennifer"},   {"flo", "florence"},     {"vicky", "victoria"},    {"becky", "rebecca"},
+    {"debbie", "deborah"},   {"mandy", "amanda"},     {"sally", "sarah"},       {"abby", "abigail"},
+    {"dolly", "dorothy"},    {"molly", "mary"},       {"polly", "mary"},        {"nell", "helen"},
+    {"ellie", "eleanor"},    {"fanny", "frances"},    {"frank", "francis"},     {"frankie", "francis"},
+    {"gus", "augustus"},     {"archie", "archibald"}, {"reg", "reginald"},      {"reggie", "reginald"},
+    {"wally", "walter"},     {"walt", "walter"},      {"terry", "terence"},     {"vince", "vincent"},
+    {"ray", "raymond"},      {"stan", "stanley"},     {"jeff", "jeffrey"},      {"geoff", "geoffrey"},
+    {"tim", "timothy"},      {"ollie", "oliver"},     {"sid", "sidney"},        {"alf", "alfred"},
+    {"alfie", "alfred"},     {"nat", "nathaniel"},    {"cliff", "clifford"},    {"monty", "montgomery"},
+};
+
 bool IsInList(const std::string& szWord, const char* const* pList, size_t nList)
 {
     return std::any_of(pList, pList + nList, [&](const char* sz) { return szWord == sz; });
@@ -64,19 +111,36 @@ bool IsInList(const std::string& szWord, const char* const* pList, size_t nList)
 
 std::vector<std::string> SplitIntoWords(const std::string& szUtf8)
 {
+    std::vector<std::string> words;
+    for (TextWord& word : SplitIntoTextWords(szUtf8))
+        words.push_back(std::move(word.szWord));
+    return words;
+}
+
+std::vector<TextWord> SplitIntoTextWords(const std::string& szUtf8)
+{
     // Text that does not convert has been reported already; its ASCII words
     // still count.
     std::string sz1252;
     if (ConvertUtf8To1252(szUtf8, &sz1252, nullptr) != TEXT_OK)
         sz1252 = szUtf8;
-    std::vector<std::string> words;
+    std::vector<TextWord> words;
     std::string szWord;
+    bool bCapital = false, bAfterHyphen = false;
+    auto EndWord = [&](size_t nAt) {
+        words.push_back({szWord, bCapital, bAfterHyphen});
+        szWord.clear();
+        bAfterHyphen = nAt < sz1252.size() && sz1252[nAt] == '-';
+    };
     for (size_t i = 0; i < sz1252.size(); ++i) {
         unsigned char b = static_cast<unsigned char>(sz1252[i]);
         auto IsDigit = [](char c) { return c >= '0' && c <= '9'; };
         bool bInNumber = !szWord.empty() && IsDigit(szWord.back()) && i + 1 < sz1252.size() && IsDigit(sz1252[i + 1]);
         if (bInNumber && b == ',')
             continue;  // "10,000" is one number, and the same as "10000"
+        bool bUpper = (b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE) || b == 0x8A || b == 0x8C || b == 0x8E;
+        if (szWord.empty())
+            bCapital = bUpper;
         if ((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (bInNumber && b == '.')) {
             szWord.push_back(static_cast<char>(b));
         } else if (b >= 'A' && b <= 'Z') {
@@ -84,12 +148,13 @@ std::vector<std::string> SplitIntoWords(const std::string& szUtf8)
         } else if (b >= 0x80 && FOLDED_LETTERS[b - 0x80]) {
             szWord += FOLDED_LETTERS[b - 0x80];
         } else if (!szWord.empty()) {
-            words.push_back(szWord);
-            szWord.clear();
+            EndWord(i);
+        } else {
+            bAfterHyphen = false;
         }
     }
     if (!szWord.empty())
-        words.push_back(szWord);
+        EndWord(sz1252.size());
     return words;
 }
 
@@ -125,4 +190,23 @@ std::string StemWord(const std::string& szWord)
 bool IsSameWord(const std::string& szA, const std::string& szB)
 {
     return szA == szB || StemWord(szA) == StemWord(szB);
+}
+
+bool IsSameStem(const std::string& szA, const std::string& szB)
+{
+    if (IsSameWord(szA, szB))
+        return true;
+    if (szA.size() < STEM_LETTERS || szB.size() < STEM_LETTERS ||
+        szA.compare(0, STEM_LETTERS, szB, 0, STEM_LETTERS) != 0)
+        return false;
+    std::string szStem = szA.substr(0, STEM_LETTERS);
+    return !IsInList(szStem, UNDISTINCTIVE_STEMS, std::size(UNDISTINCTIVE_STEMS)) && !IsCommonWord(szStem) &&
+           !IsNumberOrColourWord(szStem);
+}
+
+bool IsShortFormOfName(const std::string& szA, const std::string& szB)
+{
+    return std::any_of(std::begin(SHORT_NAMES), std::end(SHORT_NAMES), [&](const ShortName& name) {
+        return (szA == name.szShort && szB == name.szFull) || (szB == name.szShort && szA == name.szFull);
+    });
 }

@@ -72,7 +72,6 @@ bool ParseWhole(const char* szText, long lLow, long lHigh, long* pValue)
     return true;
 }
 
-
 // The credit service, answered in-process: stakes come from a credit that
 // never runs out, prizes go to the bank, and every prize asked for is
 // counted.
