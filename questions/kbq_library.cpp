@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "questions/kbq_file.h"
+#include "questions/question_deal_state.h"
 #include "records/event_log.h"
 
 namespace {
@@ -18,22 +19,32 @@ const size_t QUESTION_BUFFER_SIZE = KBQ_QUESTION_MAX + 1;
 const size_t ANSWER_BUFFER_SIZE = KBQ_ANSWER_MAX + 1;
 
 // One file's place in its deal. The count and checksum tell when the file
-// was replaced while the machine runs, which starts a fresh deal.
+// was replaced, which starts a fresh deal; the seed and the question dealt
+// before the order began make the order again after a restart.
 struct DealState
 {
     uint32_t lChecksum = 0;
     size_t nQuestions = 0;
+    uint32_t lSeed = 0;
+    int64_t lOpenedAfter = -1;
     std::vector<uint32_t> listOrder;
     size_t nNext = 0;
     int64_t lLastDealt = -1;
     bool bFailureLogged = false;
+    bool bLookedForSaved = false;
 };
 
 std::map<std::string, DealState> mapDeals;
 std::mt19937 mtDealRandom;
 bool bDealSeeded = false;
 
-uint32_t DrawBelow(uint32_t n)
+// The state file the deals are kept in (empty: kept in memory only), and
+// what it holds for each file, dealt this run or not.
+std::string szDealStatePath;
+std::map<std::string, SavedDeal> mapSaved;
+bool bDealWriteFailureLogged = false;
+
+uint32_t DrawSeed()
 {
     if (!bDealSeeded) {
         struct tm now;
@@ -42,26 +53,65 @@ uint32_t DrawBelow(uint32_t n)
         mtDealRandom.seed(static_cast<uint32_t>(lNs ^ (lNs >> 32)) ^ static_cast<uint32_t>(mktime(&now)));
         bDealSeeded = true;
     }
-    return std::uniform_int_distribution<uint32_t>(0, n - 1)(mtDealRandom);
+    return static_cast<uint32_t>(mtDealRandom());
 }
 
-// A new shuffled order; the question dealt last never opens it, so no
-// question comes twice in a row across a reshuffle.
+// A new shuffled order, which the question dealt last never opens.
 void Reshuffle(DealState* pDeal)
 {
-    size_t n = pDeal->nQuestions;
-    pDeal->listOrder.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        pDeal->listOrder[i] = static_cast<uint32_t>(i);
-    for (size_t i = n; i > 1; --i)
-        std::swap(pDeal->listOrder[i - 1], pDeal->listOrder[DrawBelow(static_cast<uint32_t>(i))]);
-    if (n > 1 && pDeal->listOrder[0] == pDeal->lLastDealt)
-        std::swap(pDeal->listOrder[0], pDeal->listOrder[1 + DrawBelow(static_cast<uint32_t>(n - 1))]);
+    pDeal->lSeed = DrawSeed();
+    pDeal->lOpenedAfter = pDeal->lLastDealt;
+    pDeal->listOrder = MakeDealOrder(static_cast<uint32_t>(pDeal->nQuestions), pDeal->lSeed, pDeal->lOpenedAfter);
     pDeal->nNext = 0;
 }
 
-uint32_t DealNext(DealState* pDeal, const KbqFile& file)
+// Takes up the deal the state file kept for this file, when it was dealt
+// from the same file; a file whose contents changed starts afresh.
+void TakeUpSavedDeal(const std::string& szPath, const KbqFile& file, DealState* pDeal)
 {
+    pDeal->bLookedForSaved = true;
+    auto it = mapSaved.find(szPath);
+    if (it == mapSaved.end())
+        return;
+    const SavedDeal& saved = it->second;
+    if (saved.lChecksum != file.lChecksum || saved.nQuestions != file.listQuestions.size())
+        return;
+    pDeal->lChecksum = saved.lChecksum;
+    pDeal->nQuestions = saved.nQuestions;
+    pDeal->lSeed = saved.lSeed;
+    pDeal->lOpenedAfter = saved.lOpenedAfter;
+    pDeal->listOrder = MakeDealOrder(saved.nQuestions, saved.lSeed, saved.lOpenedAfter);
+    pDeal->nNext = saved.nDealt;
+    pDeal->lLastDealt = saved.nDealt > 0 ? pDeal->listOrder[saved.nDealt - 1] : saved.lOpenedAfter;
+}
+
+// Rewrites the state file with every file's place, so that a power cut at
+// any moment leaves either the old state or the new.
+void SaveDeal(const std::string& szPath, const DealState& deal)
+{
+    if (szDealStatePath.empty())
+        return;
+    mapSaved[szPath] = SavedDeal{szPath,     deal.lChecksum,    static_cast<uint32_t>(deal.nQuestions),
+                                 deal.lSeed, deal.lOpenedAfter, static_cast<uint32_t>(deal.nNext)};
+    std::vector<SavedDeal> deals;
+    for (const auto& [szName, saved] : mapSaved)
+        deals.push_back(saved);
+    std::string szText = EncodeSavedDeals(deals);
+    size_t nSlash = szDealStatePath.find_last_of("/\\");
+    if (nSlash != std::string::npos)
+        MakeDirectory(szDealStatePath.substr(0, nSlash).c_str());
+    std::string szProblem;
+    if (!ReplaceFileAtomically(szDealStatePath.c_str(), szText.data(), szText.size(), 0664, &szProblem) &&
+        !bDealWriteFailureLogged) {
+        bDealWriteFailureLogged = true;
+        LogLine("question deals cannot be kept in %s: %s\n", szDealStatePath.c_str(), szProblem.c_str());
+    }
+}
+
+uint32_t DealNext(const std::string& szPath, DealState* pDeal, const KbqFile& file)
+{
+    if (!pDeal->bLookedForSaved)
+        TakeUpSavedDeal(szPath, file, pDeal);
     if (pDeal->nQuestions != file.listQuestions.size() || pDeal->lChecksum != file.lChecksum) {
         pDeal->nQuestions = file.listQuestions.size();
         pDeal->lChecksum = file.lChecksum;
@@ -72,6 +122,7 @@ uint32_t DealNext(DealState* pDeal, const KbqFile& file)
         Reshuffle(pDeal);
     uint32_t lIndex = pDeal->listOrder[pDeal->nNext++];
     pDeal->lLastDealt = lIndex;
+    SaveDeal(szPath, *pDeal);
     return lIndex;
 }
 
@@ -116,7 +167,7 @@ int32_t ExtractFromFile(const char* szPath, int nAnswers, char* szQuestion, char
                                   : "holds three answers per question, four expected");
         return -1;
     }
-    const KbqQuestion& q = file.listQuestions[DealNext(&deal, file)];
+    const KbqQuestion& q = file.listQuestions[DealNext(szPath, &deal, file)];
     CopyText(szQuestion, QUESTION_BUFFER_SIZE, q.szQuestion);
     for (int a = 0; a < nAnswers; ++a)
         CopyText(pAnswers[a], ANSWER_BUFFER_SIZE, q.szAnswer[a]);
@@ -141,6 +192,29 @@ int32_t KBExtract4Question(const char* szPath, char* szQuestion, char* szAnswer1
 void SeedQuestionDealing(uint32_t lSeed)
 {
     mapDeals.clear();
+    mapSaved.clear();
+    szDealStatePath.clear();
+    bDealWriteFailureLogged = false;
     mtDealRandom.seed(lSeed);
     bDealSeeded = true;
+}
+
+void KeepQuestionDealsIn(const char* szStatePath)
+{
+    szDealStatePath = szStatePath ? szStatePath : "";
+    mapSaved.clear();
+    bDealWriteFailureLogged = false;
+    std::vector<uint8_t> data;
+    if (szDealStatePath.empty() || !FileExists(szDealStatePath.c_str()))
+        return;
+    std::vector<SavedDeal> deals;
+    std::string szWhy = "unreadable";
+    if (!ReadWholeFile(szDealStatePath.c_str(), &data) ||
+        !DecodeSavedDeals(std::string(data.begin(), data.end()), &deals, &szWhy)) {
+        LogLine("question deal state %s ignored, every deal starts afresh: %s\n", szDealStatePath.c_str(),
+                szWhy.c_str());
+        return;
+    }
+    for (SavedDeal& deal : deals)
+        mapSaved[deal.szPath] = std::move(deal);
 }

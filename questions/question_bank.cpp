@@ -5,6 +5,7 @@
 
 #include "core/random.h"
 #include "questions/kbq_library.h"
+#include "questions/question_deal_state.h"
 #include "questions/question_files.h"
 
 char szQuestion[KBQ_QUESTION_MAX + 1];
@@ -51,6 +52,11 @@ bool InitQuestionBank()
 {
     memcpy(szPreviousQuestion, szQuestion, sizeof szQuestion);
     return true;
+}
+
+void KeepQuestionDeals()
+{
+    KeepQuestionDealsIn(QUESTION_DEAL_PATH);
 }
 
 void FetchQuestion(uint8_t bDifficulty, uint8_t bCategory)

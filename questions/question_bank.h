@@ -14,6 +14,9 @@ extern int32_t lCorrectAnswer;
 
 // The start-up step: copies szQuestion into szPreviousQuestion; always true.
 bool InitQuestionBank();
+// The machine's start-up: each file's deal goes on where the last run left
+// it, kept in the deal state file beside the record file.
+void KeepQuestionDeals();
 void FetchQuestion(uint8_t bDifficulty, uint8_t bCategory);
 void ExtractQuestion(uint8_t bCategory, uint8_t bDifficulty);
 const char* GetQuestionText();

@@ -163,6 +163,7 @@ int RunMachine()
 
     ReadRecordFile();
     InitQuestionBank();
+    KeepQuestionDeals();
     if (!InitSound()) {
         ReleaseSurfaces();
         ReleaseDisplay();

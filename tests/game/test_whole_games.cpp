@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "credit/payout.h"
 #include "game/game_session.h"
 #include "game/win_plan.h"
 #include "platform/audio_test_seam.h"
+#include "platform/files.h"
 #include "platform/test_seam.h"
+#include "questions/kbq_library.h"
 #include "records/meters.h"
 #include "records/record_file.h"
 #include "shell/buttons.h"
@@ -39,13 +43,11 @@ int Count(const std::vector<std::string>& requests, const std::string& name)
     return static_cast<int>(std::count(requests.begin(), requests.end(), name));
 }
 
-// Plays one game from a machine whose record file puts it at fBalance.
-GameRecord PlayWholeGame(float fBalance, ScriptedPlayer::Strategy fnStrategy)
+// Runs the machine in the working folder for one game, from a record file
+// that puts it at fBalance.
+GameRecord RunMachineForOneGame(float fBalance, ScriptedPlayer::Strategy fnStrategy)
 {
     GameRecord record{};
-    RuntimeSandbox sandbox;
-    EXPECT_TRUE(sandbox.HasRuntimeTree()) << "build the runtime tree first";
-    WriteTaggedQuestionTree();
     memset(lMeters, 0, sizeof lMeters);
     fPayoutBalance[0] = fBalance;
     fPayoutBalance[1] = 0.0f;
@@ -100,6 +102,15 @@ GameRecord PlayWholeGame(float fBalance, ScriptedPlayer::Strategy fnStrategy)
     EXPECT_EQ(1, Count(record.requests, "CUSE,50"));
     EXPECT_EQ(1, record.lMeters[METER_GAMES_PAID]);
     return record;
+}
+
+// Plays one game in a runtime tree of its own.
+GameRecord PlayWholeGame(float fBalance, ScriptedPlayer::Strategy fnStrategy)
+{
+    RuntimeSandbox sandbox;
+    EXPECT_TRUE(sandbox.HasRuntimeTree()) << "build the runtime tree first";
+    WriteTaggedQuestionTree();
+    return RunMachineForOneGame(fBalance, fnStrategy);
 }
 
 // Right answers until the round given, wrong ones from there on (never
@@ -207,6 +218,42 @@ TEST(WholeGame, AMarkerRungIsNeverPaidShownOrMetered)
     EXPECT_EQ(1, game.lMeters[METER_STRAIN_LOST]);
     EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](int32_t l) { return l == 0; }));
     EXPECT_FLOAT_EQ(game.fBalanceBefore, game.fBalanceAfter);
+}
+
+TEST(WholeGame, EveryFilesDealGoesOnAcrossTwoMachineRuns)
+{
+    // Two processes of the machine, one game each, in one runtime tree: the
+    // second goes on with each file's deal where the first left it. With
+    // two questions a file, the questions of every file alternate across
+    // both runs; a fresh deal at the second start would repeat the last
+    // one of a file half the time.
+    RuntimeSandbox sandbox;
+    ASSERT_TRUE(sandbox.HasRuntimeTree()) << "build the runtime tree first";
+    WriteTaggedQuestionTree();
+    std::map<std::pair<int, int>, std::vector<std::string>> asked;  // (difficulty, category) -> questions
+    std::map<std::pair<int, int>, int> runsAsking;
+    for (int nRun = 0; nRun < 2; ++nRun) {
+        // What a new process holds of the deals: nothing.
+        SeedQuestionDealing(static_cast<uint32_t>(nRun + 11));
+        GameRecord game = RunMachineForOneGame(500.0f, RightUntilRound(99));
+        EXPECT_EQ(STATE_WON, GetGameState());
+        std::set<std::pair<int, int>> files;
+        for (const AnswerWait& wait : game.waits) {
+            std::pair<int, int> file(DifficultyOf(wait.szQuestion), CategoryOf(wait.szQuestion));
+            asked[file].push_back(wait.szQuestion);
+            files.insert(file);
+        }
+        for (const auto& file : files)
+            ++runsAsking[file];
+    }
+    EXPECT_TRUE(FileExists("data/questions.deal"));
+    int nAskedInBoth = 0;
+    for (const auto& [file, questions] : asked) {
+        nAskedInBoth += runsAsking[file] == 2;
+        for (size_t i = 1; i < questions.size(); ++i)
+            EXPECT_NE(questions[i], questions[i - 1]) << "d" << file.first << " c" << file.second << ", ask " << i;
+    }
+    EXPECT_GE(nAskedInBoth, 6) << "too few files asked in both runs to tell";
 }
 
 }  // namespace

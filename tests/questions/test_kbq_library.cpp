@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "questions/kbq_file.h"
 #include "questions/kbq_library.h"
+#include "questions/question_deal_state.h"
 #include "records/event_log.h"
 #include "tests/questions/question_fixture.h"
 #include "tests/support/temp_directory.h"
@@ -187,5 +190,136 @@ TEST_F(KbqLibraryTest, UnusableFilesLeaveTheBuffersAndAreLoggedOnce)
         EXPECT_EQ(szLog.find(std::string(c.szPath) + " cannot be used", nFirst + 1), std::string::npos) << c.szPath;
         size_t nLineEnd = szLog.find('\n', nFirst);
         EXPECT_NE(szLog.substr(nFirst, nLineEnd - nFirst).find(c.szReason), std::string::npos) << c.szPath;
+    }
+}
+
+namespace {
+
+const char STATE_PATH[] = "data\\questions.deal";
+
+// What a new process does: nothing of the deals in memory, then the state
+// file read again.
+void Restart(uint32_t lSeed)
+{
+    SeedQuestionDealing(lSeed);
+    KeepQuestionDealsIn(STATE_PATH);
+}
+
+// True when every run of n deals from the start is n different questions
+// and none follows itself.
+bool DealsEachOnceInTurn(const std::vector<int>& dealt, size_t n)
+{
+    for (size_t i = 0; i < dealt.size(); i += n) {
+        std::set<int> round(dealt.begin() + i, dealt.begin() + std::min(dealt.size(), i + n));
+        if (round.size() != std::min(n, dealt.size() - i))
+            return false;
+    }
+    for (size_t i = 1; i < dealt.size(); ++i)
+        if (dealt[i] == dealt[i - 1])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(KbqLibraryTest, TheDealGoesOnWhereItWasAfterRestarts)
+{
+    const int N = 7;
+    WriteQuestionFile("Questions/0/sport.kbq", MakeQuestionSet(N, 3, "s"));
+    WriteQuestionFile("Questions/4/sport.kbq", MakeQuestionSet(3, 4, "f"));
+    for (uint32_t lSeed = 1; lSeed <= 20; ++lSeed) {
+        std::filesystem::remove_all("data");
+        // A restart after every few questions, the last one in the middle
+        // of a reshuffle; the four-answer file is dealt in one run only.
+        std::vector<int> dealt;
+        Restart(lSeed);
+        std::vector<int> four = Deal("Questions/4/sport.kbq", 4, 2);
+        for (int nRun : {3, 1, 6, 4, 7, 2}) {
+            std::vector<int> more = Deal("Questions/0/sport.kbq", 3, nRun);
+            dealt.insert(dealt.end(), more.begin(), more.end());
+            Restart(lSeed * 100 + static_cast<uint32_t>(dealt.size()));
+        }
+        EXPECT_TRUE(DealsEachOnceInTurn(dealt, N)) << "seed " << lSeed;
+        // A file not dealt for several runs keeps its place too.
+        four.push_back(Deal("Questions/4/sport.kbq", 4, 1)[0]);
+        EXPECT_EQ(std::set<int>(four.begin(), four.end()).size(), 3u) << "seed " << lSeed;
+        // The state file names both files.
+        std::string szState = ReadText("data/questions.deal");
+        EXPECT_NE(szState.find(" Questions/0/sport.kbq\n"), std::string::npos) << szState;
+        EXPECT_NE(szState.find(" Questions/4/sport.kbq\n"), std::string::npos) << szState;
+    }
+}
+
+TEST_F(KbqLibraryTest, ANewBankStartsANewDealAndABadStateFileIsIgnoredAndLogged)
+{
+    ASSERT_EQ(CreateLogDirs(), 0);
+    ASSERT_EQ(OpenLog(), 0);
+    const int N = 7;
+    const char* const BANK = "Questions/1/popMusic.kbq";
+    // A good state file: six of the seven questions of "old" dealt.
+    auto DealSixOfOld = [&] {
+        std::filesystem::remove_all("data");
+        WriteQuestionFile(BANK, MakeQuestionSet(N, 3, "old"));
+        Restart(5);
+        Deal(BANK, 3, N - 1);
+        return ReadText("data/questions.deal");
+    };
+    std::string szGood = DealSixOfOld();
+    std::vector<SavedDeal> saved;
+    std::string szWhy;
+    ASSERT_TRUE(DecodeSavedDeals(szGood, &saved, &szWhy)) << szWhy;
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].szPath, BANK);
+    EXPECT_EQ(saved[0].nDealt, static_cast<uint32_t>(N - 1));
+    auto Altered = [&](const std::function<void(SavedDeal*)>& fnAlter) {
+        std::vector<SavedDeal> deals = saved;
+        fnAlter(&deals[0]);
+        return EncodeSavedDeals(deals);
+    };
+    struct Case
+    {
+        const char* szName;
+        std::string szState;   // written over the good one
+        bool bNewBank;         // the question file replaced by one of the same size
+        const char* szLogged;  // why the state was ignored; null: not logged
+    };
+    std::string szFlipped = szGood;
+    szFlipped[szFlipped.find(" 6 ")] = '\t';
+    const Case cases[] = {
+        {"a new bank", szGood, true, nullptr},
+        {"foreign", "Some other program's settings\n", false, "not a question deal file"},
+        {"empty", "", false, "not a question deal file"},
+        {"cut short", szGood.substr(0, szGood.size() - 12), false, "cut short"},
+        {"altered", szFlipped, false, "checksum does not match"},
+        {"dealt past the end", Altered([](SavedDeal* p) { p->nDealt = N + 1; }), false, "a line that cannot be"},
+        {"opened after a question past the end", Altered([](SavedDeal* p) { p->lOpenedAfter = N; }), false,
+         "a line that cannot be"},
+    };
+    for (const Case& c : cases) {
+        DealSixOfOld();
+        WriteText("data/questions.deal", c.szState);
+        if (c.bNewBank)
+            WriteQuestionFile(BANK, MakeQuestionSet(N, 3, "new"));
+        Restart(9);
+        // A fresh deal: all seven before any repeats (the kept one would
+        // give the seventh, then start again).
+        std::vector<int> dealt = Deal(BANK, 3, N);
+        EXPECT_EQ(std::set<int>(dealt.begin(), dealt.end()).size(), static_cast<size_t>(N)) << c.szName;
+        // And the state file is good again.
+        std::vector<SavedDeal> now;
+        EXPECT_TRUE(DecodeSavedDeals(ReadText("data/questions.deal"), &now, &szWhy)) << c.szName << ": " << szWhy;
+    }
+    CloseLog();
+    std::string szLog = ReadText("~system/logs/Ledgewyn.txt");
+    size_t nIgnored = 0;
+    for (size_t n = szLog.find("ignored"); n != std::string::npos; n = szLog.find("ignored", n + 1))
+        ++nIgnored;
+    EXPECT_EQ(nIgnored, std::size(cases) - 1) << szLog;
+    for (const Case& c : cases) {
+        if (c.szLogged)
+            EXPECT_NE(szLog.find(std::string("data\\questions.deal ignored, every deal starts afresh: ") + c.szLogged),
+                      std::string::npos)
+                << c.szName << "\n"
+                << szLog;
     }
 }
