@@ -204,13 +204,26 @@ void KeepQuestionDealsIn(const char* szStatePath)
     szDealStatePath = szStatePath ? szStatePath : "";
     mapSaved.clear();
     bDealWriteFailureLogged = false;
-    std::vector<uint8_t> data;
-    if (szDealStatePath.empty() || !FileExists(szDealStatePath.c_str()))
+    if (szDealStatePath.empty())
         return;
+    // Never blocked on whatever else may stand there, nor made to read a
+    // file of any size.
+    PathKind kind = PATH_MISSING;
+    long long lSize = 0;
+    FILE* f = OpenRegularFile(szDealStatePath.c_str(), &kind, &lSize);
+    if (!f && kind == PATH_MISSING)
+        return;  // the first start
+    std::string szText, szWhy = kind == PATH_OTHER ? "not a regular file" : "unreadable";
+    if (f && lSize >= 0 && static_cast<unsigned long long>(lSize) <= QUESTION_DEAL_FILE_MOST) {
+        szText.resize(static_cast<size_t>(lSize));
+        szWhy = fread(szText.data(), 1, szText.size(), f) == szText.size() ? "" : "unreadable";
+    } else if (f) {
+        szWhy = "far too large to be one";
+    }
+    if (f)
+        fclose(f);
     std::vector<SavedDeal> deals;
-    std::string szWhy = "unreadable";
-    if (!ReadWholeFile(szDealStatePath.c_str(), &data) ||
-        !DecodeSavedDeals(std::string(data.begin(), data.end()), &deals, &szWhy)) {
+    if (!szWhy.empty() || !DecodeSavedDeals(szText, &deals, &szWhy)) {
         LogLine("question deal state %s ignored, every deal starts afresh: %s\n", szDealStatePath.c_str(),
                 szWhy.c_str());
         return;

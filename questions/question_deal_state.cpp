@@ -14,8 +14,6 @@ namespace {
 
 const char DEAL_HEADING[] = "Taproom Quizzer question deals 1\n";
 const char DEAL_END[] = "end ";
-// Far more than forty files and their paths: anything larger is not ours.
-const size_t DEAL_FILE_MOST = 1 << 20;
 
 // A draw below n from the generator's own output, by rejection, so that
 // the order does not hang on a library's distribution.
@@ -89,7 +87,7 @@ std::string EncodeSavedDeals(const std::vector<SavedDeal>& deals)
 
 bool DecodeSavedDeals(const std::string& szText, std::vector<SavedDeal>* pDeals, std::string* pszWhy)
 {
-    if (szText.size() > DEAL_FILE_MOST || szText.compare(0, sizeof DEAL_HEADING - 1, DEAL_HEADING) != 0) {
+    if (szText.size() > QUESTION_DEAL_FILE_MOST || szText.compare(0, sizeof DEAL_HEADING - 1, DEAL_HEADING) != 0) {
         *pszWhy = "not a question deal file";
         return false;
     }

@@ -18,6 +18,8 @@
 
 // Beside the record file ("data\quillmoor.rec").
 const char* const QUESTION_DEAL_PATH = "data\\questions.deal";
+// Far more than the forty files need: a larger file is not one.
+const size_t QUESTION_DEAL_FILE_MOST = 1 << 20;
 
 struct SavedDeal
 {

@@ -309,12 +309,24 @@ TEST_F(KbqLibraryTest, ANewBankStartsANewDealAndABadStateFileIsIgnoredAndLogged)
         std::vector<SavedDeal> now;
         EXPECT_TRUE(DecodeSavedDeals(ReadText("data/questions.deal"), &now, &szWhy)) << c.szName << ": " << szWhy;
     }
+    // A folder where the state file belongs: neither read nor written, the
+    // failed write logged once, and the questions dealt all the same.
+    std::filesystem::remove_all("data");
+    std::filesystem::create_directories("data/questions.deal");
+    Restart(3);
+    std::vector<int> dealt = Deal(BANK, 3, N);
+    EXPECT_EQ(std::set<int>(dealt.begin(), dealt.end()).size(), static_cast<size_t>(N));
     CloseLog();
     std::string szLog = ReadText("~system/logs/Ledgewyn.txt");
+    EXPECT_NE(szLog.find("questions.deal ignored, every deal starts afresh: not a regular file"), std::string::npos)
+        << szLog;
+    size_t nWriteFailed = szLog.find("question deals cannot be kept in data\\questions.deal: ");
+    EXPECT_NE(nWriteFailed, std::string::npos) << szLog;
+    EXPECT_EQ(szLog.find("question deals cannot be kept", nWriteFailed + 1), std::string::npos) << szLog;
     size_t nIgnored = 0;
     for (size_t n = szLog.find("ignored"); n != std::string::npos; n = szLog.find("ignored", n + 1))
         ++nIgnored;
-    EXPECT_EQ(nIgnored, std::size(cases) - 1) << szLog;
+    EXPECT_EQ(nIgnored, std::size(cases)) << szLog;  // the folder's too
     for (const Case& c : cases) {
         if (c.szLogged)
             EXPECT_NE(szLog.find(std::string("data\\questions.deal ignored, every deal starts afresh: ") + c.szLogged),

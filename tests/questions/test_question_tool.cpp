@@ -255,14 +255,18 @@ TEST_F(QuestionToolTest, LintWarnsOfAnswersGivenAwayUnlessMarked)
           {"1/sport.txt",
            "Which darts player is known as Mighty Mike?\tMichael van Gerwen\tPhil Taylor\tGary Anderson\n"
            "Which club are known as the Hammers?\tWest Ham United\tMillwall\tCharlton Athletic\n"
-           "Which sprinter was known as Flo-Jo?\tFlorence Griffith Joyner\tMarion Jones\tMerlene Ottey\n"}},
+           "Which sprinter was known as Flo-Jo?\tFlorence Griffith Joyner\tMarion Jones\tMerlene Ottey\n"
+           "Which club are known as Spurs?\tTottenham Hotspur\tArsenal\tChelsea\n"
+           "Who was born Robert Zimmerman?\tBob Dylan\tLou Reed\tPaul Simon\n"}},
          {"4/peopleAndPlaces.txt:1: warning: the question holds \"kenya\", of one stem with \"kenyatta\" of its answer "
           "\"Jomo Kenyatta\" (answer-in-question)",
           "0/scienceAndNature.txt:1: warning: the question holds \"night\", of one stem with \"nightingale\"",
           "0/scienceAndNature.txt:2: warning: the question holds \"melba\" of its answer",
           "1/sport.txt:1: warning: the question holds \"mike\", a short form of \"michael\"",
           "1/sport.txt:2: warning: the question holds \"hammers\", which begins with \"ham\"",
-          "1/sport.txt:3: warning: the question holds \"flo-jo\", made of \"florence\" and \"joyner\""}},
+          "1/sport.txt:3: warning: the question holds \"flo-jo\", made of \"florence\" and \"joyner\"",
+          "1/sport.txt:4: warning: the question holds \"spurs\", the end of \"hotspur\"",
+          "1/sport.txt:5: warning: the question holds \"robert\", a short form of \"bob\""}},
         {"no give-away in a stem many words share, a common word or a word in lower case",
          {{"2/generalKnowledge.txt",
            "Which international police body has its seat in Lyon?\tInterpol\tEuropol\tThe FBI\n"
