@@ -26,9 +26,9 @@ grep -q '^speed: .*3 processes at once)$' "$OUT/fleet" || fail "speed line: $(ta
 # machine those of a single run with its seed and balance.
 [ "$(wc -l <"$OUT/fleet.csv")" -eq 4 ] || fail "CSV: $(cat "$OUT/fleet.csv")"
 row=2
-for spec in 7:101 8:100 9:100; do
-  seed=${spec%:*}
-  games=${spec#*:}
+for entry in 7:101 8:100 9:100; do
+  seed=${entry%:*}
+  games=${entry#*:}
   line=$(sed -n "${row}p" "$OUT/fleet.csv")
   alone=$("$SIM" --games "$games" --skill weak --seed "$seed" --balance -3000 --machines 1 |
     sed -n 's/^payout [0-9.]*%: prizes \([0-9.]*\) of.*/\1/p')
