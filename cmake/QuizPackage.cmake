@@ -37,6 +37,9 @@ file(GLOB quiz_units ${QUIZ_PACKAGING}/systemd/*)
 install(FILES ${quiz_units} DESTINATION lib/systemd/system)
 install(FILES ${QUIZ_PACKAGING}/journald.conf DESTINATION lib/systemd/journald.conf.d RENAME ${QUIZ_PACKAGE_NAME}.conf)
 install(FILES ${QUIZ_PACKAGING}/pam-kiosk DESTINATION /etc/pam.d RENAME ${QUIZ_PACKAGE_NAME})
+# The fleet's Prometheus recording and alerting rules, for the operator's
+# server to load.
+install(FILES ${QUIZ_PACKAGING}/prometheus/taproom-quizzer.rules.yml DESTINATION share/${QUIZ_PACKAGE_NAME}/prometheus)
 
 # Manual pages and the changelog, compressed as Debian wants them.
 find_program(QUIZ_GZIP gzip REQUIRED)

@@ -93,6 +93,8 @@ bool StartGame()
         return false;
     }
     AddToPayoutBalance(0, static_cast<float>(-(wStake * PAYOUT_PERCENT) / 100.0));
+    // Nothing of an earlier game stays on account.
+    TakeProvisionalPrizes();
     IncrementMeter(METER_GAMES_PAID);
     // The raw read: a failed one (65535) counts with the large banks.
     uint16_t wBank = GetBank();
@@ -125,14 +127,21 @@ void PayPrize(int16_t wAmount)
 
 void SettleGame(int32_t lPrize)
 {
-    if (lPrize == 0)
+    // The rungs booked on account during the game make way for its prize,
+    // so that a prize is in the balance once and a game that ends with
+    // nothing leaves nothing there.
+    int32_t lOnAccount = TakeProvisionalPrizes();
+    if (lPrize == 0) {
+        if (lOnAccount != 0)
+            AddToPayoutBalance(0, static_cast<float>(-lOnAccount));
         return;
+    }
     int16_t wPrize = static_cast<int16_t>(lPrize);
     // The band before this prize is counted.
     AddToMeter(static_cast<int16_t>(GetPayoutBand() + METER_PRIZE_BY_BAND), wPrize);
     AddToMeter(METER_PRIZE_TOTAL, wPrize);
     IncrementMeter(METER_GAMES_WON);
-    AddToPayoutBalance(0, static_cast<float>(lPrize));
+    AddToPayoutBalance(0, static_cast<float>(lPrize - lOnAccount));
     for (const PrizeMeter& entry : PRIZE_METERS) {
         if (entry.lPrize == lPrize) {
             IncrementMeter(entry.wMeter);

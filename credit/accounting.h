@@ -13,5 +13,5 @@ bool CanAffordGame();
 bool StartGame();
 void PayPrize(int16_t wAmount);
 // After every game: books the prize won (0 for a lost game) in the meters
-// and the payout balance.
+// and the payout balance, in place of the rungs booked on account.
 void SettleGame(int32_t lPrize);

@@ -16,6 +16,9 @@ namespace {
 // One game in three is played a band more generously.
 const int32_t GENEROUS_STEP_PERCENT = 33;
 
+// The rungs of the game under way booked on account, in pence.
+int32_t lProvisionalPrizes = 0;
+
 bool IsBalanceIndex(int nIndex)
 {
     return nIndex == 0 || nIndex == 1;
@@ -32,6 +35,19 @@ void AddToPayoutBalance(int nIndex, float fAmount)
 void AddToPayoutBalance(int nIndex, int16_t wAmount)
 {
     AddToPayoutBalance(nIndex, static_cast<float>(wAmount));
+}
+
+void BookProvisionalPrize(int16_t wAmount)
+{
+    AddToPayoutBalance(0, wAmount);
+    lProvisionalPrizes += wAmount;
+}
+
+int32_t TakeProvisionalPrizes()
+{
+    int32_t lBooked = lProvisionalPrizes;
+    lProvisionalPrizes = 0;
+    return lBooked;
 }
 
 float GetPayoutBalance(int nIndex)

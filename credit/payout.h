@@ -21,6 +21,12 @@ const int LEVEL_SLOT_PASSES = 5;
 
 void AddToPayoutBalance(int nIndex, float fAmount);
 void AddToPayoutBalance(int nIndex, int16_t wAmount);
+// A rung reached in Take the strain goes into the live balance at once, so
+// that the band follows the stage, but only on account: the game's prize is
+// booked when it is settled, less what its rungs have already put in.
+void BookProvisionalPrize(int16_t wAmount);
+// What the game's rungs have put in on account since the last call.
+int32_t TakeProvisionalPrizes();
 float GetPayoutBalance(int nIndex);
 // The band 0..6 a balance falls in (not-a-number falls in band 0).
 int GetPayoutBandOf(float fBalance);

@@ -128,7 +128,7 @@ void TakeTheStrain()
                 int32_t lRungValue = GameSession.Prizes[GameSession.lRound - 1];
                 // A marker is no money: the box keeps the amount reached.
                 if (IsAmount(lRungValue)) {
-                    AddToPayoutBalance(0, static_cast<int16_t>(lRungValue));
+                    BookProvisionalPrize(static_cast<int16_t>(lRungValue));
                     GameSession.lCurrentPrize = lRungValue;
                 }
                 PlayEffect(SOUND_PRESS);

@@ -83,8 +83,14 @@ uint64_t ReadPrecisionClockNs()
 {
     SeamState& seam = GetSeamState();
     if (seam.bVirtualClock) {
-        // Reads the millisecond clock so that both advance together.
-        return static_cast<uint64_t>(ReadClockMs()) * 1000000ull;
+        // Reads the millisecond clock so that both advance together; a
+        // long run (some 47,000 simulated games) passes its wrap, which
+        // would set this clock back and leave a clip's frame deadline
+        // never reached.
+        uint32_t t = ReadClockMs();
+        seam.llVirtualPreciseMs += static_cast<uint32_t>(t - seam.tVirtualPreciseLast);
+        seam.tVirtualPreciseLast = t;
+        return seam.llVirtualPreciseMs * 1000000ull;
     }
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());

@@ -24,6 +24,11 @@ struct SeamState
     bool bVirtualClock = false;
     uint32_t tVirtualNow = 0;
     uint32_t lVirtualStep = 1;
+    // The virtual high-resolution clock in milliseconds, carried on in 64
+    // bits past the millisecond clock's wrap, as the real one never wraps,
+    // and the millisecond reading it last followed.
+    uint64_t llVirtualPreciseMs = 0;
+    uint32_t tVirtualPreciseLast = 0;
     bool bHeadless = false;
     // The virtual clock stands still between reads and a busy wait moves
     // it on to its deadline at once.

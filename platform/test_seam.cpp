@@ -12,6 +12,8 @@ void UseVirtualClock(uint32_t tStart, uint32_t lStepMs)
     SeamState& seam = GetSeamState();
     seam.bVirtualClock = true;
     seam.tVirtualNow = tStart;
+    seam.llVirtualPreciseMs = tStart;
+    seam.tVirtualPreciseLast = tStart;
     seam.lVirtualStep = lStepMs;
     seam.bJumpToDeadlines = false;
 }

@@ -98,6 +98,18 @@ TEST_F(Clips, FramesFollowTheClockAtMostOncePerFramePeriod)
     EXPECT_EQ(ClipState(), CLIP_PLAYING);
 }
 
+// The millisecond clock wraps after some 49 days (a long simulated run
+// passes it); the frames go on following it.
+TEST_F(Clips, FramesFollowTheClockAcrossItsWrap)
+{
+    ASSERT_EQ(ClipOpen(CLIP_WITH_SOUND, 30, GetSoundDevice()), 0);
+    UseVirtualClock(UINT32_MAX - 500, 0);
+    ClipUpdate(-1, 0, 0);
+    AdvanceVirtualClock(1000);
+    ClipUpdate(1, 0, 0);
+    EXPECT_EQ(ReadShownFrame(), 30);
+}
+
 TEST_F(Clips, TheLastUpdateShowsTheLastFrameAndEndsTheClip)
 {
     for (uint32_t lJumpTo : {1510u, 1600u}) {  // one frame past the end, and further

@@ -9,11 +9,13 @@
 
 #include "credit/payout.h"
 #include "game/game_session.h"
+#include "game/take_the_strain.h"
 #include "game/win_plan.h"
 #include "platform/audio_test_seam.h"
 #include "platform/files.h"
 #include "platform/test_seam.h"
 #include "questions/kbq_library.h"
+#include "presentation/display.h"
 #include "records/meters.h"
 #include "records/record_file.h"
 #include "shell/buttons.h"
@@ -29,6 +31,7 @@ const int MAIN_MENU_X = 84, MAIN_MENU_Y = 519;
 
 struct GameRecord
 {
+    int nExit;
     std::vector<std::string> requests;
     std::vector<AnswerWait> waits;
     int32_t lMeters[METER_COUNT];
@@ -43,9 +46,16 @@ int Count(const std::vector<std::string>& requests, const std::string& name)
     return static_cast<int>(std::count(requests.begin(), requests.end(), name));
 }
 
+struct ImmediateExit
+{
+    int nCode;
+};
+
 // Runs the machine in the working folder for one game, from a record file
-// that puts it at fBalance.
-GameRecord RunMachineForOneGame(float fBalance, ScriptedPlayer::Strategy fnStrategy)
+// that puts it at fBalance. With lDisplayFailsInRound, the display fails as
+// that round's first question is posed, as an unreadable table picture makes
+// it fail.
+GameRecord RunMachineForOneGame(float fBalance, ScriptedPlayer::Strategy fnStrategy, int32_t lDisplayFailsInRound = 0)
 {
     GameRecord record{};
     memset(lMeters, 0, sizeof lMeters);
@@ -65,6 +75,8 @@ GameRecord RunMachineForOneGame(float fBalance, ScriptedPlayer::Strategy fnStrat
         if (bFirstWait)
             record.fBalanceBefore = GetPayoutBalance(0);
         bFirstWait = false;
+        if (wait.lRound == lDisplayFailsInRound)
+            ReportDisplayFailure("Graphic_resource\\Main\\Main.BMP");
         return fnStrategy(wait);
     });
     // Start is touched every 100 ms until the stake has been taken, and
@@ -83,8 +95,18 @@ GameRecord RunMachineForOneGame(float fBalance, ScriptedPlayer::Strategy fnStrat
         *pY = bBackInMenu ? MAIN_MENU_Y : START_Y;
         return true;
     });
-    EXPECT_EQ(EXIT_NORMAL, RunMachine());
+    SetImmediateExitHook([](int nCode) { throw ImmediateExit{nCode}; });
+    try {
+        record.nExit = RunMachine();
+    } catch (const ImmediateExit& e) {
+        record.nExit = e.nCode;
+        // The process would have ended in the answer wait: none is under
+        // way for the next game's player.
+        nButtonCount = 0;
+    }
+    SetImmediateExitHook(nullptr);
     UseRealClock();
+    EXPECT_EQ(lDisplayFailsInRound ? EXIT_DISPLAY_FAILED : EXIT_NORMAL, record.nExit);
 
     record.requests = server.Requests();
     record.waits = player.Waits();
@@ -105,12 +127,12 @@ GameRecord RunMachineForOneGame(float fBalance, ScriptedPlayer::Strategy fnStrat
 }
 
 // Plays one game in a runtime tree of its own.
-GameRecord PlayWholeGame(float fBalance, ScriptedPlayer::Strategy fnStrategy)
+GameRecord PlayWholeGame(float fBalance, ScriptedPlayer::Strategy fnStrategy, int32_t lDisplayFailsInRound = 0)
 {
     RuntimeSandbox sandbox;
     EXPECT_TRUE(sandbox.HasRuntimeTree()) << "build the runtime tree first";
     WriteTaggedQuestionTree();
-    return RunMachineForOneGame(fBalance, fnStrategy);
+    return RunMachineForOneGame(fBalance, fnStrategy, lDisplayFailsInRound);
 }
 
 // Right answers until the round given, wrong ones from there on (never
@@ -155,8 +177,6 @@ TEST(WholeGame, WonThroughAllSevenRoundsPaysTheTopRung)
     EXPECT_EQ(400, SumPrizeByBand(game));
     EXPECT_EQ(static_cast<int32_t>(game.waits.size()), game.lMeters[METER_ANSWERS_RIGHT]);
     EXPECT_EQ(0, game.lMeters[METER_STRAIN_LOST]);
-    // Each rung of the stage, then the prize once more as it is settled.
-    EXPECT_FLOAT_EQ(game.fBalanceBefore + 100 + 200 + 300 + 400 + 400, game.fBalanceAfter);
     EXPECT_NE(std::string::npos, game.szLog.find("QuestionsAnswered  = 1 RoundQuestionTarget[5] = 5\n"));
     EXPECT_NE(std::string::npos, game.szLog.find("QuestionsAnswered  = 5 RoundQuestionTarget[7] = 5\n"));
 }
@@ -188,7 +208,6 @@ TEST(WholeGame, LostInRoundFourWinsNothing)
     ASSERT_FALSE(round4.empty());
     EXPECT_EQ(round4.front().lLives, static_cast<int32_t>(round4.size()));
     EXPECT_EQ(0, GameSession.lCurrentPrize);
-    EXPECT_FLOAT_EQ(game.fBalanceBefore, game.fBalanceAfter);
 }
 
 TEST(WholeGame, LastManLostInRoundSixKeepsTheFifthRoundsPrize)
@@ -201,7 +220,6 @@ TEST(WholeGame, LastManLostInRoundSixKeepsTheFifthRoundsPrize)
     EXPECT_EQ(1, game.lMeters[METER_GAMES_WON]);
     EXPECT_EQ(1, game.lMeters[METER_PRIZE_200]);
     EXPECT_EQ(0, game.lMeters[METER_STRAIN_LOST]);
-    EXPECT_FLOAT_EQ(game.fBalanceBefore + 100 + 200 + 200, game.fBalanceAfter);
 }
 
 TEST(WholeGame, AMarkerRungIsNeverPaidShownOrMetered)
@@ -217,7 +235,57 @@ TEST(WholeGame, AMarkerRungIsNeverPaidShownOrMetered)
     EXPECT_EQ(5, GameSession.lRound);
     EXPECT_EQ(1, game.lMeters[METER_STRAIN_LOST]);
     EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](int32_t l) { return l == 0; }));
-    EXPECT_FLOAT_EQ(game.fBalanceBefore, game.fBalanceAfter);
+}
+
+// Whatever the stage booked on account as its rungs were reached, a game
+// leaves the balance with its stake's charge and its prize, once.
+TEST(WholeGame, TheBalanceHoldsTheStakeAndThePrizeOnce)
+{
+    struct Row
+    {
+        const char* szName;
+        float fBalance;  // band 2 and ladder 1.00 to 4.00, or band 0 and a low ladder
+        int32_t lRightUntilRound;
+        int32_t lDisplayFailsInRound;
+        int32_t lPrize;
+    } rows[] = {
+        {"won with round 4's prize", 500.0f, 5, 0, 100},
+        {"won at the top rung", 500.0f, 99, 0, 400},
+        {"last man lost in round 6 after rounds 4 and 5", 500.0f, 6, 0, 200},
+        {"last man lost after a marker rung", 2500.0f, 5, 0, 0},
+        {"display failed in round 5 after round 4's rung", 500.0f, 99, 5, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        GameRecord game = PlayWholeGame(row.fBalance, RightUntilRound(row.lRightUntilRound), row.lDisplayFailsInRound);
+        EXPECT_EQ(row.lPrize, GameSession.lPrizeWon);
+        EXPECT_EQ(row.lPrize, game.lMeters[METER_PRIZE_TOTAL]);
+        // PlayWholeGame has found the same balance in the record file.
+        EXPECT_EQ(row.fBalance - 15.0f + static_cast<float>(row.lPrize), game.fBalanceAfter);
+    }
+}
+
+// The band is read before every question of the stage: round 4's rung
+// lifts the balance from band 2 into band 1, and round 5's first question
+// is asked from band 1's row.
+TEST(WholeGame, ARungReachedMovesTheBandForTheNextQuestion)
+{
+    std::vector<float> balances;
+    GameRecord game = PlayWholeGame(800.0f, [&](const AnswerWait& wait) {
+        balances.push_back(GetPayoutBalance(0));
+        return RightUntilRound(6)(wait);
+    });
+    auto itRound5 =
+        std::find_if(game.waits.begin(), game.waits.end(), [](const AnswerWait& w) { return w.lRound == 5; });
+    ASSERT_NE(game.waits.end(), itRound5);
+    size_t nRound5 = static_cast<size_t>(itRound5 - game.waits.begin());
+    EXPECT_EQ(2, GetPayoutBandOf(balances[nRound5 - 1])) << balances[nRound5 - 1];
+    EXPECT_EQ(800.0f - 15.0f + 100.0f, balances[nRound5]);
+    EXPECT_EQ(1, GetPayoutBandOf(balances[nRound5]));
+    EXPECT_EQ(StrainDifficultyLater[1][0], DifficultyOf(itRound5->szQuestion)) << itRound5->szQuestion;
+    EXPECT_NE(StrainDifficultyLater[2][0], StrainDifficultyLater[1][0]);
+    EXPECT_EQ(200, GameSession.lPrizeWon);
+    EXPECT_EQ(800.0f - 15.0f + 200.0f, game.fBalanceAfter);
 }
 
 TEST(WholeGame, EveryFilesDealGoesOnAcrossTwoMachineRuns)

@@ -337,8 +337,8 @@ void ExpectGameOnRecord(const Outcome& out)
     EXPECT_EQ(PRIZE, out.record.lMeters[METER_PRIZE_TOTAL]);
     EXPECT_EQ(1, out.record.lMeters[METER_PRIZE_200]);
     EXPECT_GT(out.record.lMeters[METER_PLAY_SECONDS], 0);
-    // The stake, round 4's rung and the prize as it was settled.
-    EXPECT_FLOAT_EQ(-3000.0f - 15.0f + PRIZE + PRIZE, out.record.fPayoutBalance[0]);
+    // The stake and the prize, once: round 4's rung was only on account.
+    EXPECT_FLOAT_EQ(-3000.0f - 15.0f + PRIZE, out.record.fPayoutBalance[0]);
 }
 
 // The record file as the stake left it: the game paid and counted, nothing

@@ -75,15 +75,21 @@ int GamesToPlay()
 
 // What the balance must be after a game, from what the game did: the
 // stake's charge, each completed Take the strain round whose rung is an
-// amount, and the prize, added in the machine's order.
+// amount (on account), and the prize less those rungs, added in the
+// machine's order.
 float ModelBalanceAfter(float fBalance)
 {
     fBalance += STAKE_CHARGE;
+    int32_t lOnAccount = 0;
     for (int32_t r = FIRST_STRAIN_ROUND; r < GameSession.lRound && r <= ROUND_COUNT; ++r)
-        if (GameSession.Prizes[r - 1] > 0)
+        if (GameSession.Prizes[r - 1] > 0) {
             fBalance += static_cast<float>(static_cast<int16_t>(GameSession.Prizes[r - 1]));
+            lOnAccount += GameSession.Prizes[r - 1];
+        }
     if (GameSession.lPrizeWon != 0)
-        fBalance += static_cast<float>(GameSession.lPrizeWon);
+        fBalance += static_cast<float>(GameSession.lPrizeWon - lOnAccount);
+    else if (lOnAccount != 0)
+        fBalance += static_cast<float>(-lOnAccount);
     return fBalance;
 }
 

@@ -1,16 +1,11 @@
 #include "tools/simulate/payout_report.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 
 #include "credit/payout.h"
 #include "questions/question_files.h"
-
-namespace {
-
-const double STAKE_PENCE = 50.0;
-const int OVER_TIME_STEPS = 10;
+#include "tools/simulate/svg_plot.h"
 
 double PayoutPercent(long long llPrizes, size_t nGames)
 {
@@ -25,7 +20,45 @@ long long SumPrizes(const std::vector<GameRow>& rows, size_t nFrom, size_t nTo)
     return ll;
 }
 
-}  // namespace
+void PrintPrizes(const std::vector<GameRow>& rows, FILE* f)
+{
+    size_t n = rows.size();
+    std::map<int32_t, long> prizes;
+    for (const GameRow& row : rows)
+        ++prizes[row.lPrize];
+    fprintf(f, "prizes:");
+    for (const auto& [lPrize, lCount] : prizes) {
+        char szPrize[16];
+        snprintf(szPrize, sizeof szPrize, "%.2f", lPrize / 100.0);
+        fprintf(f, " %s %ld (%.2f%%)", lPrize ? szPrize : "none", lCount, 100.0 * lCount / n);
+    }
+    fprintf(f, "\n");
+}
+
+void PrintBandsAndLength(const std::vector<GameRow>& rows, FILE* f)
+{
+    size_t n = rows.size();
+    long lGamesInBand[PAYOUT_BAND_COUNT] = {};
+    double fMsInBand[PAYOUT_BAND_COUNT] = {};
+    double fMs = 0, fQuestions = 0;
+    for (const GameRow& row : rows) {
+        ++lGamesInBand[row.nBand];
+        fMsInBand[row.nBand] += row.lPlayMs;
+        fMs += row.lPlayMs;
+        fQuestions += static_cast<double>(row.lQuestions);
+    }
+    fprintf(f, "payout bands (games, play time):");
+    for (int b = 0; b < PAYOUT_BAND_COUNT; ++b)
+        fprintf(f, " %d: %.1f%% %.1f%%", b, 100.0 * lGamesInBand[b] / n, fMs > 0 ? 100.0 * fMsInBand[b] / fMs : 0.0);
+    fprintf(f, "\n");
+    fprintf(f, "game length: %.1f questions, %.1f s of play on average\n", fQuestions / n, fMs / 1000.0 / n);
+}
+
+void PrintPlayer(const PlayerCounts& counts, FILE* f)
+{
+    fprintf(f, "player: %ld right, %ld wrong, %ld time-outs, %ld passes\n", counts.lRight, counts.lWrong,
+            counts.lTimeOuts, counts.lPasses);
+}
 
 void PrintReport(const SimulationRun& run, FILE* f)
 {
@@ -47,37 +80,13 @@ void PrintReport(const SimulationRun& run, FILE* f)
     }
     fprintf(f, "\n");
 
-    std::map<int32_t, long> prizes;
-    for (const GameRow& row : rows)
-        ++prizes[row.lPrize];
-    fprintf(f, "prizes:");
-    for (const auto& [lPrize, lCount] : prizes) {
-        char szPrize[16];
-        snprintf(szPrize, sizeof szPrize, "%.2f", lPrize / 100.0);
-        fprintf(f, " %s %ld (%.2f%%)", lPrize ? szPrize : "none", lCount, 100.0 * lCount / n);
-    }
-    fprintf(f, "\n");
-
-    long lGamesInBand[PAYOUT_BAND_COUNT] = {};
-    double fMsInBand[PAYOUT_BAND_COUNT] = {};
-    double fMs = 0, fQuestions = 0;
-    for (const GameRow& row : rows) {
-        ++lGamesInBand[row.nBand];
-        fMsInBand[row.nBand] += row.lPlayMs;
-        fMs += row.lPlayMs;
-        fQuestions += static_cast<double>(row.lQuestions);
-    }
-    fprintf(f, "payout bands (games, play time):");
-    for (int b = 0; b < PAYOUT_BAND_COUNT; ++b)
-        fprintf(f, " %d: %.1f%% %.1f%%", b, 100.0 * lGamesInBand[b] / n, fMs > 0 ? 100.0 * fMsInBand[b] / fMs : 0.0);
-    fprintf(f, "\n");
-    fprintf(f, "game length: %.1f questions, %.1f s of play on average\n", fQuestions / n, fMs / 1000.0 / n);
+    PrintPrizes(rows, f);
+    PrintBandsAndLength(rows, f);
     auto [itLow, itHigh] = std::minmax_element(
         rows.begin(), rows.end(), [](const GameRow& a, const GameRow& b) { return a.fBalanceAfter < b.fBalanceAfter; });
     fprintf(f, "balance: end %.2f (band %d), lowest %.2f, highest %.2f\n", rows.back().fBalanceAfter / 100.0,
             run.nEndBand, itLow->fBalanceAfter / 100.0, itHigh->fBalanceAfter / 100.0);
-    fprintf(f, "player: %ld right, %ld wrong, %ld time-outs, %ld passes\n", run.counts.lRight, run.counts.lWrong,
-            run.counts.lTimeOuts, run.counts.lPasses);
+    PrintPlayer(run.counts, f);
     fprintf(f, "speed: %.0f games/s (%.2f s)\n", run.fWallSeconds > 0 ? n / run.fWallSeconds : 0.0, run.fWallSeconds);
 }
 
@@ -128,42 +137,6 @@ bool WriteCsv(const SimulationRun& run, const char* szPath)
     return fclose(f) == 0;
 }
 
-namespace {
-
-// The plot's frame: 900 x 480, the curves inside a margin.
-const double PLOT_W = 900, PLOT_H = 480;
-const double LEFT = 70, RIGHT = 830, TOP = 48, BOTTOM = 420;
-const int MOST_POINTS = 1000;
-
-struct Axis
-{
-    double fLow, fHigh;
-    double Y(double v) const { return BOTTOM - (v - fLow) / (fHigh - fLow) * (BOTTOM - TOP); }
-};
-
-// Round numbers for an axis from low to high, about five of them.
-double TickStep(double fLow, double fHigh)
-{
-    double fRaw = (fHigh - fLow) / 5.0;
-    double fTen = std::pow(10.0, std::floor(std::log10(fRaw)));
-    for (double f : {1.0, 2.0, 5.0, 10.0})
-        if (f * fTen >= fRaw)
-            return f * fTen;
-    return 10.0 * fTen;
-}
-
-Axis RoundOut(double fLow, double fHigh)
-{
-    if (fHigh - fLow < 1e-9) {
-        fLow -= 1;
-        fHigh += 1;
-    }
-    double fStep = TickStep(fLow, fHigh);
-    return {std::floor(fLow / fStep) * fStep, std::ceil(fHigh / fStep) * fStep};
-}
-
-}  // namespace
-
 bool WritePlot(const SimulationRun& run, const char* szPath)
 {
     const std::vector<GameRow>& rows = run.rows;
@@ -187,76 +160,44 @@ bool WritePlot(const SimulationRun& run, const char* szPath)
     size_t nSettled = std::min(n - 1, nWindow);
     double fHighest = std::max(*std::max_element(payout.begin() + nSettled, payout.end()),
                                *std::max_element(recent.begin() + nSettled, recent.end()));
-    Axis payoutAxis = RoundOut(0.0, std::max(40.0, fHighest));
-    Axis balanceAxis = RoundOut(std::min(-25.0, *std::min_element(balance.begin(), balance.end())),
-                                std::max(25.0, *std::max_element(balance.begin(), balance.end())));
-    auto X = [&](size_t i) { return LEFT + (n > 1 ? static_cast<double>(i) / (n - 1) : 0.0) * (RIGHT - LEFT); };
-    auto Clamp = [](double y) { return std::min(BOTTOM, std::max(TOP, y)); };
+    PlotAxis payoutAxis = RoundOutAxis(0.0, std::max(40.0, fHighest));
+    PlotAxis balanceAxis = RoundOutAxis(std::min(-25.0, *std::min_element(balance.begin(), balance.end())),
+                                        std::max(25.0, *std::max_element(balance.begin(), balance.end())));
 
-    FILE* f = fopen(szPath, "w");
+    char szTitle[256], szLegend[512];
+    snprintf(szTitle, sizeof szTitle, "%s player, %zu games from a payout balance of %.2f", run.szSkill.c_str(), n,
+             run.fStartBalance / 100.0);
+    snprintf(szLegend, sizeof szLegend,
+             "<tspan fill=\"#1f5fbf\">payout so far</tspan>, <tspan fill=\"#7fa7e0\">payout over the last %zu "
+             "games</tspan> (left), <tspan fill=\"#d9730d\">payout balance in pounds</tspan> (right) on its bands",
+             nWindow);
+    FILE* f = OpenSvg(szPath, szTitle, szLegend);
     if (!f)
         return false;
-    fprintf(f,
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" viewBox=\"0 0 %.0f %.0f\" "
-            "font-family=\"sans-serif\" font-size=\"12\">\n",
-            PLOT_W, PLOT_H, PLOT_W, PLOT_H);
-    fprintf(f, "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n");
-    fprintf(f,
-            "<text x=\"%.0f\" y=\"20\" font-size=\"14\" text-anchor=\"middle\">%s player, %zu games from a "
-            "payout balance of %.2f</text>\n",
-            PLOT_W / 2, run.szSkill.c_str(), n, run.fStartBalance / 100.0);
-    fprintf(f,
-            "<text x=\"%.0f\" y=\"34\" text-anchor=\"middle\"><tspan fill=\"#1f5fbf\">payout so far</tspan>, "
-            "<tspan fill=\"#7fa7e0\">payout over the last %zu games</tspan> (left), <tspan fill=\"#d9730d\">payout "
-            "balance in pounds</tspan> (right) on its bands</text>\n",
-            PLOT_W / 2, nWindow);
     // The payout bands as shaded strips on the balance axis.
     for (int b = 0; b < PAYOUT_BAND_COUNT; ++b) {
         double fLow = b == PAYOUT_BAND_COUNT - 1 ? balanceAxis.fLow : BandThresholds[b] / 100.0;
         double fHigh = b == 0 ? balanceAxis.fHigh : BandThresholds[b - 1] / 100.0;
-        double y0 = Clamp(balanceAxis.Y(fHigh)), y1 = Clamp(balanceAxis.Y(fLow));
+        double y0 = ClampToPlot(balanceAxis.Y(fHigh)), y1 = ClampToPlot(balanceAxis.Y(fLow));
         if (y1 - y0 < 1)
             continue;
-        fprintf(f, "<rect x=\"%.0f\" y=\"%.1f\" width=\"%.0f\" height=\"%.1f\" fill=\"%s\"/>\n", LEFT, y0, RIGHT - LEFT,
-                y1 - y0, b % 2 ? "#f6f6f6" : "#ebebeb");
+        fprintf(f, "<rect x=\"%.0f\" y=\"%.1f\" width=\"%.0f\" height=\"%.1f\" fill=\"%s\"/>\n", PLOT_LEFT, y0,
+                PLOT_RIGHT - PLOT_LEFT, y1 - y0, b % 2 ? "#f6f6f6" : "#ebebeb");
         if (y1 - y0 >= 14)
             fprintf(f,
                     "<text x=\"%.0f\" y=\"%.1f\" fill=\"#999\" font-size=\"10\" text-anchor=\"end\">band %d</text>\n",
-                    RIGHT - 4, y0 + 12, b);
+                    PLOT_RIGHT - 4, y0 + 12, b);
     }
-    fprintf(f, "<rect x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\" fill=\"none\" stroke=\"black\"/>\n", LEFT,
-            TOP, RIGHT - LEFT, BOTTOM - TOP);
-    double fStep = TickStep(payoutAxis.fLow, payoutAxis.fHigh);
-    for (double v = payoutAxis.fLow; v <= payoutAxis.fHigh + 1e-9; v += fStep)
-        fprintf(f, "<text x=\"%.0f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#1f5fbf\">%.0f%%</text>\n", LEFT - 6,
-                payoutAxis.Y(v) + 4, v);
-    fStep = TickStep(balanceAxis.fLow, balanceAxis.fHigh);
+    DrawPlotFrame(f);
+    DrawPayoutTicks(f, payoutAxis);
+    double fStep = PlotTickStep(balanceAxis.fLow, balanceAxis.fHigh);
     for (double v = balanceAxis.fLow; v <= balanceAxis.fHigh + 1e-9; v += fStep)
-        fprintf(f, "<text x=\"%.0f\" y=\"%.1f\" fill=\"#d9730d\">%.0f</text>\n", RIGHT + 6, balanceAxis.Y(v) + 4, v);
-    for (int k = 0; k <= 4; ++k) {
-        size_t i = (n - 1) * k / 4;
-        fprintf(f, "<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\">%zu</text>\n", X(i), BOTTOM + 18, i + 1);
-    }
-    fprintf(f, "<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">games played</text>\n", (LEFT + RIGHT) / 2,
-            BOTTOM + 38);
-    size_t nStride = std::max<size_t>(1, n / MOST_POINTS);
-    struct Curve
-    {
-        const std::vector<double>* pValues;
-        const Axis* pAxis;
-        const char* szColour;
-        double fWidth;
-    };
-    const Curve CURVES[] = {{&recent, &payoutAxis, "#7fa7e0", 1.0},
-                            {&balance, &balanceAxis, "#d9730d", 1.2},
-                            {&payout, &payoutAxis, "#1f5fbf", 2.0}};
-    for (const Curve& curve : CURVES) {
-        fprintf(f, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" points=\"", curve.szColour,
-                curve.fWidth);
-        for (size_t i = 0; i < n; i += nStride)
-            fprintf(f, "%.1f,%.1f ", X(i), Clamp(curve.pAxis->Y((*curve.pValues)[i])));
-        fprintf(f, "%.1f,%.1f\"/>\n", X(n - 1), Clamp(curve.pAxis->Y((*curve.pValues)[n - 1])));
-    }
+        fprintf(f, "<text x=\"%.0f\" y=\"%.1f\" fill=\"#d9730d\">%.0f</text>\n", PLOT_RIGHT + 6, balanceAxis.Y(v) + 4,
+                v);
+    DrawGameTicks(f, n);
+    DrawCurve(f, recent, payoutAxis, "#7fa7e0", 1.0);
+    DrawCurve(f, balance, balanceAxis, "#d9730d", 1.2);
+    DrawCurve(f, payout, payoutAxis, "#1f5fbf", 2.0);
     fprintf(f, "</svg>\n");
     return fclose(f) == 0;
 }

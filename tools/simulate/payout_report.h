@@ -33,6 +33,22 @@ struct SimulationRun
     PlayerCounts counts;
 };
 
+// The stake of every simulated game.
+const double STAKE_PENCE = 50.0;
+// The payout is told over time in tenths of the games.
+const int OVER_TIME_STEPS = 10;
+
+// Prizes over stakes, in percent.
+double PayoutPercent(long long llPrizes, size_t nGames);
+// The prizes of rows nFrom up to nTo.
+long long SumPrizes(const std::vector<GameRow>& rows, size_t nFrom, size_t nTo);
+// Report lines of any set of games: how often each prize was won, the
+// games and play time in each band with the average game, what the player
+// did.
+void PrintPrizes(const std::vector<GameRow>& rows, FILE* pOut);
+void PrintBandsAndLength(const std::vector<GameRow>& rows, FILE* pOut);
+void PrintPlayer(const PlayerCounts& counts, FILE* pOut);
+
 void PrintReport(const SimulationRun& run, FILE* pOut);
 // How often the games asked each of the forty question files: questions
 // posed per game, by difficulty and category, and the share of all.

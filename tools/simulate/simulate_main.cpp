@@ -2,19 +2,23 @@
 // and reports how the payout balance steers what the machine pays. The game
 // code runs unchanged; drawing is switched off and a virtual clock answers
 // every wait at once (test seam), so a game takes the time it would take in
-// a pub while the simulator plays thousands a second.
+// a pub while the simulator plays thousands a second. With --machines N it
+// plays a fleet: N machines side by side, a process each, the games shared
+// out among them, machine i with the seed S + i.
 //
 // usage: simulate --games N --skill weak|average|expert|P0,P1,P2,P3,P4
-//                 [--seed S] [--balance PENCE] [--csv FILE] [--plot FILE.svg]
-//                 [--runtime DIR] [--question-demand]
+//                 [--seed S] [--balance PENCE] [--machines N] [--csv FILE]
+//                 [--plot FILE.svg] [--runtime DIR] [--question-demand]
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "core/random.h"
@@ -34,6 +38,8 @@
 #include "shell/clock_routines.h"
 #include "shell/machine.h"
 #include "shell/main_window.h"
+#include "tools/simulate/fleet.h"
+#include "tools/simulate/fleet_report.h"
 #include "tools/simulate/payout_report.h"
 #include "tools/simulate/question_set.h"
 
@@ -45,6 +51,7 @@ struct Options
     std::string szSkill;
     uint32_t lSeed = 1;
     long lBalance = 0;
+    long lMachines = 1;
     std::string szCsv;
     std::string szPlot;
     std::string szRuntime;
@@ -56,7 +63,7 @@ int Usage(const char* szWhy)
     fprintf(stderr,
             "simulate: %s\n"
             "usage: simulate --games N --skill weak|average|expert|P0,P1,P2,P3,P4 [--seed S] [--balance PENCE]\n"
-            "                [--csv FILE] [--plot FILE.svg] [--runtime DIR] [--question-demand]\n",
+            "                [--machines N] [--csv FILE] [--plot FILE.svg] [--runtime DIR] [--question-demand]\n",
             szWhy);
     return 2;
 }
@@ -113,6 +120,88 @@ void StartMachine()
     wStake = 50;
 }
 
+using PathFromHere = std::function<std::string(const std::string&)>;
+using FileWriter = std::function<bool(const char* szPath)>;
+
+// Writes the CSV and the plot asked for: 0, or 1 when one cannot be written.
+int WriteFiles(const Options& opt, const PathFromHere& FromHere, const FileWriter& fnCsv, const FileWriter& fnPlot)
+{
+    const std::pair<const std::string*, const FileWriter*> files[] = {{&opt.szCsv, &fnCsv}, {&opt.szPlot, &fnPlot}};
+    for (const auto& [pszPath, pfnWrite] : files) {
+        if (!pszPath->empty() && !(*pfnWrite)(FromHere(*pszPath).c_str())) {
+            fprintf(stderr, "simulate: cannot write %s\n", pszPath->c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Plays one machine's games from its balance with its seed, as the machine
+// plays them one after another.
+bool PlayMachine(const SimulationRun& setup, long lGames, SimulationRun* pRun)
+{
+    *pRun = setup;
+    StartMachine();
+    SeedRandom(setup.lSeed);
+    SeedQuestionDealing(setup.lSeed);
+    fPayoutBalance[0] = setup.fStartBalance;
+    SimulatedPlayer player(setup.skill, setup.lSeed);
+
+    auto tStart = std::chrono::steady_clock::now();
+    pRun->rows.reserve(static_cast<size_t>(lGames));
+    for (long g = 0; g < lGames; ++g) {
+        GameRow row{};
+        row.fBalanceBefore = GetPayoutBalance(0);
+        long lQuestionsBefore = player.Counts().lQuestions;
+        uint32_t tBefore = PeekVirtualClock();
+        if (!StartGame()) {
+            fprintf(stderr, "simulate: the stake was refused\n");
+            return false;
+        }
+        // The band the game is counted in, once its stake is charged.
+        row.nBand = GetPayoutBand();
+        PlayPaidGame(false);
+        row.lPlayMs = PeekVirtualClock() - tBefore;
+        row.lPrize = GameSession.lPrizeWon;
+        row.lQuestions = player.Counts().lQuestions - lQuestionsBefore;
+        row.lLastRound = GameSession.lRound;
+        row.fBalanceAfter = GetPayoutBalance(0);
+        pRun->rows.push_back(row);
+    }
+    pRun->fWallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+    pRun->nEndBand = GetPayoutBand();
+    pRun->llPrizesOnWire = llPrizesOnWire;
+    pRun->counts = player.Counts();
+    return true;
+}
+
+// The fleet: the games shared out, machine i with the seed S + i, as
+// many processes at once as there are processors for them.
+int PlayFleet(const Options& opt, const SimulationRun& setup, const PathFromHere& FromHere)
+{
+    int nMachines = static_cast<int>(opt.lMachines);
+    FleetRun fleet{};
+    fleet.szSkill = setup.szSkill;
+    fleet.skill = setup.skill;
+    fleet.fStartBalance = setup.fStartBalance;
+    fleet.nProcesses = std::min(nMachines, CountUsableProcessors());
+    auto fnPlay = [&](int nMachine, SimulationRun* pRun) {
+        SimulationRun machine = setup;
+        machine.lSeed = setup.lSeed + static_cast<uint32_t>(nMachine);
+        long lGames = opt.lGames / nMachines + (nMachine < opt.lGames % nMachines ? 1 : 0);
+        return PlayMachine(machine, lGames, pRun);
+    };
+    auto tStart = std::chrono::steady_clock::now();
+    if (!RunFleet(nMachines, fleet.nProcesses, fnPlay, &fleet.machines))
+        return 1;
+    fleet.fWallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+
+    PrintFleetReport(fleet, stdout);
+    return WriteFiles(
+        opt, FromHere, [&](const char* szPath) { return WriteFleetCsv(fleet, szPath); },
+        [&](const char* szPath) { return WriteFleetPlot(fleet, szPath); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -136,6 +225,8 @@ int main(int argc, char** argv)
             opt.lSeed = static_cast<uint32_t>(l);
         else if (szArg == "--balance" && ParseWhole(szValue, -10000000, 10000000, &l))
             opt.lBalance = l;
+        else if (szArg == "--machines" && ParseWhole(szValue, 1, 10000, &l))
+            opt.lMachines = l;
         else if (szArg == "--csv")
             opt.szCsv = szValue;
         else if (szArg == "--plot")
@@ -148,6 +239,11 @@ int main(int argc, char** argv)
     SimulationRun run{};
     if (opt.lGames <= 0)
         return Usage("--games N is needed");
+    if (opt.lGames < opt.lMachines)
+        return Usage("--games must give every machine a game at least");
+    // The fleet's processes send back their games, not their question counts.
+    if (opt.bQuestionDemand && opt.lMachines > 1)
+        return Usage("--question-demand counts the questions of one machine: leave out --machines");
     if (!ParseSkill(opt.szSkill, &run.skill))
         return Usage("--skill takes weak, average, expert or five numbers from 0 to 1");
     run.szSkill = opt.szSkill;
@@ -172,48 +268,16 @@ int main(int argc, char** argv)
         fprintf(stderr, "simulate: cannot make the question set\n");
         return 1;
     }
-    StartMachine();
-    SeedRandom(opt.lSeed);
-    SeedQuestionDealing(opt.lSeed);
-    fPayoutBalance[0] = run.fStartBalance;
-    SimulatedPlayer player(run.skill, opt.lSeed);
-
-    auto tStart = std::chrono::steady_clock::now();
-    run.rows.reserve(static_cast<size_t>(opt.lGames));
-    for (long g = 0; g < opt.lGames; ++g) {
-        GameRow row{};
-        row.fBalanceBefore = GetPayoutBalance(0);
-        long lQuestionsBefore = player.Counts().lQuestions;
-        uint32_t tBefore = PeekVirtualClock();
-        if (!StartGame()) {
-            fprintf(stderr, "simulate: the stake was refused\n");
-            return 1;
-        }
-        // The band the game is counted in, once its stake is charged.
-        row.nBand = GetPayoutBand();
-        PlayPaidGame(false);
-        row.lPlayMs = PeekVirtualClock() - tBefore;
-        row.lPrize = GameSession.lPrizeWon;
-        row.lQuestions = player.Counts().lQuestions - lQuestionsBefore;
-        row.lLastRound = GameSession.lRound;
-        row.fBalanceAfter = GetPayoutBalance(0);
-        run.rows.push_back(row);
-    }
-    run.fWallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
-    run.nEndBand = GetPayoutBand();
-    run.llPrizesOnWire = llPrizesOnWire;
-    run.counts = player.Counts();
+    if (opt.lMachines > 1)
+        return PlayFleet(opt, run, FromHere);
+    SimulationRun setup = run;
+    if (!PlayMachine(setup, opt.lGames, &run))
+        return 1;
 
     PrintReport(run, stdout);
     if (opt.bQuestionDemand)
         PrintQuestionDemand(run, stdout);
-    if (!opt.szCsv.empty() && !WriteCsv(run, FromHere(opt.szCsv).c_str())) {
-        fprintf(stderr, "simulate: cannot write %s\n", opt.szCsv.c_str());
-        return 1;
-    }
-    if (!opt.szPlot.empty() && !WritePlot(run, FromHere(opt.szPlot).c_str())) {
-        fprintf(stderr, "simulate: cannot write %s\n", opt.szPlot.c_str());
-        return 1;
-    }
-    return 0;
+    return WriteFiles(
+        opt, FromHere, [&](const char* szPath) { return WriteCsv(run, szPath); },
+        [&](const char* szPath) { return WritePlot(run, szPath); });
 }
