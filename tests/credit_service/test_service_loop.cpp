@@ -154,13 +154,15 @@ TEST_F(ServiceLoopTest, ARequestLineHasFiveSecondsFromItsFirstByte)
     }
 }
 
-TEST_F(ServiceLoopTest, ANewClientAtTheCapTakesThePlaceOfTheOneIdleLongest)
+TEST_F(ServiceLoopTest, ANewClientAtTheCapTakesThePlaceOfAnIdleOne)
 {
     std::vector<int> held;
     for (int i = 0; i < MAX_MACHINE_CLIENTS; ++i)
         held.push_back(Connect());
-    // Every one has spoken lately, the first longest ago; one is mid-line.
-    for (int i = 0; i < MAX_MACHINE_CLIENTS; ++i) {
+    // All but the last have spoken lately, the first longest ago; one is
+    // mid-line; the last, connected last, has never sent a byte.
+    const int SILENT = MAX_MACHINE_CLIENTS - 1;
+    for (int i = 0; i < SILENT; ++i) {
         Send(held[i], i == 1 ? "CGE" : "CGET\r\n");
         Serve();
         AdvanceVirtualClock(10);
@@ -168,27 +170,30 @@ TEST_F(ServiceLoopTest, ANewClientAtTheCapTakesThePlaceOfTheOneIdleLongest)
     for (int fd : held)
         Received(fd);
 
-    // Not idle long enough yet: the newcomer waits in the backlog.
+    // None idle long enough yet: the newcomer waits in the backlog.
     int late = Connect();
     Send(late, "CGET\r\n");
     Serve();
     EXPECT_EQ("", Received(late));
-    EXPECT_EQ("", Received(held[0]));
+    for (int fd : held)
+        EXPECT_EQ("", Received(fd));
 
-    AdvanceVirtualClock(CLIENT_IDLE_MS);
+    // The one that never spoke goes first, although it came last.
+    AdvanceVirtualClock(NEW_CLIENT_IDLE_MS);
     Serve();
     EXPECT_EQ("CTEL,500\r\n", Received(late));
-    EXPECT_EQ("<closed>", Received(held[0])) << "the one idle longest gives up its place";
-    for (int i = 1; i < MAX_MACHINE_CLIENTS; ++i)
-        EXPECT_EQ("", Received(held[i])) << i;
+    EXPECT_EQ("<closed>", Received(held[SILENT]));
+    EXPECT_EQ("", Received(held[0]));
 
-    // The next newcomer takes the next one idle longest, never one mid-line.
+    // Then the one idle longest, never one mid-line.
+    AdvanceVirtualClock(CLIENT_IDLE_MS);
     int later = Connect();
     Send(later, "BGET\r\n");
     Serve();
     EXPECT_EQ("BTEL,0\r\n", Received(later));
-    EXPECT_EQ("", Received(held[1]));
-    EXPECT_EQ("<closed>", Received(held[2]));
+    EXPECT_EQ("<closed>", Received(held[0])) << "the one idle longest gives up its place";
+    for (int i = 1; i < SILENT; ++i)
+        EXPECT_EQ("", Received(held[i])) << i;
 }
 
 }  // namespace

@@ -139,6 +139,7 @@ bool ReadWaitingBytes(ServiceConnection* pConn, uint32_t tNow)
             return false;
         pConn->szInput.append(buf, static_cast<size_t>(n));
         pConn->tLastActive = tNow;
+        pConn->bSpoken = true;
     }
     return true;
 }
@@ -185,9 +186,14 @@ bool IsBetweenRequests(const ServiceConnection& conn)
     return conn.nSocket >= 0 && !conn.bTimed && conn.szInput.empty();
 }
 
+uint32_t FindIdleMoment(const ServiceConnection& conn)
+{
+    return conn.tLastActive + (conn.bSpoken ? CLIENT_IDLE_MS : NEW_CLIENT_IDLE_MS);
+}
+
 bool IsIdle(const ServiceConnection& conn, uint32_t tNow)
 {
-    return IsBetweenRequests(conn) && HasClockReached(tNow, conn.tLastActive + CLIENT_IDLE_MS);
+    return IsBetweenRequests(conn) && HasClockReached(tNow, FindIdleMoment(conn));
 }
 
 ServiceConnection* FindFreePlace(ServiceConnection* pConns, int nCount)
@@ -198,29 +204,36 @@ ServiceConnection* FindFreePlace(ServiceConnection* pConns, int nCount)
     return nullptr;
 }
 
-// The idle client whose last activity lies furthest back; null when none
-// is idle.
+// The idle client to give way to a new one: one that has never sent a
+// byte before one that has, and among those the one whose last activity
+// lies furthest back; null when none is idle.
 ServiceConnection* FindLongestIdle(ServiceConnection* pConns, int nCount, uint32_t tNow)
 {
     ServiceConnection* pFound = nullptr;
     for (int i = 0; i < nCount; ++i) {
-        if (!IsIdle(pConns[i], tNow))
+        const ServiceConnection& conn = pConns[i];
+        if (!IsIdle(conn, tNow))
             continue;
-        if (!pFound || static_cast<int32_t>(pConns[i].tLastActive - pFound->tLastActive) < 0)
+        bool bBetter = !pFound || (pFound->bSpoken && !conn.bSpoken) ||
+                       (pFound->bSpoken == conn.bSpoken &&
+                        static_cast<int32_t>(conn.tLastActive - pFound->tLastActive) < 0);
+        if (bBetter)
             pFound = &pConns[i];
     }
     return pFound;
 }
 
-bool HasPlaceForMachineClient(ServiceLoop* pLoop, uint32_t tNow)
+// Where a new TCP client would go: a free place, or that of an idle client;
+// null when there is none.
+ServiceConnection* FindPlaceForMachineClient(ServiceLoop* pLoop, uint32_t tNow)
 {
-    return FindFreePlace(pLoop->machineClients, MAX_MACHINE_CLIENTS) ||
-           FindLongestIdle(pLoop->machineClients, MAX_MACHINE_CLIENTS, tNow);
+    ServiceConnection* pFree = FindFreePlace(pLoop->machineClients, MAX_MACHINE_CLIENTS);
+    return pFree ? pFree : FindLongestIdle(pLoop->machineClients, MAX_MACHINE_CLIENTS, tNow);
 }
 
-// Accepts the waiting TCP client if its owner may be served, in a free
-// place or in that of the client idle longest.
-void AcceptMachineClient(ServiceLoop* pLoop, uint32_t tNow)
+// Accepts the waiting TCP client into pPlace if its owner may be served;
+// an idle client there is closed only then.
+void AcceptMachineClient(ServiceLoop* pLoop, ServiceConnection* pPlace, uint32_t tNow)
 {
     int fd = AcceptClient(pLoop->sockets.nListen);
     if (fd < 0)
@@ -237,16 +250,8 @@ void AcceptMachineClient(ServiceLoop* pLoop, uint32_t tNow)
         CloseSocket(fd);
         return;
     }
-    ServiceConnection* pPlace = FindFreePlace(pLoop->machineClients, MAX_MACHINE_CLIENTS);
-    if (!pPlace) {
-        pPlace = FindLongestIdle(pLoop->machineClients, MAX_MACHINE_CLIENTS, tNow);
-        if (!pPlace) {
-            // Only when the idle one has spoken since the wait began.
-            Log("closed a new connection: every client's place is busy");
-            CloseSocket(fd);
-            return;
-        }
-        fprintf(stderr, "credit-service: closed the client idle longest, to make room for a new one (%d at most)\n",
+    if (pPlace->nSocket >= 0) {
+        fprintf(stderr, "credit-service: closed an idle client to make room for a new one (%d at most)\n",
                 MAX_MACHINE_CLIENTS);
         CloseConnection(pPlace);
     }
@@ -299,7 +304,7 @@ int ShortenWait(int lWait, const ServiceConnection* pConns, int nCount, uint32_t
         if (conn.nSocket >= 0 && conn.bTimed)
             lLeft = TimeUntil(tNow, conn.tDeadline);
         else if (bIdleCounts && IsBetweenRequests(conn))
-            lLeft = TimeUntil(tNow, conn.tLastActive + CLIENT_IDLE_MS);
+            lLeft = TimeUntil(tNow, FindIdleMoment(conn));
         if (lLeft >= 0)
             lWait = lWait < 0 ? lLeft : std::min(lWait, lLeft);
     }
@@ -333,7 +338,7 @@ void RunServiceTurn(ServiceLoop* pLoop, int lMaxWaitMs)
     }
     uint32_t tNow = ReadClockMs();
     // At the cap, a new client waits in the backlog until one is idle.
-    bool bMachinePlace = HasPlaceForMachineClient(pLoop, tNow);
+    bool bMachinePlace = FindPlaceForMachineClient(pLoop, tNow) != nullptr;
     ServiceConnection* pCoinPlace = FindFreePlace(pCoins, MAX_COIN_CLIENTS);
     waits[nListenAt].nSocket = bMachinePlace ? pLoop->sockets.nListen : -1;
     waits[nListenAt].bWantRead = true;
@@ -356,8 +361,10 @@ void RunServiceTurn(ServiceLoop* pLoop, int lMaxWaitMs)
         ServeOrClose(pLoop->pLedger, &pMachine[i], waits[i], MACHINE_CLIENT, tNow);
     if (pCoinPlace && waits[nListenAt + 1].bReadable)
         AcceptCoinClient(pLoop, pCoinPlace, tNow);
-    if (bMachinePlace && waits[nListenAt].bReadable)
-        AcceptMachineClient(pLoop, tNow);
+    // Looked for again: a client idle before the wait may have spoken since.
+    ServiceConnection* pMachinePlace = FindPlaceForMachineClient(pLoop, tNow);
+    if (bMachinePlace && waits[nListenAt].bReadable && pMachinePlace)
+        AcceptMachineClient(pLoop, pMachinePlace, tNow);
 }
 
 void RunServiceLoop(CreditLedger* pLedger, const ServiceSockets& sockets)

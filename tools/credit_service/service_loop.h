@@ -17,7 +17,8 @@ struct ServiceSockets
 };
 
 // TCP clients served at once. A new one at this count takes the place of
-// the one idle longest.
+// an idle one: one that has never sent a byte first, then the one idle
+// longest.
 const int MAX_MACHINE_CLIENTS = 8;
 const int MAX_COIN_CLIENTS = 4;
 // A request line must arrive whole within this time from its first byte:
@@ -28,6 +29,9 @@ const uint32_t REQUEST_LINE_MS = 5000;
 // idle, and gives its place up to a new one at the cap. Shorter gaps are
 // the pauses between the requests of one piece of work.
 const uint32_t CLIENT_IDLE_MS = 1000;
+// A client that has sent nothing at all since its connect is idle after
+// this: the machine sends its first request as soon as it is connected.
+const uint32_t NEW_CLIENT_IDLE_MS = 100;
 // A coin client gets this long, from its connect, to say what it wants.
 const uint32_t CONTROL_REQUEST_MS = 5000;
 // What a coin client whose user may not insert coins is told before it is
@@ -43,7 +47,8 @@ struct ServiceConnection
     std::string szUnsent;  // replies not yet taken by the socket
     bool bTimed = false;   // tDeadline applies
     uint32_t tDeadline = 0;
-    uint32_t tLastActive = 0;  // the last byte received or reply made
+    uint32_t tLastActive = 0;  // the connect, the last byte received or reply made
+    bool bSpoken = false;      // a byte has been received
     bool bEnd = false;         // close once the replies are out
 };
 
