@@ -620,8 +620,7 @@ StartResult StartAlone(const std::vector<std::string>& args, const std::string& 
     if (!bEnded) {
         kill(child, SIGKILL);
         wait4(child, &status, 0, &usage);
-    }
-    else if (WIFEXITED(status))
+    } else if (WIFEXITED(status))
         result.code = WEXITSTATUS(status);
     result.lPeakKb = usage.ru_maxrss;
     result.err = ReadFile(errPath);
@@ -673,8 +672,8 @@ TEST_F(CreditServiceTest, ABadStateFileIsRefusedAtStartAndLeftAsItIs)
         }
         struct stat before;
         ASSERT_EQ(0, lstat(state.c_str(), &before));
-        StartResult result = StartAlone({SERVICE, "--state", state, "--port", std::to_string(port)}, dir + "/start.err",
-                                        10000);
+        StartResult result =
+            StartAlone({SERVICE, "--state", state, "--port", std::to_string(port)}, dir + "/start.err", 10000);
         EXPECT_EQ(1, result.code) << result.err;
         EXPECT_NE(std::string::npos, result.err.find(state)) << result.err;
         EXPECT_NE(std::string::npos, result.err.find(c.why)) << result.err;

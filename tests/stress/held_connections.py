@@ -26,7 +26,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def connect(port, timeout_s=5.0):
+def connect(port, timeout_s=2.0):
     s = socket.create_connection(("127.0.0.1", port), timeout=timeout_s)
     s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     return s
@@ -101,16 +101,35 @@ def main():
         time.sleep(0.01)
     stop = threading.Event()
     counts = {"connections": 0}
-    threads = [threading.Thread(target=holder, args=(args.port, stop, i >= args.idle, counts))
+    threads = [threading.Thread(target=holder, args=(args.port, stop, i >= args.idle, counts), daemon=True)
                for i in range(args.idle + args.partial)]
     for t in threads:
         t.start()
     time.sleep(1.5)  # the holders in place, and idle past the service's limits
-    game = connect(args.port)
+    try:
+        return run_game(args, ctl, proc, log, stop, threads, counts)
+    finally:
+        stop.set()
+        if proc.poll() is None:
+            proc.terminate()
+            proc.wait()
+        subprocess.run(["rm", "-rf", work])
+
+
+def try_connect(port, failures):
+    try:
+        return connect(port)
+    except OSError as e:
+        failures.append("connect: %s" % e)
+        return None
+
+
+def run_game(args, ctl, proc, log, stop, threads, counts):
+    failures = []
+    game = try_connect(args.port, failures)
 
     credit, bank = 1000, 0
     kept, fresh, coins = [], [], []
-    failures = []
     cycle = ["CGET", "BGET", "CUSE,50", "CADD,50"]
     n = 0
     end = time.monotonic() + args.seconds
@@ -126,12 +145,14 @@ def main():
                     s.close()
                 fresh.append((time.monotonic() - start) * 1000.0)
             else:
+                game = game or connect(args.port)
                 reply = ask(game, request)
                 kept.append((time.monotonic() - start) * 1000.0)
         except (OSError, ConnectionError) as e:
             failures.append("%s on a %s connection: %s" % (request, "fresh" if n % 10 == 9 else "kept", e))
-            game.close()
-            game = connect(args.port)
+            if game and n % 10 != 9:
+                game.close()
+                game = None
             reply = ""
         if reply.startswith(("CTEL,", "BTEL,")):
             if request == "CUSE,50":
@@ -159,9 +180,14 @@ def main():
         n += 1
         time.sleep(0.01)
 
-    books = (int(ask(game, "CGET").split(",")[1]), int(ask(game, "BGET").split(",")[1]))
-    game.close()
     stop.set()
+    try:
+        game = game or connect(args.port)
+        books = (int(ask(game, "CGET").split(",")[1]), int(ask(game, "BGET").split(",")[1]))
+    except (OSError, ConnectionError, IndexError, ValueError):
+        books = None
+    if game:
+        game.close()
     for t in threads:
         t.join()
     proc.terminate()
@@ -169,10 +195,12 @@ def main():
     log.seek(0)
     err = log.read()
     log.close()
-    subprocess.run(["rm", "-rf", work])
 
     worst = 0.0
     for name, times in (("kept connection", kept), ("fresh connection", fresh), ("coins", coins)):
+        if not times:
+            print("%s: none answered" % name)
+            continue
         median, p99, top = percentiles(times)
         worst = max(worst, top)
         print("%s: %d answered, ms median %.2f, 99th %.2f, worst %.2f" % (name, len(times), median, p99, top))

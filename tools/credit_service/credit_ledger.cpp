@@ -132,8 +132,8 @@ bool OpenLedger(CreditLedger* pLedger, const char* szPath, long lStartCredit, st
         return false;
     long lCredit = 0, lBank = 0;
     if (!ParseState(szText, &lCredit, &lBank)) {
-        *pszProblem = "it does not hold \"credit N\" and \"bank N\" lines with whole pence" + std::string(LEFT_AS_IT_IS) +
-                      " (mend or remove it; removing it loses the credit and bank)";
+        *pszProblem = "it does not hold \"credit N\" and \"bank N\" lines with whole pence" +
+                      std::string(LEFT_AS_IT_IS) + " (mend or remove it; removing it loses the credit and bank)";
         return false;
     }
     // Refused rather than cut down: the operator settles what was there.

@@ -80,8 +80,8 @@ bool SendUnsent(ServiceConnection* pConn)
 // lines are answered with FAIL once and skipped to their end. False when
 // the connection is to be closed (the reason, if worth a log line, in
 // *pszWhy).
-bool AnswerLines(CreditLedger* pLedger, ServiceConnection* pConn, const ClientKind& kind, uint32_t tNow,
-                 int nMaxLines, const char** pszWhy)
+bool AnswerLines(CreditLedger* pLedger, ServiceConnection* pConn, const ClientKind& kind, uint32_t tNow, int nMaxLines,
+                 const char** pszWhy)
 {
     size_t nUsed = 0;
     int nAnswered = 0;
@@ -214,9 +214,9 @@ ServiceConnection* FindLongestIdle(ServiceConnection* pConns, int nCount, uint32
         const ServiceConnection& conn = pConns[i];
         if (!IsIdle(conn, tNow))
             continue;
-        bool bBetter = !pFound || (pFound->bSpoken && !conn.bSpoken) ||
-                       (pFound->bSpoken == conn.bSpoken &&
-                        static_cast<int32_t>(conn.tLastActive - pFound->tLastActive) < 0);
+        bool bBetter =
+            !pFound || (pFound->bSpoken && !conn.bSpoken) ||
+            (pFound->bSpoken == conn.bSpoken && static_cast<int32_t>(conn.tLastActive - pFound->tLastActive) < 0);
         if (bBetter)
             pFound = &pConns[i];
     }
