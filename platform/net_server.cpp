@@ -25,7 +25,7 @@ int ListenLoopback(uint16_t wPort)
     addr.sin_family = AF_INET;
     addr.sin_port = htons(wPort);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0) {
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 16) != 0) {
         close(fd);
         return -1;
     }
@@ -76,30 +76,40 @@ int ListenLocalControl(const char* szPath)
     return fd;
 }
 
-int AcceptSameUser(int nListen)
+int AcceptLocalClient(int nListen, uint32_t* pUid)
 {
     int fd = AcceptClient(nListen);
     if (fd < 0)
         return -1;
-    uint32_t lUid;
-    if (!FindLocalPeerUser(fd, &lUid) || lUid != GetOwnUser()) {
+    if (!FindLocalPeerUser(fd, pUid)) {
         close(fd);
         return -1;
     }
     return fd;
 }
 
-int ConnectLocalControl(const char* szPath)
+int ConnectLocalControl(const char* szPath, bool* pbNoPermission)
 {
+    *pbNoPermission = false;
     sockaddr_un addr;
     int fd = MakeLocalSocket(szPath, &addr, 0);
     if (fd < 0)
         return -1;
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        *pbNoPermission = errno == EACCES || errno == EPERM;
         close(fd);
         return -1;
     }
     return fd;
+}
+
+bool FindControlOwner(const char* szPath, uint32_t* pUid)
+{
+    struct stat st;
+    if (lstat(szPath, &st) != 0 || !S_ISSOCK(st.st_mode))
+        return false;
+    *pUid = st.st_uid;
+    return true;
 }
 
 bool WaitForSockets(SocketWait* pWaits, int nCount, int lTimeoutMs)

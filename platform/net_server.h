@@ -15,10 +15,14 @@ int AcceptClient(int nListen);
 // and each peer's user is checked on accept). A stale socket file is
 // replaced. -1 on failure.
 int ListenLocalControl(const char* szPath);
-// Accepts a control client only when it runs as the same user; -1 otherwise.
-int AcceptSameUser(int nListen);
-// A blocking connection to a control channel; -1 on failure.
-int ConnectLocalControl(const char* szPath);
+// Accepts one pending control client and tells its user; -1 when none
+// waits or its user cannot be told.
+int AcceptLocalClient(int nListen, uint32_t* pUid);
+// A blocking connection to a control channel; -1 on failure, with
+// *pbNoPermission set when the channel's permissions turned this user away.
+int ConnectLocalControl(const char* szPath, bool* pbNoPermission);
+// The user that owns the control channel at szPath (the one that made it).
+bool FindControlOwner(const char* szPath, uint32_t* pUid);
 
 // One socket to wait on, what to wait for, and what happened.
 struct SocketWait

@@ -117,3 +117,13 @@ bool FindUserByName(const char* szName, uint32_t* pUid)
     *pUid = pFound->pw_uid;
     return true;
 }
+
+std::string NameUser(uint32_t lUid)
+{
+    passwd entry;
+    passwd* pFound = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(lUid, &entry, buffer.data(), buffer.size(), &pFound) != 0 || pFound == nullptr)
+        return std::to_string(lUid);
+    return pFound->pw_name;
+}

@@ -2,6 +2,7 @@
 // service may name on its command line.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // The user that owns the connecting socket of an accepted loopback TCP
 // connection, as the kernel's socket diagnostics report it. False when it
@@ -17,3 +18,6 @@ uint32_t GetOwnUser();
 
 // The user of a name in the user database; false when there is none.
 bool FindUserByName(const char* szName, uint32_t* pUid);
+
+// The name of a user, or its number when the user database has no name.
+std::string NameUser(uint32_t lUid);

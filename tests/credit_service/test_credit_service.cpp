@@ -3,7 +3,9 @@
 #include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -402,7 +404,7 @@ TEST_F(CreditServiceTest, OnlyItsOwnUserAndAllowedUsersAreServed)
     };
     for (const Case& c : cases) {
         Start(100, c.allow);
-        close(client);  // a second client would wait behind this one
+        close(client);
         EXPECT_EQ(c.reply, AskAsNobody(port, "CADD,1000\r\n")) << c.allow.size();
         client = Connect(port);
         std::string credit = std::string(c.reply).empty() ? "CTEL,100\r\n" : c.reply;
@@ -414,7 +416,9 @@ TEST_F(CreditServiceTest, OnlyItsOwnUserAndAllowedUsersAreServed)
     }
 }
 
-TEST_F(CreditServiceTest, NoClientHoldsUpTheCoinChannel)
+// The one check of this on real time: well inside the five seconds a rogue
+// may hold a line open, everyone else is served.
+TEST_F(CreditServiceTest, NoClientHoldsUpTheOthers)
 {
     enum Behaviour
     {
@@ -424,7 +428,6 @@ TEST_F(CreditServiceTest, NoClientHoldsUpTheCoinChannel)
     };
     for (Behaviour behaviour : {SILENT, TRICKLE, NEVER_READS}) {
         Start(0);
-        close(client);
         int rogue = socket(AF_INET, SOCK_STREAM, 0);
         int small = 4096;
         setsockopt(rogue, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
@@ -437,7 +440,7 @@ TEST_F(CreditServiceTest, NoClientHoldsUpTheCoinChannel)
         for (int i = 0; i < 4096; ++i)
             flood += "CGET\r\n";
         if (behaviour == TRICKLE)
-            send(rogue, "CGE", 3, MSG_NOSIGNAL);
+            send(rogue, "CAD", 3, MSG_NOSIGNAL);
         // Fill every buffer between the two until the service has to wait
         // for the rogue or drop it.
         for (int round = 0; behaviour == NEVER_READS && round < 200; ++round)
@@ -446,15 +449,13 @@ TEST_F(CreditServiceTest, NoClientHoldsUpTheCoinChannel)
 
         int ctl = ConnectControl(state + ".ctl");
         ASSERT_GE(ctl, 0);
-        EXPECT_EQ("CTEL,10\n", Ask(ctl, "COIN,10\n", 3000)) << behaviour;
+        EXPECT_EQ("CTEL,10\n", Ask(ctl, "COIN,10\n", 1000)) << behaviour;
         close(ctl);
-
-        if (behaviour != SILENT) {
-            // The rogue loses its place and the next client is served.
-            client = Connect(port);
-            EXPECT_EQ("CTEL,10\r\n", Ask(client, "CGET\r\n", 8000)) << behaviour;
-            EXPECT_NE(std::string::npos, ServiceLog().find("dropped a client")) << ServiceLog();
-        }
+        // The machine's own connection, made before the rogue's, and a new one.
+        EXPECT_EQ("CTEL,10\r\n", Ask(client, "CGET\r\n", 1000)) << behaviour;
+        int fresh = Connect(port);
+        EXPECT_EQ("BTEL,0\r\n", Ask(fresh, "BGET\r\n", 1000)) << behaviour;
+        close(fresh);
         close(rogue);
         Stop(SIGTERM);
         unlink(state.c_str());
@@ -507,40 +508,184 @@ TEST_F(CreditServiceTest, TheCoinClientSaysRefusedOnlyForARefusal)
     EXPECT_NE(std::string::npos, err.find("unknown")) << err;
 }
 
-TEST_F(CreditServiceTest, AmountsStayWithinTheBooksRange)
+// Runs args as user 65534 with standard error into errPath; the exit code.
+// The service's own output file is opened before the change of user.
+pid_t SpawnAsNobody(const std::vector<std::string>& args, const std::string& errPath)
 {
-    WriteFile(state, "credit 99999950\nbank 99999999\n");
+    pid_t child = fork();
+    if (child == 0) {
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv;
+        for (std::string& arg : copy)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        FILE* pErr = freopen(errPath.c_str(), "w", stderr);
+        (void)pErr;
+        if (setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0)
+            execv(args[0].c_str(), argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// A user the coin channel turns away learns that nothing was credited and
+// why: root, who may reach any socket, by the service's own check; another
+// user by the channel's permissions.
+TEST_F(CreditServiceTest, ACoinFromAnotherUserIsRefusedWithTheReason)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const passwd* pNobody = getpwuid(65534);
+    ASSERT_NE(nullptr, pNobody);
+    const std::string nobody = pNobody->pw_name;
+
+    ASSERT_EQ(0, chown(dir.c_str(), 65534, 65534));
+    pid = SpawnAsNobody({SERVICE, "--state", state, "--credit", "100", "--port", std::to_string(port)},
+                        dir + "/service.err");
+    ASSERT_TRUE(WaitForUnixSocket(state + ".ctl", true));
+    CommandResult asRoot = Coin("50");
+    EXPECT_EQ(4, asRoot.code) << asRoot.err;
+    EXPECT_EQ("credit-service: coins refused: only the credit service's user " + nobody +
+                  " may insert coins, not root; nothing was credited\n",
+              asRoot.err);
+    EXPECT_NE(std::string::npos, ServiceLog().find("refused coins from user 0")) << ServiceLog();
+    EXPECT_EQ("credit 100\nbank 0\n", ReadState());
+    Stop(SIGTERM);
+
+    ASSERT_EQ(0, chown(dir.c_str(), 0, 0));
+    ASSERT_EQ(0, chmod(dir.c_str(), 0711));  // the socket's own mode is what turns nobody away
+    unlink(state.c_str());
+    Start(100);
+    pid_t coin = SpawnAsNobody({SERVICE, "--state", state, "--coin", "50"}, dir + "/coin.err");
+    int status = 0;
+    waitpid(coin, &status, 0);
+    EXPECT_EQ(4, WEXITSTATUS(status));
+    EXPECT_EQ("credit-service: coins refused: only the credit service's user root may insert coins, not " + nobody +
+                  "; nothing was credited\n",
+              ReadFile(dir + "/coin.err"));
+    EXPECT_EQ("CTEL,100\r\n", Ask(client, "CGET\r\n"));
+}
+
+TEST_F(CreditServiceTest, AmountsStayWithinWhatTheGameReads)
+{
+    WriteFile(state, "credit 9950\nbank 65000\n");
     Start(0);
     struct Case
     {
         const char* request;
         const char* reply;
     } cases[] = {
-        {"CADD,50\r\n", "CTEL,100000000\r\n"}, {"CADD,1\r\n", "FAIL\r\n"},         {"BADD,1\r\n", "BTEL,100000000\r\n"},
-        {"BADD,1000000\r\n", "FAIL\r\n"},      {"CGET\r\n", "CTEL,100000000\r\n"},
+        {"CADD,49\r\n", "CTEL,9999\r\n"}, {"CADD,1\r\n", "FAIL\r\n"},    {"BADD,534\r\n", "BTEL,65534\r\n"},
+        {"BADD,1\r\n", "FAIL\r\n"},       {"CGET\r\n", "CTEL,9999\r\n"}, {"BGET\r\n", "BTEL,65534\r\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.reply, Ask(client, c.request)) << c.request;
+    // What it wrote at its limits, it starts with again.
+    Stop(SIGTERM);
+    Start(0);
+    EXPECT_EQ("BTEL,65534\r\n", Ask(client, "BGET\r\n"));
 }
 
-TEST_F(CreditServiceTest, AStateFileOutOfRangeIsRefusedAtStart)
+struct StartResult
 {
-    const char* const BAD_STATES[] = {
-        "credit 99999999999999999999\nbank 0\n",
-        "credit 100000001\nbank 0\n",
-        "credit 5\nbank -1\n",
-        "credit 5x\nbank 0\n",
-        "credit 5\nbank 0\nbank 7\n",
-        "credit 5\n",
+    int code;  // -1: still running after the limit, then killed
+    long lPeakKb;
+    std::string err;
+};
+
+// Starts the service on its own and waits up to lLimitMs for it to end.
+StartResult StartAlone(const std::vector<std::string>& args, const std::string& errPath, int lLimitMs)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv;
+        for (std::string& arg : copy)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        FILE* pErr = freopen(errPath.c_str(), "w", stderr);
+        (void)pErr;
+        execv(SERVICE.c_str(), argv.data());
+        _exit(127);
+    }
+    StartResult result{-1, 0, ""};
+    int status = 0;
+    rusage usage{};
+    bool bEnded = false;
+    for (int waited = 0; waited < lLimitMs && !bEnded; waited += 10) {
+        bEnded = wait4(child, &status, WNOHANG, &usage) == child;
+        if (!bEnded)
+            usleep(10000);
+    }
+    if (!bEnded) {
+        kill(child, SIGKILL);
+        wait4(child, &status, 0, &usage);
+    } else if (WIFEXITED(status))
+        result.code = WEXITSTATUS(status);
+    result.lPeakKb = usage.ru_maxrss;
+    result.err = ReadFile(errPath);
+    return result;
+}
+
+TEST_F(CreditServiceTest, ABadStateFileIsRefusedAtStartAndLeftAsItIs)
+{
+    enum Kind
+    {
+        TEXT,
+        FIFO,
+        LINK,
+        SPARSE,
     };
-    for (const char* szState : BAD_STATES) {
-        WriteFile(state, szState);
-        std::string cmd = "timeout 5 " + SERVICE + " --state " + state + " --port " + std::to_string(port);
-        CommandResult result = RunCommand(cmd, dir + "/start.err");
-        EXPECT_EQ(1, result.code) << szState;
+    struct Case
+    {
+        Kind kind;
+        std::string content;  // the text, or what a link points at
+        const char* why;      // in the message
+    } cases[] = {
+        {TEXT, "credit 99999999999999999999\nbank 0\n", "whole pence"},
+        {TEXT, "credit 5\nbank -1\n", "whole pence"},
+        {TEXT, "credit 5x\nbank 0\n", "whole pence"},
+        {TEXT, "credit 5\nbank 0\nbank 7\n", "whole pence"},
+        {TEXT, "credit 5\n", "whole pence"},
+        {TEXT, "credit 99999999\nbank 0\n", "credit of 999999.99 is above 99.99, the most the game can show"},
+        {TEXT, "credit 10000\nbank 0\n", "credit of 100.00 is above 99.99"},
+        {TEXT, "credit 0\nbank 65535\n", "bank of 655.35 is above 655.34, the most the game reads whole"},
+        {TEXT, "credit 0\nbank 99999999\n", "bank of 999999.99 is above 655.34"},
+        {TEXT, std::string(5000, ' '), "5000 bytes, more than the 4096 bytes a state file may hold"},
+        {FIFO, "", "not a regular file"},
+        {LINK, "/dev/zero", "not a regular file"},
+        {LINK, "/nonexistent/credit.state", "a symbolic link to nothing"},
+        {SPARSE, "", "2147483648 bytes, more than the 4096"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        unlink(state.c_str());
+        if (c.kind == TEXT)
+            WriteFile(state, c.content);
+        if (c.kind == FIFO)
+            ASSERT_EQ(0, mkfifo(state.c_str(), 0600));
+        if (c.kind == LINK)
+            ASSERT_EQ(0, symlink(c.content.c_str(), state.c_str()));
+        if (c.kind == SPARSE) {
+            WriteFile(state, "");
+            ASSERT_EQ(0, truncate(state.c_str(), 2147483648LL));
+        }
+        struct stat before;
+        ASSERT_EQ(0, lstat(state.c_str(), &before));
+        StartResult result =
+            StartAlone({SERVICE, "--state", state, "--port", std::to_string(port)}, dir + "/start.err", 10000);
+        EXPECT_EQ(1, result.code) << result.err;
         EXPECT_NE(std::string::npos, result.err.find(state)) << result.err;
-        EXPECT_NE(std::string::npos, result.err.find("whole pence")) << result.err;
-        EXPECT_EQ(szState, ReadState()) << "the file is left for the operator";
+        EXPECT_NE(std::string::npos, result.err.find(c.why)) << result.err;
+        EXPECT_NE(std::string::npos, result.err.find("left as it is")) << result.err;
+        EXPECT_LT(result.lPeakKb, 256 * 1024) << "read no more than a state file holds";
+        struct stat after;
+        ASSERT_EQ(0, lstat(state.c_str(), &after));
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(before.st_mode, after.st_mode);
+        EXPECT_EQ(before.st_size, after.st_size);
+        if (c.kind == TEXT)
+            EXPECT_EQ(c.content, ReadState()) << "the file is left for the operator";
     }
 }
 

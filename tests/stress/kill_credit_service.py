@@ -84,20 +84,23 @@ def effect(request, credit, bank):
     return credit, bank
 
 
+# The most the service keeps: credit the game can show, a bank it reads whole.
+MAX_CREDIT = 9999
+MAX_BANK = 65534
+
+
 def pick_request(rng, credit, bank):
     kind = rng.choice(["CGET", "BGET", "CUSE", "CADD", "BADD", "COIN"])
     if kind in ("CGET", "BGET"):
         return kind
-    if kind == "CUSE":
-        if credit + bank < 50:
-            return "CGET"
-        return "CUSE,50"
+    room = (MAX_CREDIT - credit) if kind in ("CADD", "COIN") else (MAX_BANK - bank)
+    if kind == "CUSE" or room < 10:
+        # A full bank is drawn on by a stake larger than the credit.
+        amount = 50 if kind == "CUSE" else credit + min(bank, 500)
+        return "CUSE,%d" % amount if 0 < amount <= credit + bank else "BGET"
     if kind == "COIN":
-        room = 9999 - credit
-        if room < 10:
-            return "CUSE,50" if credit + bank >= 50 else "BGET"
         return "COIN,%d" % rng.randint(1, min(200, room))
-    return "%s,%d" % (kind, rng.randint(1, 500))
+    return "%s,%d" % (kind, rng.randint(1, min(500, room)))
 
 
 def main():

@@ -1,6 +1,6 @@
 // credit-service: owns the machine's credit and bank and answers the game on
-// 127.0.0.1:6667, one client at a time, and only to its own user and the
-// users it is told to allow. Coins arrive through a control channel that
+// 127.0.0.1:6667, every client at once, and only its own user and the users
+// it is told to allow. Coins arrive through a control channel that
 // only the same user can reach (credit-service --coin PENCE).
 #include <cstdio>
 #include <cstdlib>
@@ -39,10 +39,11 @@ void PrintUsage()
             "  --port PORT        the loopback port to serve (default 6667; tests use others)\n"
             "  --allow-user NAME  serve this user's connections too (only the service's own user is served\n"
             "                     otherwise); may be given more than once\n"
-            "  --coin PENCE       insert coins into the running service that keeps FILE; credit is kept at\n"
-            "                     %ld or below. Exit 0: credited; 1: refused or no service; 3: no answer, so\n"
-            "                     whether the coins were credited is unknown\n",
-            DEFAULT_STATE, LEDGER_COIN_CREDIT_LIMIT, LEDGER_COIN_CREDIT_LIMIT);
+            "  --coin PENCE       insert coins into the running service that keeps FILE, as the service's own\n"
+            "                     user; credit is kept at %ld or below. Exit 0: credited; 1: refused or no service;\n"
+            "                     3: no answer, so whether the coins were credited is unknown; 4: refused to this\n"
+            "                     user, nothing credited\n",
+            DEFAULT_STATE, LEDGER_MAX_CREDIT, LEDGER_MAX_CREDIT);
 }
 
 bool ParseOptions(int argc, char** argv, Options* pOptions)
@@ -55,7 +56,7 @@ bool ParseOptions(int argc, char** argv, Options* pOptions)
         long lAmount;
         if (arg == "--state")
             pOptions->szState = value;
-        else if (arg == "--credit" && ParseAmount(value, &lAmount) && lAmount <= LEDGER_COIN_CREDIT_LIMIT)
+        else if (arg == "--credit" && ParseAmount(value, &lAmount) && lAmount <= LEDGER_MAX_CREDIT)
             pOptions->lStartCredit = lAmount;
         else if (arg == "--coin" && ParseAmount(value, &lAmount) && lAmount > 0)
             pOptions->lCoin = lAmount;
@@ -79,11 +80,29 @@ std::string MakeControlPath(const Options& options)
 // a client that gives up after this leaves no coin credited unseen.
 const uint32_t COIN_ANSWER_MS = 30000;
 const int COIN_OUTCOME_UNKNOWN = 3;
+const int COIN_USER_NOT_ALLOWED = 4;
+
+// The coin channel turned this user away, by its permissions or by the
+// service's own check: nothing was credited.
+int RefuseUser(const std::string& szControl)
+{
+    uint32_t lOwner;
+    std::string szOwner = FindControlOwner(szControl.c_str(), &lOwner) ? "user " + NameUser(lOwner) : "own user";
+    fprintf(stderr,
+            "credit-service: coins refused: only the credit service's %s may insert coins, not %s; nothing was "
+            "credited\n",
+            szOwner.c_str(), NameUser(GetOwnUser()).c_str());
+    return COIN_USER_NOT_ALLOWED;
+}
 
 // Sends coins to the running service; prints the new credit.
 int SendCoins(const Options& options)
 {
-    int fd = ConnectLocalControl(MakeControlPath(options).c_str());
+    std::string szControl = MakeControlPath(options);
+    bool bNoPermission;
+    int fd = ConnectLocalControl(szControl.c_str(), &bNoPermission);
+    if (fd < 0 && bNoPermission)
+        return RefuseUser(szControl);
     if (fd < 0) {
         fprintf(stderr, "credit-service: no running service keeps %s\n", options.szState.c_str());
         return 1;
@@ -91,15 +110,20 @@ int SendCoins(const Options& options)
     std::string request = "COIN," + std::to_string(options.lCoin) + "\n";
     char reply[128];
     int n = 0;
-    LineResult result = LINE_FAILED;
-    if (SendBytes(fd, request.data(), request.size()))
-        result = ReceiveLine(fd, reply, sizeof reply - 1, COIN_ANSWER_MS, &n);
+    // A refusal may close the channel before the request is sent; its word
+    // is read all the same.
+    bool bSent = SendBytes(fd, request.data(), request.size());
+    LineResult result = ReceiveLine(fd, reply, sizeof reply - 1, bSent ? COIN_ANSWER_MS : 0, &n);
+    if (!bSent && (result != LINE_WHOLE || strncmp(reply, COIN_USER_REFUSED, 4) != 0))
+        result = LINE_FAILED;
     CloseSocket(fd);
     if (result != LINE_WHOLE)
         n = 0;
+    if (n > 0 && strncmp(reply, COIN_USER_REFUSED, 4) == 0)
+        return RefuseUser(szControl);
     if (n > 0 && strncmp(reply, "FAIL", 4) == 0) {
         fprintf(stderr, "credit-service: the coins were refused (credit is kept at %.2f or below)\n",
-                LEDGER_COIN_CREDIT_LIMIT / 100.0);
+                LEDGER_MAX_CREDIT / 100.0);
         return 1;
     }
     if (n <= 0 || strncmp(reply, "CTEL,", 5) != 0) {

@@ -1,9 +1,12 @@
 #include "tools/credit_service/service_loop.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/clock.h"
@@ -16,35 +19,18 @@ namespace {
 // Replies a client may leave unread before it is dropped. The machine reads
 // every reply before its next request, so it never has more than one out.
 const size_t MAX_UNSENT_BYTES = 1024;
-// A request line must arrive whole within this time: the machine sends each
-// request in one piece, and a trickle must not keep the port taken.
-const uint32_t REQUEST_LINE_MS = 5000;
-// A coin client gets this long to say what it wants.
-const uint32_t CONTROL_REQUEST_MS = 5000;
-const int MAX_CONTROL_CLIENTS = 4;
-// Requests answered for one client before the others get their turn: each
-// change waits for the disk.
-const int LINES_PER_TURN = 8;
+// Requests answered for one client before the others (and the coins) get
+// their turn: each change waits for the disk. The machine sends one request
+// at a time, so only a flood ever meets this.
+const int LINES_PER_TURN = 2;
 // The kernel's own buffer for unread replies, kept small so that an
 // unread backlog shows in MAX_UNSENT_BYTES soon.
 const int CLIENT_SEND_BUFFER = 4096;
 
-struct Connection
-{
-    int nSocket = -1;
-    std::string szInput;     // received bytes not yet looked at
-    std::string szPartLine;  // bytes of the request line so far
-    bool bOverlong = false;
-    std::string szUnsent;  // replies not yet taken by the socket
-    bool bTimed = false;   // tDeadline applies
-    uint32_t tDeadline = 0;
-    bool bEnd = false;  // close once the replies are out
-};
-
-void CloseConnection(Connection* pConn)
+void CloseConnection(ServiceConnection* pConn)
 {
     CloseSocket(pConn->nSocket);
-    *pConn = Connection();
+    *pConn = ServiceConnection();
 }
 
 void Log(const char* szMessage)
@@ -78,7 +64,7 @@ const ClientKind MACHINE_CLIENT = {AnswerRequest, REQUEST_LINE_MS, false};
 const ClientKind COIN_CLIENT = {AnswerCoins, CONTROL_REQUEST_MS, true};
 
 // Hands queued replies to the socket; false on a send error.
-bool SendUnsent(Connection* pConn)
+bool SendUnsent(ServiceConnection* pConn)
 {
     if (pConn->szUnsent.empty())
         return true;
@@ -90,10 +76,11 @@ bool SendUnsent(Connection* pConn)
 }
 
 // Takes received bytes into request lines and answers up to nMaxLines of
-// them, each reply handed to the socket at once. Over-long lines are
-// answered with FAIL once and skipped to their end. False when the
-// connection is to be closed (the reason, if worth a log line, in *pszWhy).
-bool AnswerLines(CreditLedger* pLedger, Connection* pConn, const ClientKind& kind, uint32_t tNow, int nMaxLines,
+// them in their order, each reply handed to the socket at once. Over-long
+// lines are answered with FAIL once and skipped to their end. False when
+// the connection is to be closed (the reason, if worth a log line, in
+// *pszWhy).
+bool AnswerLines(CreditLedger* pLedger, ServiceConnection* pConn, const ClientKind& kind, uint32_t tNow, int nMaxLines,
                  const char** pszWhy)
 {
     size_t nUsed = 0;
@@ -119,6 +106,7 @@ bool AnswerLines(CreditLedger* pLedger, Connection* pConn, const ClientKind& kin
         pConn->bOverlong = false;
         pConn->bTimed = kind.bFromConnect;
         pConn->szUnsent += bOverlong ? std::string("FAIL\r\n") : kind.fnAnswer(pLedger, szLine, &pConn->bEnd);
+        pConn->tLastActive = tNow;
         ++nAnswered;
         if (!SendUnsent(pConn))
             return false;
@@ -131,7 +119,7 @@ bool AnswerLines(CreditLedger* pLedger, Connection* pConn, const ClientKind& kin
     return true;
 }
 
-bool HasWaitingLine(const Connection& conn)
+bool HasWaitingLine(const ServiceConnection& conn)
 {
     return conn.nSocket >= 0 && !conn.bEnd && conn.szInput.find('\n') != std::string::npos;
 }
@@ -140,7 +128,7 @@ bool HasWaitingLine(const Connection& conn)
 // False when the peer has closed or failed: the requests not yet answered
 // are then not acted on, so that a request is applied only while its
 // sender still waits for the answer.
-bool ReadWaitingBytes(Connection* pConn)
+bool ReadWaitingBytes(ServiceConnection* pConn, uint32_t tNow)
 {
     char buf[4096];
     while (pConn->szInput.size() < sizeof buf) {
@@ -150,17 +138,19 @@ bool ReadWaitingBytes(Connection* pConn)
         if (n <= 0)
             return false;
         pConn->szInput.append(buf, static_cast<size_t>(n));
+        pConn->tLastActive = tNow;
+        pConn->bSpoken = true;
     }
     return true;
 }
 
 // One turn for a connection. False when it is to be closed (the reason, if
 // worth a log line, in *pszWhy).
-bool ServeConnection(CreditLedger* pLedger, Connection* pConn, const SocketWait& wait, const ClientKind& kind,
+bool ServeConnection(CreditLedger* pLedger, ServiceConnection* pConn, const SocketWait& wait, const ClientKind& kind,
                      uint32_t tNow, const char** pszWhy)
 {
     *pszWhy = nullptr;
-    if (wait.bReadable && !ReadWaitingBytes(pConn)) {
+    if (wait.bReadable && !ReadWaitingBytes(pConn, tNow)) {
         if (pConn->szInput.find('\n') != std::string::npos)
             *pszWhy = "a client closed before its request was answered; it was not applied";
         return false;
@@ -170,50 +160,7 @@ bool ServeConnection(CreditLedger* pLedger, Connection* pConn, const SocketWait&
     return !(pConn->bEnd && pConn->szUnsent.empty());
 }
 
-// Accepts the waiting TCP client if its owner may be served.
-void AcceptMachineClient(const ServiceSockets& sockets, Connection* pClient)
-{
-    int fd = AcceptClient(sockets.nListen);
-    if (fd < 0)
-        return;
-    uint32_t lUid;
-    if (!FindLoopbackPeerUser(fd, &lUid)) {
-        Log("closed a connection whose user cannot be told");
-        CloseSocket(fd);
-        return;
-    }
-    const std::vector<uint32_t>& allowed = sockets.listAllowedUsers;
-    if (std::find(allowed.begin(), allowed.end(), lUid) == allowed.end()) {
-        fprintf(stderr, "credit-service: closed a connection from user %u, who is not allowed\n", lUid);
-        CloseSocket(fd);
-        return;
-    }
-    int nBuffer = CLIENT_SEND_BUFFER;
-    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &nBuffer, sizeof nBuffer);
-    pClient->nSocket = fd;
-}
-
-int TimeUntil(uint32_t tNow, uint32_t tDeadline)
-{
-    return HasClockReached(tNow, tDeadline) ? 0 : static_cast<int>(tDeadline - tNow);
-}
-
-// How long the wait may last: until the nearest deadline of a connection.
-int NextWaitMs(const Connection* pConns, int nCount, uint32_t tNow)
-{
-    int lWait = -1;
-    for (int i = 0; i < nCount; ++i) {
-        if (HasWaitingLine(pConns[i]))
-            return 0;
-        if (pConns[i].nSocket < 0 || !pConns[i].bTimed)
-            continue;
-        int lLeft = TimeUntil(tNow, pConns[i].tDeadline);
-        lWait = lWait < 0 ? lLeft : std::min(lWait, lLeft);
-    }
-    return lWait < 0 ? -1 : lWait + 1;
-}
-
-void ServeOrClose(CreditLedger* pLedger, Connection* pConn, const SocketWait& wait, const ClientKind& kind,
+void ServeOrClose(CreditLedger* pLedger, ServiceConnection* pConn, const SocketWait& wait, const ClientKind& kind,
                   uint32_t tNow)
 {
     if (pConn->nSocket < 0)
@@ -233,49 +180,197 @@ void ServeOrClose(CreditLedger* pLedger, Connection* pConn, const SocketWait& wa
     CloseConnection(pConn);
 }
 
+// Between requests, with nothing begun and nothing waiting to be read.
+bool IsBetweenRequests(const ServiceConnection& conn)
+{
+    return conn.nSocket >= 0 && !conn.bTimed && conn.szInput.empty();
+}
+
+uint32_t FindIdleMoment(const ServiceConnection& conn)
+{
+    return conn.tLastActive + (conn.bSpoken ? CLIENT_IDLE_MS : NEW_CLIENT_IDLE_MS);
+}
+
+bool IsIdle(const ServiceConnection& conn, uint32_t tNow)
+{
+    return IsBetweenRequests(conn) && HasClockReached(tNow, FindIdleMoment(conn));
+}
+
+ServiceConnection* FindFreePlace(ServiceConnection* pConns, int nCount)
+{
+    for (int i = 0; i < nCount; ++i)
+        if (pConns[i].nSocket < 0)
+            return &pConns[i];
+    return nullptr;
+}
+
+// The idle client to give way to a new one: one that has never sent a
+// byte before one that has, and among those the one whose last activity
+// lies furthest back; null when none is idle.
+ServiceConnection* FindLongestIdle(ServiceConnection* pConns, int nCount, uint32_t tNow)
+{
+    ServiceConnection* pFound = nullptr;
+    for (int i = 0; i < nCount; ++i) {
+        const ServiceConnection& conn = pConns[i];
+        if (!IsIdle(conn, tNow))
+            continue;
+        bool bBetter =
+            !pFound || (pFound->bSpoken && !conn.bSpoken) ||
+            (pFound->bSpoken == conn.bSpoken && static_cast<int32_t>(conn.tLastActive - pFound->tLastActive) < 0);
+        if (bBetter)
+            pFound = &pConns[i];
+    }
+    return pFound;
+}
+
+// Where a new TCP client would go: a free place, or that of an idle client;
+// null when there is none.
+ServiceConnection* FindPlaceForMachineClient(ServiceLoop* pLoop, uint32_t tNow)
+{
+    ServiceConnection* pFree = FindFreePlace(pLoop->machineClients, MAX_MACHINE_CLIENTS);
+    return pFree ? pFree : FindLongestIdle(pLoop->machineClients, MAX_MACHINE_CLIENTS, tNow);
+}
+
+// Accepts the waiting TCP client into pPlace if its owner may be served;
+// an idle client there is closed only then.
+void AcceptMachineClient(ServiceLoop* pLoop, ServiceConnection* pPlace, uint32_t tNow)
+{
+    int fd = AcceptClient(pLoop->sockets.nListen);
+    if (fd < 0)
+        return;
+    uint32_t lUid;
+    if (!FindLoopbackPeerUser(fd, &lUid)) {
+        Log("closed a connection whose user cannot be told");
+        CloseSocket(fd);
+        return;
+    }
+    const std::vector<uint32_t>& allowed = pLoop->sockets.listAllowedUsers;
+    if (std::find(allowed.begin(), allowed.end(), lUid) == allowed.end()) {
+        fprintf(stderr, "credit-service: closed a connection from user %u, who is not allowed\n", lUid);
+        CloseSocket(fd);
+        return;
+    }
+    if (pPlace->nSocket >= 0) {
+        fprintf(stderr, "credit-service: closed an idle client to make room for a new one (%d at most)\n",
+                MAX_MACHINE_CLIENTS);
+        CloseConnection(pPlace);
+    }
+    int nBuffer = CLIENT_SEND_BUFFER;
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &nBuffer, sizeof nBuffer);
+    // Each reply goes out whole at once, not held back for the last one's
+    // acknowledgement.
+    int nOne = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nOne, sizeof nOne);
+    pPlace->nSocket = fd;
+    pPlace->tLastActive = tNow;
+}
+
+// Accepts the waiting coin client; one of another user is told so and
+// closed without a word read from it.
+void AcceptCoinClient(ServiceLoop* pLoop, ServiceConnection* pPlace, uint32_t tNow)
+{
+    uint32_t lUid;
+    int fd = AcceptLocalClient(pLoop->sockets.nControlListen, &lUid);
+    if (fd < 0)
+        return;
+    if (lUid != GetOwnUser()) {
+        SendSome(fd, COIN_USER_REFUSED, strlen(COIN_USER_REFUSED));
+        fprintf(stderr, "credit-service: refused coins from user %u: only the service's own user may insert them\n",
+                lUid);
+        CloseSocket(fd);
+        return;
+    }
+    pPlace->nSocket = fd;
+    pPlace->bTimed = true;
+    pPlace->tDeadline = tNow + CONTROL_REQUEST_MS;
+    pPlace->tLastActive = tNow;
+}
+
+int TimeUntil(uint32_t tNow, uint32_t tDeadline)
+{
+    return HasClockReached(tNow, tDeadline) ? 0 : static_cast<int>(tDeadline - tNow);
+}
+
+// The nearest moment a connection of pConns needs a turn without a socket
+// event: its line's deadline, or (with bIdleCounts) when it becomes idle.
+// lWait is the wait so far (< 0: none), returned shortened.
+int ShortenWait(int lWait, const ServiceConnection* pConns, int nCount, uint32_t tNow, bool bIdleCounts)
+{
+    for (int i = 0; i < nCount; ++i) {
+        const ServiceConnection& conn = pConns[i];
+        if (HasWaitingLine(conn))
+            return 0;
+        int lLeft = -1;
+        if (conn.nSocket >= 0 && conn.bTimed)
+            lLeft = TimeUntil(tNow, conn.tDeadline);
+        else if (bIdleCounts && IsBetweenRequests(conn))
+            lLeft = TimeUntil(tNow, FindIdleMoment(conn));
+        if (lLeft >= 0)
+            lWait = lWait < 0 ? lLeft : std::min(lWait, lLeft);
+    }
+    return lWait;
+}
+
 }  // namespace
+
+void StartServiceLoop(ServiceLoop* pLoop, CreditLedger* pLedger, const ServiceSockets& sockets)
+{
+    pLoop->pLedger = pLedger;
+    pLoop->sockets = sockets;
+    for (ServiceConnection& conn : pLoop->machineClients)
+        conn = ServiceConnection();
+    for (ServiceConnection& conn : pLoop->coinClients)
+        conn = ServiceConnection();
+}
+
+void RunServiceTurn(ServiceLoop* pLoop, int lMaxWaitMs)
+{
+    ServiceConnection* pMachine = pLoop->machineClients;
+    ServiceConnection* pCoins = pLoop->coinClients;
+    // Each connection at its own index, then the two listening sockets.
+    const int nListenAt = MAX_MACHINE_CLIENTS + MAX_COIN_CLIENTS;
+    SocketWait waits[nListenAt + 2];
+    for (int i = 0; i < nListenAt; ++i) {
+        ServiceConnection& conn = i < MAX_MACHINE_CLIENTS ? pMachine[i] : pCoins[i - MAX_MACHINE_CLIENTS];
+        waits[i].nSocket = conn.nSocket;
+        waits[i].bWantRead = true;
+        waits[i].bWantWrite = !conn.szUnsent.empty();
+    }
+    uint32_t tNow = ReadClockMs();
+    // At the cap, a new client waits in the backlog until one is idle.
+    bool bMachinePlace = FindPlaceForMachineClient(pLoop, tNow) != nullptr;
+    ServiceConnection* pCoinPlace = FindFreePlace(pCoins, MAX_COIN_CLIENTS);
+    waits[nListenAt].nSocket = bMachinePlace ? pLoop->sockets.nListen : -1;
+    waits[nListenAt].bWantRead = true;
+    waits[nListenAt + 1].nSocket = pCoinPlace ? pLoop->sockets.nControlListen : -1;
+    waits[nListenAt + 1].bWantRead = true;
+
+    int lWait = ShortenWait(-1, pMachine, MAX_MACHINE_CLIENTS, tNow, !bMachinePlace);
+    lWait = ShortenWait(lWait, pCoins, MAX_COIN_CLIENTS, tNow, false);
+    if (lWait > 0)
+        ++lWait;  // past the deadline's own millisecond
+    if (lMaxWaitMs >= 0 && (lWait < 0 || lWait > lMaxWaitMs))
+        lWait = lMaxWaitMs;
+    WaitForSockets(waits, nListenAt + 2, lWait);
+    tNow = ReadClockMs();
+
+    // Coins first: a coin never waits behind the machine's requests.
+    for (int i = 0; i < MAX_COIN_CLIENTS; ++i)
+        ServeOrClose(pLoop->pLedger, &pCoins[i], waits[MAX_MACHINE_CLIENTS + i], COIN_CLIENT, tNow);
+    for (int i = 0; i < MAX_MACHINE_CLIENTS; ++i)
+        ServeOrClose(pLoop->pLedger, &pMachine[i], waits[i], MACHINE_CLIENT, tNow);
+    if (pCoinPlace && waits[nListenAt + 1].bReadable)
+        AcceptCoinClient(pLoop, pCoinPlace, tNow);
+    // Looked for again: a client idle before the wait may have spoken since.
+    ServiceConnection* pMachinePlace = FindPlaceForMachineClient(pLoop, tNow);
+    if (bMachinePlace && waits[nListenAt].bReadable && pMachinePlace)
+        AcceptMachineClient(pLoop, pMachinePlace, tNow);
+}
 
 void RunServiceLoop(CreditLedger* pLedger, const ServiceSockets& sockets)
 {
-    // [0] the TCP client, then the coin clients.
-    Connection conns[1 + MAX_CONTROL_CLIENTS];
-    Connection& client = conns[0];
-    const int nConns = 1 + MAX_CONTROL_CLIENTS;
-    for (;;) {
-        // Each connection at its own index; the TCP port takes the client's
-        // place while there is none, and the coin channel the last place
-        // while a coin client's place is free.
-        SocketWait waits[nConns + 1];
-        Connection* pFree = nullptr;
-        for (int i = 0; i < nConns; ++i) {
-            waits[i].nSocket = conns[i].nSocket;
-            waits[i].bWantRead = true;
-            waits[i].bWantWrite = !conns[i].szUnsent.empty();
-            if (i > 0 && conns[i].nSocket < 0 && !pFree)
-                pFree = &conns[i];
-        }
-        bool bClient = client.nSocket >= 0;
-        if (!bClient)
-            waits[0].nSocket = sockets.nListen;
-        waits[nConns].nSocket = pFree ? sockets.nControlListen : -1;
-        waits[nConns].bWantRead = true;
-
-        WaitForSockets(waits, nConns + 1, NextWaitMs(conns, nConns, ReadClockMs()));
-        uint32_t tNow = ReadClockMs();
-
-        if (bClient)
-            ServeOrClose(pLedger, &client, waits[0], MACHINE_CLIENT, tNow);
-        else if (waits[0].bReadable)
-            AcceptMachineClient(sockets, &client);
-        for (int i = 1; i < nConns; ++i)
-            ServeOrClose(pLedger, &conns[i], waits[i], COIN_CLIENT, tNow);
-        if (pFree && waits[nConns].bReadable) {
-            int fd = AcceptSameUser(sockets.nControlListen);
-            if (fd >= 0) {
-                pFree->nSocket = fd;
-                pFree->bTimed = true;
-                pFree->tDeadline = tNow + CONTROL_REQUEST_MS;
-            }
-        }
-    }
+    static ServiceLoop loop;
+    StartServiceLoop(&loop, pLedger, sockets);
+    for (;;)
+        RunServiceTurn(&loop, -1);
 }
