@@ -104,11 +104,11 @@ void Fall(int32_t lShown)
         StepLineMotion(&man);
         StepLineMotion(&rocks);
         DrawBandAfterFall(lShown);
-        DrawTransformed(imgGoodGeezerFall, nullptr, WHOLE_IMAGE, static_cast<int32_t>(man.x),
+        DrawTransformed(IMAGE_GOOD_GEEZER_FALL, WHOLE_IMAGE, static_cast<int32_t>(man.x),
                         static_cast<int32_t>(man.y), 1.0f, fAngle);
         int32_t x = static_cast<int32_t>(rocks.x), y = static_cast<int32_t>(rocks.y);
-        DrawFrame(imgRocks, IMAGE_ROCKS, 0, x, y);
-        DrawFrame(imgRocks, IMAGE_ROCKS, 1, x + ROCKS_TWIN_OFFSET.x, y + ROCKS_TWIN_OFFSET.y);
+        DrawFrame(IMAGE_ROCKS, 0, x, y);
+        DrawFrame(IMAGE_ROCKS, 1, x + ROCKS_TWIN_OFFSET.x, y + ROCKS_TWIN_OFFSET.y);
         PresentFrame();
         fAngle += FALL_SPIN;
     } while (man.y <= static_cast<float>(FALL_END_Y));
@@ -137,8 +137,8 @@ void DrawPlayerDustFrame(const RisingDust& dust)
 {
     DrawBandAfterFall(dust.lShown);
     int32_t x = static_cast<int32_t>(dust.dust.x), y = static_cast<int32_t>(dust.dust.y);
-    DrawTransformed(imgDustCloud, nullptr, WHOLE_IMAGE, x, y, 1.0f, dust.fAngle, dust.fOpacity);
-    DrawTransformed(imgDustCloud, nullptr, WHOLE_IMAGE, x + DUST_TWIN_OFFSET.x, y + DUST_TWIN_OFFSET.y, dust.fScale,
+    DrawTransformed(IMAGE_DUST_CLOUD, WHOLE_IMAGE, x, y, 1.0f, dust.fAngle, dust.fOpacity);
+    DrawTransformed(IMAGE_DUST_CLOUD, WHOLE_IMAGE, x + DUST_TWIN_OFFSET.x, y + DUST_TWIN_OFFSET.y, dust.fScale,
                     0.0f, dust.fOpacity);
 }
 

@@ -144,8 +144,8 @@ void Dust(int32_t lShown, float fSpin)
         StepLineMotion(&dust);
         DrawDustBand(lShown);
         int32_t x = static_cast<int32_t>(dust.x), y = static_cast<int32_t>(dust.y);
-        DrawTransformed(imgDustCloud, nullptr, WHOLE_IMAGE, x, y, 1.0f, fAngle, fOpacity);
-        DrawTransformed(imgDustCloud, nullptr, WHOLE_IMAGE, x + DUST_TWIN_DX, y, fScale, 0.0f, fOpacity);
+        DrawTransformed(IMAGE_DUST_CLOUD, WHOLE_IMAGE, x, y, 1.0f, fAngle, fOpacity);
+        DrawTransformed(IMAGE_DUST_CLOUD, WHOLE_IMAGE, x + DUST_TWIN_DX, y, fScale, 0.0f, fOpacity);
         PresentFrame();
         fScale = std::min(fScale + DUST_SCALE_STEP, DUST_MAX_SCALE);
         fOpacity -= DUST_FADE_STEP;
@@ -190,22 +190,22 @@ void DrawOpponentFallFrame(const FallingOpponent& fall)
     // and the men.
     RestoreBackground();
     DrawFallingMarker(fall);
-    DrawWhole(imgFallMask, FALL_MASK_POS.x, FALL_MASK_POS.y, false);
+    DrawWhole(IMAGE_FALL_MASK, FALL_MASK_POS.x, FALL_MASK_POS.y, false);
     DrawClouds();
     DrawBandAfterFall(fall.lShown, fall.lShown <= 1);
 
     DrawWinPlan();
     DrawFallingMarker(fall);
-    DrawWhole(imgFallMask, FALL_MASK_POS.x, FALL_MASK_POS.y, false);
+    DrawWhole(IMAGE_FALL_MASK, FALL_MASK_POS.x, FALL_MASK_POS.y, false);
     DrawClouds();
     DrawBandAfterFall(fall.lShown, false);
 
     DrawMoney();
-    DrawTransformed(imgBadGeezerFall, nullptr, WHOLE_IMAGE, static_cast<int32_t>(fall.faller.x),
+    DrawTransformed(IMAGE_BAD_GEEZER_FALL, WHOLE_IMAGE, static_cast<int32_t>(fall.faller.x),
                     static_cast<int32_t>(fall.faller.y), 1.0f, fall.fFallerAngle);
     int32_t x = static_cast<int32_t>(fall.rocks.x), y = static_cast<int32_t>(fall.rocks.y);
-    DrawFrame(imgRocks, IMAGE_ROCKS, 0, x, y);
-    DrawFrame(imgRocks, IMAGE_ROCKS, 1, x + ROCKS_TWIN_OFFSET.x, y + ROCKS_TWIN_OFFSET.y);
+    DrawFrame(IMAGE_ROCKS, 0, x, y);
+    DrawFrame(IMAGE_ROCKS, 1, x + ROCKS_TWIN_OFFSET.x, y + ROCKS_TWIN_OFFSET.y);
 }
 
 void TugWon()

@@ -136,8 +136,8 @@ TEST_F(TugLostTest, TheCliffLipStandsInFrontOfTheSlidingMen)
     FallPhases p = Split();
     ASSERT_EQ(6u, p.leanAndSlide.size());
     const int32_t CLIFF_TOP = 213;
-    const int32_t lCliffWidth = GetImageWidth("Graphic_resource//Main//Cliffs.tga");
-    const int32_t lCliffHeight = GetImageHeight("Graphic_resource//Main//Cliffs.tga");
+    const int32_t lCliffWidth = GetPictureWidth(IMAGE_CLIFFS);
+    const int32_t lCliffHeight = GetPictureHeight(IMAGE_CLIFFS);
 
     // The front man slides down the slope and leans; wherever the lip is
     // opaque the frame shows the lip, his feet behind it.

@@ -230,7 +230,7 @@ TEST_F(TugWonTest, TheDroppingMarkerShowsOnThePlanAndHidesUnderTheFallMask)
     // place shows there is the plan's board above row 77 and the sky below.
     const ShownFrame& settled = frames.back();
     const int32_t x = GameSession.WinPlan[0].x, y = GameSession.WinPlan[0].y;
-    const FrameRect* pMarker = GetFrameRect(IMAGE_WIN_MAN, 0);
+    const FrameRect* pMarker = GetPictureFrame(IMAGE_WIN_MAN, 0);
     ASSERT_NE(nullptr, pMarker);
     const int32_t w = pMarker->lRight - pMarker->lLeft, h = pMarker->lBottom - pMarker->lTop;
 
