@@ -13,8 +13,7 @@
 #include "bench/memcpy_scale.h"
 #include "game/game_session.h"
 #include "game/layout.h"
-#include "game/tug_lost.h"
-#include "game/tug_won.h"
+#include "game/tug.h"
 #include "picture_fixtures.h"
 #include "platform/test_seam.h"
 #include "presentation/display.h"
@@ -157,14 +156,14 @@ void SetUpContest()
 void BM_TugWonFallFrame(benchmark::State& state)
 {
     SetUpContest();
-    FallingOpponent fall = StartOpponentFall(4, 0);
+    TugFall fall = StartTugFall(TugSides[TUG_WON], 4, 0);
     MemcpyScale scale(state);
     for (auto _ : state) {
-        StepOpponentFall(&fall);
-        DrawOpponentFallFrame(fall);
+        StepTugFall(&fall);
+        DrawTugFallFrame(fall);
         fall.fFallerAngle -= 10.0f;
         if (fall.faller.y > 600.0f)
-            fall = StartOpponentFall(4, 0);
+            fall = StartTugFall(TugSides[TUG_WON], 4, 0);
         benchmark::ClobberMemory();
     }
 }
@@ -176,14 +175,14 @@ BENCHMARK(BM_TugWonFallFrame);
 void BM_TugLostDustFrame(benchmark::State& state)
 {
     SetUpContest();
-    RisingDust dust = StartPlayerDust(3);
+    TugDust dust = StartTugDust(TugSides[TUG_LOST], 3);
     MemcpyScale scale(state);
     for (auto _ : state) {
         StepLineMotion(&dust.dust);
-        DrawPlayerDustFrame(dust);
-        AgePlayerDust(&dust, 20.0f);
+        DrawTugDustFrame(dust);
+        AgeTugDust(&dust, 20.0f);
         if (dust.dust.y < 325.0f)
-            dust = StartPlayerDust(3);
+            dust = StartTugDust(TugSides[TUG_LOST], 3);
         benchmark::ClobberMemory();
     }
 }
