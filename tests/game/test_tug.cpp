@@ -1,10 +1,13 @@
-// The correct-answer animation: its phases frame by frame, what it shows of
-// each team, the plan's scroll and step, and the marker dropping under the
-// fall mask.
+// The two fall animations, each side frame by frame: the phases and what
+// they show of each team, the loose rope end and the rope pieces after the
+// fall, the dust; then what only one side does: the correct answer's plan
+// scroll and the marker dropping under the fall mask, and the cliff lip in
+// front of the player's sliding men.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "core/random.h"
@@ -19,11 +22,55 @@
 
 namespace {
 
-class TugWonTest : public ContestFixture
+// What each side does, as the rule sheet has it.
+struct TugSideCase
+{
+    const char* szName;
+    void (*fnRun)();
+    bool bPlayerFalls;
+    ImageId falling;   // the men of the team that loses one
+    ImageId standing;  // the other team's
+    float fLeanAngle;
+    ImageId faller;
+    LayoutPoint looseEnd;
+    bool bLooseEndAlways;  // else once the falling team's last man is gone
+    int32_t lMostOpponents;
+    int32_t lSlideFromX;  // the front man's x before and after the slide
+    int32_t lSlideToX;
+    size_t lFallFrames;
+    float fFallSpin;     // degrees a frame
+    size_t lFallBands;   // copies of the band a fall frame draws
+    bool bPieceBehindLastOpponent;
+    float fDustStartScale;
+    float fDustScaleStep;
+    float fDustMaxScale;
+    LayoutPoint dustTwinOffset;
+    int32_t lPlanSteps;  // plan steps taken
+};
+
+const TugSideCase SIDES[] = {
+    {"TugWon", TugWon, false, IMAGE_BAD_GEEZER, IMAGE_GOOD_GEEZER, 10.0f, IMAGE_BAD_GEEZER_FALL, {577, 194}, false, 4,
+     554, 385 + 79, 19, -10.0f, 2, false, 0.2f, 0.02f, 0.6f, {-10, 0}, 1},
+    {"TugLost", TugLost, true, IMAGE_GOOD_GEEZER, IMAGE_BAD_GEEZER, 350.0f, IMAGE_GOOD_GEEZER_FALL, {-111, 194}, true, 3,
+     150, 150 + 89, 21, 10.0f, 1, true, 0.1f, 0.03f, std::numeric_limits<float>::infinity(), {-10, 10}, 0},
+};
+
+void PrintTo(const TugSideCase& side, std::ostream* os)
+{
+    *os << side.szName;
+}
+
+class TugTest : public ContestFixture, public testing::WithParamInterface<TugSideCase>
 {
 protected:
-    FallPhases Split() const { return SplitPhases(imgBadGeezer, 10.0f, imgBadGeezerFall); }
-    static int LooseEnds(const ShownFrame& f) { return RopesAt(f, 577, 194); }
+    FallPhases Split(const TugSideCase& side) const
+    {
+        return SplitPhases(GetPictureImage(side.falling), side.fLeanAngle, GetPictureImage(side.faller));
+    }
+    static int LooseEnds(const ShownFrame& f, const TugSideCase& side)
+    {
+        return RopesAt(f, side.looseEnd.x, side.looseEnd.y);
+    }
 };
 
 struct TeamCase
@@ -32,73 +79,90 @@ struct TeamCase
     int32_t lOpponents;
 };
 
-TEST_F(TugWonTest, PhasesLastTheirFramesWhateverTheTeams)
+TEST_P(TugTest, PhasesLastTheirFramesWhateverTheTeams)
 {
-    const TeamCase cases[] = {{1, 30}, {3, 4}, {2, 3}, {1, 1}};
+    const TugSideCase& side = GetParam();
+    const TeamCase cases[] = {{1, 30}, {3, 4}, {2, 3}, {1, 1}, {3, 30}, {2, 2}, {1, 3}};
     for (const TeamCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lLives << " men, " << c.lOpponents << " opponents");
         StartSession(c.lLives, c.lOpponents);
         ClearFrames();
-        TugWon();
-        FallPhases p = Split();
-        const size_t lShown = static_cast<size_t>(std::min(c.lOpponents, 4));
+        side.fnRun();
+        FallPhases p = Split(side);
+        ImageSurface* pFalling = GetPictureImage(side.falling);
+        ImageSurface* pStanding = GetPictureImage(side.standing);
+        ImageSurface* pFaller = GetPictureImage(side.faller);
+        const size_t lShown = static_cast<size_t>(std::min(c.lOpponents, side.lMostOpponents));
+        const size_t lLosing = side.bPlayerFalls ? static_cast<size_t>(c.lLives) : lShown;
+        const LayoutPoint* rest = side.bPlayerFalls ? PlayerPos : OpponentPos;
 
-        // Heave: poses rising to the leaning pose, every opponent shown up
-        // to four.
+        // Heave: poses rising to the leaning pose, the whole losing team
+        // shown (up to four opponents).
         ASSERT_GE(p.heave.size(), 2u);
         int32_t lLastPose = 0;
         for (size_t i : p.heave) {
-            std::vector<SpriteDrawCall> men = CallsOf(frames[i], imgBadGeezer);
-            ASSERT_EQ(lShown, men.size());
-            int32_t lPose = SheetFrame(men[0], IMAGE_BAD_GEEZER);
+            std::vector<SpriteDrawCall> men = CallsOf(frames[i], pFalling);
+            ASSERT_EQ(lLosing, men.size());
+            int32_t lPose = SheetFrame(men[0], side.falling);
             EXPECT_GE(lPose, lLastPose);
             lLastPose = lPose;
         }
         EXPECT_EQ(3, lLastPose);
 
-        // Lean and slide: six frames at 10 degrees; the front man moves
-        // from his place to 79 pixels short of his track's end.
+        // Lean and slide: six frames at the lean angle; the front man moves
+        // from his place to where the fifth frame leaves him; the other
+        // team stands in the leaning pose.
         ASSERT_EQ(6u, p.leanAndSlide.size());
         EXPECT_EQ(p.heave.back() + 1, p.leanAndSlide.front());
-        std::vector<SpriteDrawCall> lean = CallsOf(frames[p.leanAndSlide.front()], imgBadGeezer);
-        ASSERT_EQ(lShown, lean.size());
-        EXPECT_EQ(554, lean[0].x);
-        std::vector<SpriteDrawCall> slid = CallsOf(frames[p.leanAndSlide.back()], imgBadGeezer);
-        ASSERT_EQ(lShown, slid.size());
-        EXPECT_EQ(385 + 79, slid[0].x);
-        if (lShown == 4)
+        std::vector<SpriteDrawCall> lean = CallsOf(frames[p.leanAndSlide.front()], pFalling);
+        ASSERT_EQ(lLosing, lean.size());
+        EXPECT_EQ(side.lSlideFromX, lean[0].x);
+        std::vector<SpriteDrawCall> slid = CallsOf(frames[p.leanAndSlide.back()], pFalling);
+        ASSERT_EQ(lLosing, slid.size());
+        EXPECT_EQ(side.lSlideToX, slid[0].x);
+        if (lLosing == 4)
             EXPECT_LT(slid[3].x, 800) << "the fourth has slid in";
+        for (size_t i : p.leanAndSlide)
+            for (const SpriteDrawCall& call : CallsOf(frames[i], pStanding))
+                EXPECT_EQ(3, SheetFrame(call, side.standing));
 
-        // Fall: nineteen frames, turning 10 degrees a frame anticlockwise;
-        // the rest stand at their places, drawn under and over the plan.
-        ASSERT_EQ(19u, p.fall.size());
+        // Fall: its frames turning by the spin; the faller ends below the
+        // screen.
+        ASSERT_EQ(side.lFallFrames, p.fall.size());
         EXPECT_EQ(p.leanAndSlide.back() + 1, p.fall.front());
-        for (size_t k = 0; k < p.fall.size(); ++k) {
-            const ShownFrame& f = frames[p.fall[k]];
-            EXPECT_EQ(-10.0f * static_cast<float>(k), CallsOf(f, imgBadGeezerFall)[0].fAngle);
-            std::vector<SpriteDrawCall> men = CallsOf(f, imgBadGeezer);
-            ASSERT_EQ(2 * (lShown - 1), men.size());
-            for (size_t i = 0; i < men.size(); ++i) {
-                EXPECT_EQ(OpponentPos[i % (lShown - 1)].x, men[i].x);
-                EXPECT_EQ(0, SheetFrame(men[i], IMAGE_BAD_GEEZER));
-            }
-            EXPECT_EQ(lShown <= 1 ? 1 : 0, LooseEnds(f));
-        }
-        EXPECT_GT(CallsOf(frames[p.fall.back()], imgBadGeezerFall)[0].y, 600 - 24);
+        for (size_t k = 0; k < p.fall.size(); ++k)
+            EXPECT_EQ(side.fFallSpin * static_cast<float>(k), CallsOf(frames[p.fall[k]], pFaller)[0].fAngle);
+        EXPECT_GT(CallsOf(frames[p.fall.back()], pFaller)[0].y, 600 - 24);
 
-        // Dust, then the settle: three at rest at most, the loose end with
-        // the last opponent gone.
         ASSERT_GE(p.dust.size(), 14u);
         ASSERT_LE(p.dust.size(), 18u);
         EXPECT_EQ(p.fall.back() + 1, p.dust.front());
         ASSERT_FALSE(p.settle.empty());
         EXPECT_EQ(p.dust.back() + 1, p.settle.front());
         EXPECT_EQ(frames.size() - 1, p.settle.back());
-        for (size_t i : p.dust)
-            EXPECT_EQ(lShown - 1, CallsOf(frames[i], imgBadGeezer).size());
-        for (size_t i : p.settle) {
-            EXPECT_EQ(lShown - 1, CallsOf(frames[i], imgBadGeezer).size());
-            EXPECT_EQ(lShown <= 1 ? 1 : 0, LooseEnds(frames[i]));
+
+        // From the fall on: the loose end (always, or with the last man
+        // gone), the losing team's men left at rest in their places (none
+        // when the last one fell), drawn under and over the plan where the
+        // fall draws the band twice, and each opponent with his rope piece.
+        const size_t lOpponentsLeft = side.bPlayerFalls ? lShown : lShown - 1;
+        for (const std::vector<size_t>* phase : {&p.fall, &p.dust, &p.settle}) {
+            const size_t lBands = phase == &p.fall ? side.lFallBands : 1;
+            for (size_t i : *phase) {
+                EXPECT_EQ(side.bLooseEndAlways || lLosing <= 1 ? 1 : 0, LooseEnds(frames[i], side));
+                std::vector<SpriteDrawCall> men = CallsOf(frames[i], pFalling);
+                ASSERT_EQ(lBands * (lLosing - 1), men.size());
+                for (size_t m = 0; m < men.size(); ++m) {
+                    EXPECT_EQ(rest[m % (lLosing - 1)].x, men[m].x);
+                    EXPECT_EQ(0, SheetFrame(men[m], side.falling));
+                }
+                size_t lOpponentPieces = 0;
+                for (const SpriteDrawCall& call : CallsOf(frames[i], imgRopeBits))
+                    lOpponentPieces += SheetFrame(call, IMAGE_ROPE_BITS) == 1;
+                const size_t lHolding = side.bPieceBehindLastOpponent || lOpponentsLeft == 0 ? lOpponentsLeft
+                                                                                              : lOpponentsLeft - 1;
+                EXPECT_EQ(lBands * lHolding, lOpponentPieces);
+            }
         }
 
         std::vector<uint8_t> sounds = Sounds();
@@ -108,17 +172,20 @@ TEST_F(TugWonTest, PhasesLastTheirFramesWhateverTheTeams)
         EXPECT_LE(sounds[1], SOUND_FALL3);
         EXPECT_EQ(SOUND_THUMP, sounds[2]);
         EXPECT_EQ(c.lOpponents, GameSession.lOpponents) << "the caller takes the opponent";
+        EXPECT_EQ(c.lLives, GameSession.lLives) << "the caller takes the man";
+        EXPECT_EQ(side.lPlanSteps, GameSession.lPlanStep) << "only the correct answer takes a plan step";
     }
 }
 
-TEST_F(TugWonTest, DustRisesFourteenToEighteenFramesAndNeverFadesOut)
+TEST_P(TugTest, DustRisesFourteenToEighteenFramesAndNeverFadesOut)
 {
+    const TugSideCase& side = GetParam();
     std::set<size_t> counts;
     for (uint32_t lSeed = 1; lSeed <= 40 && counts.size() < 5; ++lSeed) {
         StartSession(2, 10);
         ClearFrames();
         SeedRandom(lSeed);
-        TugWon();
+        side.fnRun();
         std::vector<size_t> dust = FramesShowing(imgDustCloud);
         counts.insert(dust.size());
         float fLastOpacity = 2.0f;
@@ -130,11 +197,13 @@ TEST_F(TugWonTest, DustRisesFourteenToEighteenFramesAndNeverFadesOut)
             EXPECT_LT(clouds[0].fAlpha, fLastOpacity);
             fLastOpacity = clouds[0].fAlpha;
             EXPECT_EQ(clouds[0].fAlpha, clouds[1].fAlpha);
-            // The spun cloud at full size, the twin beside it growing to 0.6.
+            // The spun cloud at full size, the twin beside it growing (to
+            // its bound, where it has one).
             EXPECT_EQ(1.0f, clouds[0].fScaleX);
-            EXPECT_NEAR(std::min(0.2f + 0.02f * static_cast<float>(k), 0.6f), clouds[1].fScaleX, 1e-4);
-            EXPECT_EQ(clouds[0].x - 10, clouds[1].x);
-            EXPECT_EQ(clouds[0].y, clouds[1].y);
+            EXPECT_NEAR(std::min(side.fDustStartScale + side.fDustScaleStep * static_cast<float>(k), side.fDustMaxScale),
+                        clouds[1].fScaleX, 1e-4);
+            EXPECT_EQ(clouds[0].x + side.dustTwinOffset.x, clouds[1].x);
+            EXPECT_EQ(clouds[0].y + side.dustTwinOffset.y, clouds[1].y);
         }
         float fSpin = CallsOf(frames[dust[1]], imgDustCloud)[0].fAngle;
         EXPECT_TRUE(fSpin == 20.0f || fSpin == 30.0f) << fSpin;
@@ -142,6 +211,13 @@ TEST_F(TugWonTest, DustRisesFourteenToEighteenFramesAndNeverFadesOut)
     EXPECT_EQ(14u, *counts.begin());
     EXPECT_EQ(18u, *counts.rbegin());
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSides, TugTest, testing::ValuesIn(SIDES),
+                         [](const testing::TestParamInfo<TugSideCase>& info) { return info.param.szName; });
+
+class TugWonTest : public ContestFixture
+{
+};
 
 struct PlanCase
 {
@@ -261,6 +337,42 @@ TEST_F(TugWonTest, TheDroppingMarkerShowsOnThePlanAndHidesUnderTheFallMask)
             }
         }
     EXPECT_GT(lCovered, 50u);
+}
+
+class TugLostTest : public ContestFixture
+{
+protected:
+    FallPhases Split() const { return SplitPhases(imgGoodGeezer, 350.0f, imgGoodGeezerFall); }
+};
+
+TEST_F(TugLostTest, TheCliffLipStandsInFrontOfTheSlidingMen)
+{
+    StartSession(3, 30);
+    KeepPixels();
+    ClearFrames();
+    TugLost();
+    FallPhases p = Split();
+    ASSERT_EQ(6u, p.leanAndSlide.size());
+    const int32_t CLIFF_TOP = 213;
+    const int32_t lCliffWidth = GetPictureWidth(IMAGE_CLIFFS);
+    const int32_t lCliffHeight = GetPictureHeight(IMAGE_CLIFFS);
+
+    // The front man slides down the slope and leans; wherever the lip is
+    // opaque the frame shows the lip, his feet behind it.
+    const ShownFrame& slid = frames[p.leanAndSlide.back()];
+    const SpriteDrawCall front = CallsOf(slid, imgGoodGeezer).at(0);
+    ASSERT_GT(front.y + 98, CLIFF_TOP) << "his frame reaches below the lip's top";
+    size_t lLip = 0;
+    for (int32_t y = CLIFF_TOP; y < front.y + 110 && y < CLIFF_TOP + lCliffHeight; ++y)
+        for (int32_t x = std::max(front.x - 10, 0); x < front.x + 95 && x < lCliffWidth; ++x) {
+            uint8_t bAlpha;
+            uint32_t dwLip = ImagePixel(imgCliffs, x, y - CLIFF_TOP, &bAlpha);
+            if (bAlpha != 255)
+                continue;
+            ++lLip;
+            ASSERT_EQ(dwLip, PixelAt(slid, x, y)) << x << "," << y;
+        }
+    EXPECT_GT(lLip, 100u);
 }
 
 }  // namespace
