@@ -79,8 +79,8 @@ void DrawPlayerTeam(int32_t n, const TeamPoint* P, int32_t lPose, float fAngle)
         return;
     for (int32_t i = 0; i < n && i < PLAYERS_DRAWN; ++i) {
         if (i < n - 1)
-            DrawFrame(IMAGE_ROPE_BITS, PLAYER_ROPE_PIECE_FRAME,
-                      CutToPixel(P[i].x + PLAYER_ROPE_PIECE_OFFSET.x), CutToPixel(P[i].y + PLAYER_ROPE_PIECE_OFFSET.y));
+            DrawFrame(IMAGE_ROPE_BITS, PLAYER_ROPE_PIECE_FRAME, CutToPixel(P[i].x + PLAYER_ROPE_PIECE_OFFSET.x),
+                      CutToPixel(P[i].y + PLAYER_ROPE_PIECE_OFFSET.y));
         if (i == n - 1)
             DrawFrame(IMAGE_ROPE, ROPE_END_FRAME, CutToPixel(P[i].x + PLAYER_ROPE_END_DX), ROPE_END_Y);
         DrawTransformed(IMAGE_GOOD_GEEZER, lPose, CutToPixel(P[i].x), CutToPixel(P[i].y), 1.0f, fAngle);
@@ -94,8 +94,7 @@ void DrawOpponentTeam(int32_t n, int32_t lMaxShown, const TeamPoint* P, int32_t 
         return;
     for (int32_t i = 0; i < n && i < lMaxShown; ++i) {
         if (i < n - 1 || (i == n - 1 && bPieceBehindLast))
-            DrawFrame(IMAGE_ROPE_BITS, OPPONENT_ROPE_PIECE_FRAME,
-                      CutToPixel(P[i].x + OPPONENT_ROPE_PIECE_OFFSET.x),
+            DrawFrame(IMAGE_ROPE_BITS, OPPONENT_ROPE_PIECE_FRAME, CutToPixel(P[i].x + OPPONENT_ROPE_PIECE_OFFSET.x),
                       CutToPixel(P[i].y + OPPONENT_ROPE_PIECE_OFFSET.y));
         if (i == n - 1)
             DrawFrame(IMAGE_ROPE, ROPE_END_FRAME, CutToPixel(P[i].x + OPPONENT_ROPE_END_DX), ROPE_END_Y);

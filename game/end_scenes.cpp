@@ -86,8 +86,7 @@ void PulsePrize(int32_t lFrame)
     for (int32_t i = PULSE_FRAMES - 1; i >= 0; --i) {
         DrawClosingPicture();
         if (i % 2 == 1)
-            DrawTransformed(IMAGE_WIN_VALUES, lFrame, WIN_VALUE_END_X + h, WIN_VALUE_Y + v, fScale, 0.0f,
-                            1.0f);
+            DrawTransformed(IMAGE_WIN_VALUES, lFrame, WIN_VALUE_END_X + h, WIN_VALUE_Y + v, fScale, 0.0f, 1.0f);
         else
             DrawFrame(IMAGE_WIN_VALUES, lFrame, WIN_VALUE_END_X, WIN_VALUE_Y);
         PresentFrame();

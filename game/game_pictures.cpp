@@ -20,8 +20,7 @@ void DrawWhole(ImageId image, int32_t x, int32_t y, bool bAlpha)
     DrawSprite(GetPictureImage(image), nullptr, x, y, 1.0f, 1.0f, 0.0f, bAlpha, 1.0f);
 }
 
-void DrawTransformed(ImageId image, int32_t lFrame, int32_t x, int32_t y, float fScale, float fAngle,
-                     float fOpacity)
+void DrawTransformed(ImageId image, int32_t lFrame, int32_t x, int32_t y, float fScale, float fAngle, float fOpacity)
 {
     if (IsDrawingSwitchedOff())
         return;

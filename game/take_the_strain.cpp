@@ -53,8 +53,8 @@ void PulsePrizeBox()
     for (int i = 1; i <= PRIZE_PULSE_STEPS; ++i) {
         RestoreBackground(PRIZE_PULSE_AREA);
         if (i % 2 == 0)
-            DrawSprite(GetPictureImage(IMAGE_PRIZE_BOX), nullptr, PRIZE_BOX_POS.x + dx, PRIZE_BOX_POS.y + dy, fScale, fScale, 0.0f, true,
-                       1.0f);
+            DrawSprite(GetPictureImage(IMAGE_PRIZE_BOX), nullptr, PRIZE_BOX_POS.x + dx, PRIZE_BOX_POS.y + dy, fScale,
+                       fScale, 0.0f, true, 1.0f);
         else
             DrawWhole(IMAGE_PRIZE_BOX, PRIZE_BOX_POS.x, PRIZE_BOX_POS.y);
         DrawMoneyText();

@@ -126,8 +126,7 @@ void DrawHeaveFrame(const TugSide& side, int32_t lShown, int32_t lPose, float fA
     DrawMoney();
     DrawMainRope(0);
     for (TugTeam team : {TEAM_PLAYER, TEAM_OPPONENTS})
-        DrawTeam(side, team, TeamSize(team, lShown), RestPositions(team), lPose,
-                 team == side.falling ? fAngle : 0.0f);
+        DrawTeam(side, team, TeamSize(team, lShown), RestPositions(team), lPose, team == side.falling ? fAngle : 0.0f);
     DrawCliffs();
 }
 

@@ -13,8 +13,8 @@ const uint32_t PRESS_FRAME_MS = 20;
 
 void DrawPictureButton(const PictureButton* pButton)
 {
-    DrawSprite(GetPictureImage(pButton->image), GetPictureFrame(pButton->image, 0), pButton->x, pButton->y, 1.0f, 1.0f, 0.0f, true,
-               1.0f);
+    DrawSprite(GetPictureImage(pButton->image), GetPictureFrame(pButton->image, 0), pButton->x, pButton->y, 1.0f, 1.0f,
+               0.0f, true, 1.0f);
 }
 
 void AnimateButtonPress(const PictureButton* pButton, const SurfaceInfo* pBackground, const ClipWindow* pArea)

@@ -22,7 +22,8 @@ void DrawDialFrame(int32_t lFrame)
 {
     if (IsDrawingSwitchedOff())
         return;
-    DrawSprite(GetPictureImage(IMAGE_TIMER), GetPictureFrame(IMAGE_TIMER, lFrame), DIAL_X, DIAL_Y, 1.0f, 1.0f, 0.0f, true, 1.0f);
+    DrawSprite(GetPictureImage(IMAGE_TIMER), GetPictureFrame(IMAGE_TIMER, lFrame), DIAL_X, DIAL_Y, 1.0f, 1.0f, 0.0f,
+               true, 1.0f);
 }
 
 }  // namespace

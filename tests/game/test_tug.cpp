@@ -38,8 +38,8 @@ struct TugSideCase
     int32_t lSlideFromX;  // the front man's x before and after the slide
     int32_t lSlideToX;
     size_t lFallFrames;
-    float fFallSpin;     // degrees a frame
-    size_t lFallBands;   // copies of the band a fall frame draws
+    float fFallSpin;    // degrees a frame
+    size_t lFallBands;  // copies of the band a fall frame draws
     bool bPieceBehindLastOpponent;
     float fDustStartScale;
     float fDustScaleStep;
@@ -49,10 +49,52 @@ struct TugSideCase
 };
 
 const TugSideCase SIDES[] = {
-    {"TugWon", TugWon, false, IMAGE_BAD_GEEZER, IMAGE_GOOD_GEEZER, 10.0f, IMAGE_BAD_GEEZER_FALL, {577, 194}, false, 4,
-     554, 385 + 79, 19, -10.0f, 2, false, 0.2f, 0.02f, 0.6f, {-10, 0}, 1},
-    {"TugLost", TugLost, true, IMAGE_GOOD_GEEZER, IMAGE_BAD_GEEZER, 350.0f, IMAGE_GOOD_GEEZER_FALL, {-111, 194}, true, 3,
-     150, 150 + 89, 21, 10.0f, 1, true, 0.1f, 0.03f, std::numeric_limits<float>::infinity(), {-10, 10}, 0},
+    {
+        .szName = "TugWon",
+        .fnRun = TugWon,
+        .bPlayerFalls = false,
+        .falling = IMAGE_BAD_GEEZER,
+        .standing = IMAGE_GOOD_GEEZER,
+        .fLeanAngle = 10.0f,
+        .faller = IMAGE_BAD_GEEZER_FALL,
+        .looseEnd = {577, 194},
+        .bLooseEndAlways = false,
+        .lMostOpponents = 4,
+        .lSlideFromX = 554,
+        .lSlideToX = 385 + 79,  // 79 pixels short of his track's end
+        .lFallFrames = 19,
+        .fFallSpin = -10.0f,
+        .lFallBands = 2,
+        .bPieceBehindLastOpponent = false,
+        .fDustStartScale = 0.2f,
+        .fDustScaleStep = 0.02f,
+        .fDustMaxScale = 0.6f,
+        .dustTwinOffset = {-10, 0},
+        .lPlanSteps = 1,
+    },
+    {
+        .szName = "TugLost",
+        .fnRun = TugLost,
+        .bPlayerFalls = true,
+        .falling = IMAGE_GOOD_GEEZER,
+        .standing = IMAGE_BAD_GEEZER,
+        .fLeanAngle = 350.0f,
+        .faller = IMAGE_GOOD_GEEZER_FALL,
+        .looseEnd = {-111, 194},
+        .bLooseEndAlways = true,
+        .lMostOpponents = 3,
+        .lSlideFromX = 150,
+        .lSlideToX = 150 + 89,  // past his track's end
+        .lFallFrames = 21,
+        .fFallSpin = 10.0f,
+        .lFallBands = 1,
+        .bPieceBehindLastOpponent = true,
+        .fDustStartScale = 0.1f,
+        .fDustScaleStep = 0.03f,
+        .fDustMaxScale = std::numeric_limits<float>::infinity(),  // no bound
+        .dustTwinOffset = {-10, 10},
+        .lPlanSteps = 0,
+    },
 };
 
 void PrintTo(const TugSideCase& side, std::ostream* os)
@@ -159,8 +201,8 @@ TEST_P(TugTest, PhasesLastTheirFramesWhateverTheTeams)
                 size_t lOpponentPieces = 0;
                 for (const SpriteDrawCall& call : CallsOf(frames[i], imgRopeBits))
                     lOpponentPieces += SheetFrame(call, IMAGE_ROPE_BITS) == 1;
-                const size_t lHolding = side.bPieceBehindLastOpponent || lOpponentsLeft == 0 ? lOpponentsLeft
-                                                                                              : lOpponentsLeft - 1;
+                const size_t lHolding =
+                    side.bPieceBehindLastOpponent || lOpponentsLeft == 0 ? lOpponentsLeft : lOpponentsLeft - 1;
                 EXPECT_EQ(lBands * lHolding, lOpponentPieces);
             }
         }
@@ -200,8 +242,9 @@ TEST_P(TugTest, DustRisesFourteenToEighteenFramesAndNeverFadesOut)
             // The spun cloud at full size, the twin beside it growing (to
             // its bound, where it has one).
             EXPECT_EQ(1.0f, clouds[0].fScaleX);
-            EXPECT_NEAR(std::min(side.fDustStartScale + side.fDustScaleStep * static_cast<float>(k), side.fDustMaxScale),
-                        clouds[1].fScaleX, 1e-4);
+            EXPECT_NEAR(
+                std::min(side.fDustStartScale + side.fDustScaleStep * static_cast<float>(k), side.fDustMaxScale),
+                clouds[1].fScaleX, 1e-4);
             EXPECT_EQ(clouds[0].x + side.dustTwinOffset.x, clouds[1].x);
             EXPECT_EQ(clouds[0].y + side.dustTwinOffset.y, clouds[1].y);
         }
