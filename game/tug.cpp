@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 
+#include "core/random.h"
 #include "game/contest.h"
 #include "game/contest_drawing.h"
 #include "game/game_pictures.h"
@@ -24,6 +25,17 @@ const float SLIDE_SPEED = 18.0f;
 const float FALL_SPEED = 24.0f;
 const int32_t FALL_END_Y = 600;
 const float DUST_FADE_STEP = 0.05f;
+const float ROCKS_SPEED = 28.0f;
+const float DUST_SPEED = 18.0f;
+// The rocks' step is raised and the dust's lowered by a random 0 to 2 and 0
+// to 5 pixels, x and y each.
+const uint32_t ROCKS_JITTER = 3;
+const uint32_t DUST_JITTER = 6;
+// The dust's spin per frame: 20 or 30 degrees, even odds.
+const int32_t SPIN_SLOW_CHANCE = 50;
+const float SPIN_SLOW = 20.0f;
+const float SPIN_FAST = 30.0f;
+const uint32_t FALL_SOUND_COUNT = 3;
 const float MARKER_SPEED = 8.0f;
 const int32_t MARKER_DROP = 56;
 // The slide tables' longest, the opponents' (the fourth slides in).
@@ -94,9 +106,9 @@ TugTeam OtherTeam(TugTeam team)
     return team == TEAM_PLAYER ? TEAM_OPPONENTS : TEAM_PLAYER;
 }
 
-int32_t TeamSize(TugTeam team, int32_t lShown)
+int32_t TeamSize(const TugScene& scene, TugTeam team)
 {
-    return team == TEAM_PLAYER ? GameSession.lLives : lShown;
+    return team == TEAM_PLAYER ? GameSession.lLives : scene.lShown;
 }
 
 const TeamPoint* RestPositions(TugTeam team)
@@ -104,8 +116,9 @@ const TeamPoint* RestPositions(TugTeam team)
     return team == TEAM_PLAYER ? PlayerRest : OpponentRest;
 }
 
-void DrawTeam(const TugSide& side, TugTeam team, int32_t n, const TeamPoint* P, int32_t lPose, float fAngle)
+void DrawTeam(const TugScene& scene, TugTeam team, int32_t n, const TeamPoint* P, int32_t lPose, float fAngle)
 {
+    const TugSide& side = *scene.pSide;
     if (team == TEAM_PLAYER)
         DrawPlayerTeam(n, P, lPose, fAngle);
     else
@@ -113,10 +126,10 @@ void DrawTeam(const TugSide& side, TugTeam team, int32_t n, const TeamPoint* P, 
 }
 
 // Both teams at rest in one pose, the falling one turned by fAngle.
-void DrawHeaveFrame(const TugSide& side, int32_t lShown, int32_t lPose, float fAngle)
+void DrawHeaveFrame(const TugScene& scene, int32_t lPose, float fAngle)
 {
     RestoreBackground();
-    if (side.bCloudsBeforePlan) {
+    if (scene.pSide->bCloudsBeforePlan) {
         DrawClouds();
         DrawWinPlan();
     } else {
@@ -126,7 +139,8 @@ void DrawHeaveFrame(const TugSide& side, int32_t lShown, int32_t lPose, float fA
     DrawMoney();
     DrawMainRope(0);
     for (TugTeam team : {TEAM_PLAYER, TEAM_OPPONENTS})
-        DrawTeam(side, team, TeamSize(team, lShown), RestPositions(team), lPose, team == side.falling ? fAngle : 0.0f);
+        DrawTeam(scene, team, TeamSize(scene, team), RestPositions(team), lPose,
+                 team == scene.pSide->falling ? fAngle : 0.0f);
     DrawCliffs();
 }
 
@@ -135,12 +149,13 @@ bool IsPastEnd(const TugSide& side, float x, int32_t lEndX)
     return side.fSlideDirection < 0 ? x < static_cast<float>(lEndX) : x > static_cast<float>(lEndX);
 }
 
-void Slide(const TugSide& side, int32_t lShown)
+void Slide(const TugScene& scene)
 {
     // Every entry up to one past the team's size moves, drawn or not; the
     // second always passes its end first, in the fifth frame.
+    const TugSide& side = *scene.pSide;
     const TugTeam standing = OtherTeam(side.falling);
-    const int32_t n = TeamSize(side.falling, lShown);
+    const int32_t n = TeamSize(scene, side.falling);
     const int32_t lMoving = std::min(n, side.lSlideEntries - 1) + 1;
     LineMotion slide[MOST_SLIDING];
     TeamPoint at[MOST_SLIDING];
@@ -157,10 +172,10 @@ void Slide(const TugSide& side, int32_t lShown)
         RestoreBackground();
         DrawClouds();
         DrawMainRope(0);
-        DrawTeam(side, standing, TeamSize(standing, lShown), RestPositions(standing), LEAN_POSE, 0.0f);
+        DrawTeam(scene, standing, TeamSize(scene, standing), RestPositions(standing), LEAN_POSE, 0.0f);
         DrawWinPlan();
         DrawMoney();
-        DrawTeam(side, side.falling, n, at, LEAN_POSE, side.fLeanAngle);
+        DrawTeam(scene, side.falling, n, at, LEAN_POSE, side.fLeanAngle);
         DrawCliffs();
         PresentFrame();
     }
@@ -185,30 +200,31 @@ void ScrollPlan()
 
 // The band once the front man has gone: the rope, the loose end, the
 // falling team's men left at rest and the other team in its pose.
-void DrawBandAfterFall(const TugSide& side, int32_t lShown, bool bLooseEnd)
+void DrawBandAfterFall(const TugScene& scene, bool bLooseEnd)
 {
+    const TugSide& side = *scene.pSide;
     DrawMainRope(0);
     if (bLooseEnd)
         DrawLooseRopeEnd(side.looseRopeEnd);
     for (TugTeam team : {TEAM_PLAYER, TEAM_OPPONENTS}) {
         bool bFalling = team == side.falling;
-        DrawTeam(side, team, TeamSize(team, lShown) - (bFalling ? 1 : 0), RestPositions(team),
+        DrawTeam(scene, team, TeamSize(scene, team) - (bFalling ? 1 : 0), RestPositions(team),
                  bFalling ? REST_POSE : side.lStandingPose, 0.0f);
     }
     DrawCliffs();
 }
 
-bool IsLooseEndShown(const TugSide& side, int32_t lShown)
+bool IsLooseEndShown(const TugScene& scene)
 {
-    return side.bLooseEndAlways || TeamSize(side.falling, lShown) <= 1;
+    return scene.pSide->bLooseEndAlways || TeamSize(scene, scene.pSide->falling) <= 1;
 }
 
 // The settled picture under the dust and after it.
-void DrawSettledPicture(const TugSide& side, int32_t lShown)
+void DrawSettledPicture(const TugScene& scene)
 {
     RestoreBackground();
     DrawClouds();
-    DrawBandAfterFall(side, lShown, IsLooseEndShown(side, lShown));
+    DrawBandAfterFall(scene, IsLooseEndShown(scene));
     DrawWinPlan();
     DrawMoney();
 }
@@ -226,55 +242,56 @@ void DrawFallingMarker(const TugFall& fall)
 // the men.
 void DrawPictureUnderMarker(const TugFall& fall)
 {
-    const TugSide& side = *fall.pSide;
     RestoreBackground();
     DrawFallingMarker(fall);
     DrawWhole(IMAGE_FALL_MASK, FALL_MASK_POS.x, FALL_MASK_POS.y, false);
     DrawClouds();
-    DrawBandAfterFall(side, fall.lShown, IsLooseEndShown(side, fall.lShown));
+    DrawBandAfterFall(fall.scene, IsLooseEndShown(fall.scene));
 
     DrawWinPlan();
     DrawFallingMarker(fall);
     DrawWhole(IMAGE_FALL_MASK, FALL_MASK_POS.x, FALL_MASK_POS.y, false);
     DrawClouds();
-    DrawBandAfterFall(side, fall.lShown, false);
+    DrawBandAfterFall(fall.scene, false);
     DrawMoney();
 }
 
-void Fall(const TugSide& side, int32_t lShown)
+void Fall(const TugScene& scene)
 {
-    PlayFallSound();
-    TugFall fall = StartTugFall(side, lShown, side.bTakesPlanStep ? GameSession.lPlanStep : -1);
+    // One of the three fall sounds.
+    PlayEffect(static_cast<uint8_t>(SOUND_FALL + Random(FALL_SOUND_COUNT)));
+    TugFall fall = StartTugFall(scene, scene.pSide->bTakesPlanStep ? GameSession.lPlanStep : -1);
     do {
         StepTugFall(&fall);
         DrawTugFallFrame(fall);
         PresentFrame();
-        fall.fFallerAngle += side.fFallSpin;
+        fall.fFallerAngle += scene.pSide->fFallSpin;
     } while (fall.faller.y <= static_cast<float>(FALL_END_Y));
 }
 
-void Dust(const TugSide& side, int32_t lShown, float fSpin)
+void Dust(const TugScene& scene, float fSpin)
 {
     PlayEffect(SOUND_THUMP);
-    TugDust dust = StartTugDust(side, lShown);
+    TugDust dust = StartTugDust(scene);
     do {
         StepLineMotion(&dust.dust);
         DrawTugDustFrame(dust);
         PresentFrame();
         AgeTugDust(&dust, fSpin);
-    } while (dust.dust.y >= static_cast<float>(side.lDustEndY));
+    } while (dust.dust.y >= static_cast<float>(scene.pSide->lDustEndY));
 }
 
 }  // namespace
 
-TugFall StartTugFall(const TugSide& side, int32_t lShown, int32_t lStep)
+TugFall StartTugFall(const TugScene& scene, int32_t lStep)
 {
     TugFall fall;
-    fall.pSide = &side;
-    fall.lShown = lShown;
-    fall.faller = StartLineMotion(side.fallLine, FALL_SPEED);
+    fall.scene = scene;
+    fall.faller = StartLineMotion(scene.pSide->fallLine, FALL_SPEED);
     fall.fFallerAngle = 0.0f;
-    fall.rocks = StartRocks(side.rocksLine);
+    fall.rocks = StartLineMotion(scene.pSide->rocksLine, ROCKS_SPEED);
+    fall.rocks.fStepX += static_cast<float>(Random(ROCKS_JITTER));
+    fall.rocks.fStepY += static_cast<float>(Random(ROCKS_JITTER));
     fall.lStep = lStep;
     LayoutPoint from = {0, 0};
     if (lStep >= 0 && lStep < PLAN_STEP_COUNT)
@@ -298,11 +315,11 @@ void StepTugFall(TugFall* pFall)
 
 void DrawTugFallFrame(const TugFall& fall)
 {
-    const TugSide& side = *fall.pSide;
+    const TugSide& side = *fall.scene.pSide;
     if (side.bTakesPlanStep)
         DrawPictureUnderMarker(fall);
     else
-        DrawSettledPicture(side, fall.lShown);
+        DrawSettledPicture(fall.scene);
     DrawTransformed(side.faller, WHOLE_IMAGE, static_cast<int32_t>(fall.faller.x), static_cast<int32_t>(fall.faller.y),
                     1.0f, fall.fFallerAngle);
     int32_t x = static_cast<int32_t>(fall.rocks.x), y = static_cast<int32_t>(fall.rocks.y);
@@ -310,15 +327,19 @@ void DrawTugFallFrame(const TugFall& fall)
     DrawFrame(IMAGE_ROCKS, 1, x + side.rocksTwinOffset.x, y + side.rocksTwinOffset.y);
 }
 
-TugDust StartTugDust(const TugSide& side, int32_t lShown)
+TugDust StartTugDust(const TugScene& scene)
 {
-    return {&side, lShown, StartDust(side.dustLine), 0.0f, 1.0f, side.fDustStartScale};
+    TugDust dust = {scene, StartLineMotion(scene.pSide->dustLine, DUST_SPEED), 0.0f, 1.0f,
+                    scene.pSide->fDustStartScale};
+    dust.dust.fStepX -= static_cast<float>(Random(DUST_JITTER));
+    dust.dust.fStepY -= static_cast<float>(Random(DUST_JITTER));
+    return dust;
 }
 
 void DrawTugDustFrame(const TugDust& dust)
 {
-    const TugSide& side = *dust.pSide;
-    DrawSettledPicture(side, dust.lShown);
+    const TugSide& side = *dust.scene.pSide;
+    DrawSettledPicture(dust.scene);
     int32_t x = static_cast<int32_t>(dust.dust.x), y = static_cast<int32_t>(dust.dust.y);
     DrawTransformed(IMAGE_DUST_CLOUD, WHOLE_IMAGE, x, y, 1.0f, dust.fAngle, dust.fOpacity);
     DrawTransformed(IMAGE_DUST_CLOUD, WHOLE_IMAGE, x + side.dustTwinOffset.x, y + side.dustTwinOffset.y, dust.fScale,
@@ -327,26 +348,27 @@ void DrawTugDustFrame(const TugDust& dust)
 
 void AgeTugDust(TugDust* pDust, float fSpin)
 {
-    pDust->fScale = std::min(pDust->fScale + pDust->pSide->fDustScaleStep, pDust->pSide->fDustMaxScale);
+    const TugSide& side = *pDust->scene.pSide;
+    pDust->fScale = std::min(pDust->fScale + side.fDustScaleStep, side.fDustMaxScale);
     pDust->fOpacity -= DUST_FADE_STEP;
     pDust->fAngle += fSpin;
 }
 
 void RunTug(const TugSide& side)
 {
-    int32_t lShown = std::min(GameSession.lOpponents, side.lOpponentsShown);
-    float fSpin = ChooseSpinStep();
+    const TugScene scene = {&side, std::min(GameSession.lOpponents, side.lOpponentsShown)};
+    float fSpin = Chance(SPIN_SLOW_CHANCE) ? SPIN_SLOW : SPIN_FAST;
 
     PlayEffect(SOUND_HEAVE);
-    RunPoseRamp(HEAVE_MS, [&](int32_t lPose) { DrawHeaveFrame(side, lShown, lPose, 0.0f); });
-    DrawHeaveFrame(side, lShown, LEAN_POSE, side.fLeanAngle);
+    RunPoseRamp(HEAVE_MS, [&](int32_t lPose) { DrawHeaveFrame(scene, lPose, 0.0f); });
+    DrawHeaveFrame(scene, LEAN_POSE, side.fLeanAngle);
     PresentFrame();
-    Slide(side, lShown);
+    Slide(scene);
     if (side.bTakesPlanStep)
         ScrollPlan();
-    Fall(side, lShown);
-    Dust(side, lShown, fSpin);
-    RunSettle(SETTLE_MS, [&] { DrawSettledPicture(side, lShown); });
+    Fall(scene);
+    Dust(scene, fSpin);
+    RunSettle(SETTLE_MS, [&] { DrawSettledPicture(scene); });
     if (side.bTakesPlanStep)
         GameSession.lPlanStep += 1;
 }

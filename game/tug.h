@@ -70,11 +70,17 @@ extern const TugSide TugSides[2];
 // Runs one side's animation.
 void RunTug(const TugSide& side);
 
+// Which side's picture, and how many opponents it shows (before the fall).
+struct TugScene
+{
+    const TugSide* pSide;
+    int32_t lShown;
+};
+
 // The fall's moving parts.
 struct TugFall
 {
-    const TugSide* pSide;
-    int32_t lShown;  // opponents shown before the fall
+    TugScene scene;
     LineMotion faller;
     float fFallerAngle;
     LineMotion rocks;
@@ -87,17 +93,16 @@ struct TugFall
 
 // The fall as it starts: nothing has moved yet (the random draws of the
 // rocks are made here).
-TugFall StartTugFall(const TugSide& side, int32_t lShown, int32_t lStep);
+TugFall StartTugFall(const TugScene& scene, int32_t lStep);
 // One frame's moves.
 void StepTugFall(TugFall* pFall);
 // Composes one frame of the fall on the back buffer (no present).
 void DrawTugFallFrame(const TugFall& fall);
 
-// The dust's moving parts.
+// The dust's moving parts: the spun cloud and its scaled twin.
 struct TugDust
 {
-    const TugSide* pSide;
-    int32_t lShown;  // opponents shown before the fall
+    TugScene scene;
     LineMotion dust;
     float fAngle;
     float fOpacity;
@@ -106,7 +111,7 @@ struct TugDust
 
 // The dust as it starts at the foot of the fall (the random draws of its
 // step are made here).
-TugDust StartTugDust(const TugSide& side, int32_t lShown);
+TugDust StartTugDust(const TugScene& scene);
 // Composes one frame of the dust on the back buffer (no present).
 void DrawTugDustFrame(const TugDust& dust);
 // The changes after a frame: grows, fades and turns by fSpin.

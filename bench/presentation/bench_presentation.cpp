@@ -156,14 +156,14 @@ void SetUpContest()
 void BM_TugWonFallFrame(benchmark::State& state)
 {
     SetUpContest();
-    TugFall fall = StartTugFall(TugSides[TUG_WON], 4, 0);
+    TugFall fall = StartTugFall({&TugSides[TUG_WON], 4}, 0);
     MemcpyScale scale(state);
     for (auto _ : state) {
         StepTugFall(&fall);
         DrawTugFallFrame(fall);
         fall.fFallerAngle -= 10.0f;
         if (fall.faller.y > 600.0f)
-            fall = StartTugFall(TugSides[TUG_WON], 4, 0);
+            fall = StartTugFall({&TugSides[TUG_WON], 4}, 0);
         benchmark::ClobberMemory();
     }
 }
@@ -175,14 +175,14 @@ BENCHMARK(BM_TugWonFallFrame);
 void BM_TugLostDustFrame(benchmark::State& state)
 {
     SetUpContest();
-    TugDust dust = StartTugDust(TugSides[TUG_LOST], 3);
+    TugDust dust = StartTugDust({&TugSides[TUG_LOST], 3});
     MemcpyScale scale(state);
     for (auto _ : state) {
         StepLineMotion(&dust.dust);
         DrawTugDustFrame(dust);
         AgeTugDust(&dust, 20.0f);
         if (dust.dust.y < 325.0f)
-            dust = StartTugDust(TugSides[TUG_LOST], 3);
+            dust = StartTugDust({&TugSides[TUG_LOST], 3});
         benchmark::ClobberMemory();
     }
 }
