@@ -40,6 +40,7 @@ const float MARKER_SPEED = 8.0f;
 const int32_t MARKER_DROP = 56;
 // The slide tables' longest, the opponents' (the fourth slides in).
 const int32_t MOST_SLIDING = 4;
+static_assert(std::size(OpponentSlide) <= MOST_SLIDING && std::size(PlayerSlide) <= MOST_SLIDING);
 
 }  // namespace
 
@@ -52,7 +53,7 @@ const TugSide TugSides[2] = {
         .bCloudsBeforePlan = true,
         .fLeanAngle = 10.0f,
         .pSlide = OpponentSlide,
-        .lSlideEntries = 4,
+        .lSlideEntries = static_cast<int32_t>(std::size(OpponentSlide)),
         .fSlideDirection = -1.0f,
         .faller = IMAGE_BAD_GEEZER_FALL,
         .fallLine = OpponentFall,
@@ -78,7 +79,7 @@ const TugSide TugSides[2] = {
         .bCloudsBeforePlan = false,
         .fLeanAngle = 350.0f,
         .pSlide = PlayerSlide,
-        .lSlideEntries = 3,
+        .lSlideEntries = static_cast<int32_t>(std::size(PlayerSlide)),
         .fSlideDirection = 1.0f,
         .faller = IMAGE_GOOD_GEEZER_FALL,
         .fallLine = PlayerFall,
