@@ -4,7 +4,7 @@
 #include "game/game_pictures.h"
 #include "game/win_plan.h"
 #include "presentation/display.h"
-#include "presentation/image_cache.h"
+#include "presentation/image_list.h"
 #include "shell/clock_routines.h"
 
 namespace {
@@ -17,10 +17,10 @@ const double PULSE_SCALE = 0.96;
 const BannerPulse ROUND_END_PULSE = {BANNER_AREA, true, 30, 0};
 const BannerPulse OPENING_PULSE = {OPENING_BANNER_AREA, false, 20, 1};
 
-void PulseBanner(ImageSurface* pBanner, const char* szPath, const BannerPulse& pulse)
+void PulseBanner(ImageId banner, const BannerPulse& pulse)
 {
     // The margins that keep the smaller banner centred on the larger.
-    int32_t lWidth = GetImageWidth(szPath), lHeight = GetImageHeight(szPath);
+    int32_t lWidth = GetPictureWidth(banner), lHeight = GetPictureHeight(banner);
     int32_t h = static_cast<int32_t>((lWidth - PULSE_SCALE * lWidth) / 2);
     int32_t v = static_cast<int32_t>((lHeight - PULSE_SCALE * lHeight) / 2);
     const float fScale = static_cast<float>(PULSE_SCALE);
@@ -29,9 +29,9 @@ void PulseBanner(ImageSurface* pBanner, const char* szPath, const BannerPulse& p
         if (pulse.bDrawMoney)
             DrawMoney();
         if (i % 2 == 1)
-            DrawTransformed(pBanner, nullptr, WHOLE_IMAGE, BANNER_POS.x + h, BANNER_POS.y + v, fScale, 0.0f, 1.0f);
+            DrawTransformed(banner, WHOLE_IMAGE, BANNER_POS.x + h, BANNER_POS.y + v, fScale, 0.0f, 1.0f);
         else
-            DrawWhole(pBanner, BANNER_POS.x, BANNER_POS.y);
+            DrawWhole(banner, BANNER_POS.x, BANNER_POS.y);
         PresentFrame();
         WaitOrTouchAnimating(pulse.lWaitMs, pulse.lRopeFrame);
     }

@@ -5,8 +5,7 @@
 #include <cstdint>
 
 #include "game/layout.h"
-
-struct ImageSurface;
+#include "presentation/picture_table.h"
 
 struct BannerPulse
 {
@@ -20,5 +19,5 @@ struct BannerPulse
 extern const BannerPulse ROUND_END_PULSE;
 extern const BannerPulse OPENING_PULSE;
 
-// The banner drawn whole; szPath names it for its size.
-void PulseBanner(ImageSurface* pBanner, const char* szPath, const BannerPulse& pulse);
+// The banner drawn whole.
+void PulseBanner(ImageId banner, const BannerPulse& pulse);

@@ -29,7 +29,7 @@ int32_t CutToPixel(float f)
 
 // One cloud: a pixel left when its time has come, back at the right edge
 // once wholly off the left one; then drawn over its own patch of sky.
-void DriftCloud(ImageSurface* pCloud, int32_t* pX, int32_t y, uint32_t* pDue, uint32_t lStepMs, int32_t lWidth,
+void DriftCloud(ImageId cloud, int32_t* pX, int32_t y, uint32_t* pDue, uint32_t lStepMs, int32_t lWidth,
                 int32_t lHeight)
 {
     if (DeadlinePassed(*pDue)) {
@@ -41,7 +41,7 @@ void DriftCloud(ImageSurface* pCloud, int32_t* pX, int32_t y, uint32_t* pDue, ui
     if (IsDrawingSwitchedOff())
         return;
     RestoreBackground({*pX, y, *pX + lWidth, y + lHeight}, true);
-    DrawWhole(pCloud, *pX, y);
+    DrawWhole(cloud, *pX, y);
 }
 
 }  // namespace
@@ -60,17 +60,17 @@ const TeamPoint OpponentRest[4] = {
 
 void DrawMainRope(int32_t lFrame)
 {
-    DrawFrame(imgRope, IMAGE_ROPE, lFrame, ROPE_POS.x, ROPE_POS.y);
+    DrawFrame(IMAGE_ROPE, lFrame, ROPE_POS.x, ROPE_POS.y);
 }
 
 void DrawLooseRopeEnd(const LayoutPoint& at)
 {
-    DrawFrame(imgRope, IMAGE_ROPE, ROPE_END_FRAME, at.x, at.y);
+    DrawFrame(IMAGE_ROPE, ROPE_END_FRAME, at.x, at.y);
 }
 
 void DrawCliffs()
 {
-    DrawWhole(imgCliffs, CLIFFS_POS.x, CLIFFS_POS.y);
+    DrawWhole(IMAGE_CLIFFS, CLIFFS_POS.x, CLIFFS_POS.y);
 }
 
 void DrawPlayerTeam(int32_t n, const TeamPoint* P, int32_t lPose, float fAngle)
@@ -79,11 +79,11 @@ void DrawPlayerTeam(int32_t n, const TeamPoint* P, int32_t lPose, float fAngle)
         return;
     for (int32_t i = 0; i < n && i < PLAYERS_DRAWN; ++i) {
         if (i < n - 1)
-            DrawFrame(imgRopeBits, IMAGE_ROPE_BITS, PLAYER_ROPE_PIECE_FRAME,
-                      CutToPixel(P[i].x + PLAYER_ROPE_PIECE_OFFSET.x), CutToPixel(P[i].y + PLAYER_ROPE_PIECE_OFFSET.y));
+            DrawFrame(IMAGE_ROPE_BITS, PLAYER_ROPE_PIECE_FRAME, CutToPixel(P[i].x + PLAYER_ROPE_PIECE_OFFSET.x),
+                      CutToPixel(P[i].y + PLAYER_ROPE_PIECE_OFFSET.y));
         if (i == n - 1)
-            DrawFrame(imgRope, IMAGE_ROPE, ROPE_END_FRAME, CutToPixel(P[i].x + PLAYER_ROPE_END_DX), ROPE_END_Y);
-        DrawTransformed(imgGoodGeezer, IMAGE_GOOD_GEEZER, lPose, CutToPixel(P[i].x), CutToPixel(P[i].y), 1.0f, fAngle);
+            DrawFrame(IMAGE_ROPE, ROPE_END_FRAME, CutToPixel(P[i].x + PLAYER_ROPE_END_DX), ROPE_END_Y);
+        DrawTransformed(IMAGE_GOOD_GEEZER, lPose, CutToPixel(P[i].x), CutToPixel(P[i].y), 1.0f, fAngle);
     }
 }
 
@@ -94,12 +94,11 @@ void DrawOpponentTeam(int32_t n, int32_t lMaxShown, const TeamPoint* P, int32_t 
         return;
     for (int32_t i = 0; i < n && i < lMaxShown; ++i) {
         if (i < n - 1 || (i == n - 1 && bPieceBehindLast))
-            DrawFrame(imgRopeBits, IMAGE_ROPE_BITS, OPPONENT_ROPE_PIECE_FRAME,
-                      CutToPixel(P[i].x + OPPONENT_ROPE_PIECE_OFFSET.x),
+            DrawFrame(IMAGE_ROPE_BITS, OPPONENT_ROPE_PIECE_FRAME, CutToPixel(P[i].x + OPPONENT_ROPE_PIECE_OFFSET.x),
                       CutToPixel(P[i].y + OPPONENT_ROPE_PIECE_OFFSET.y));
         if (i == n - 1)
-            DrawFrame(imgRope, IMAGE_ROPE, ROPE_END_FRAME, CutToPixel(P[i].x + OPPONENT_ROPE_END_DX), ROPE_END_Y);
-        DrawTransformed(imgBadGeezer, IMAGE_BAD_GEEZER, lPose, CutToPixel(P[i].x), CutToPixel(P[i].y), 1.0f, fAngle);
+            DrawFrame(IMAGE_ROPE, ROPE_END_FRAME, CutToPixel(P[i].x + OPPONENT_ROPE_END_DX), ROPE_END_Y);
+        DrawTransformed(IMAGE_BAD_GEEZER, lPose, CutToPixel(P[i].x), CutToPixel(P[i].y), 1.0f, fAngle);
     }
 }
 
@@ -115,8 +114,8 @@ void DrawContest(int32_t lRopeFrame)
 
 void DrawClouds()
 {
-    DriftCloud(imgCloud1, &GameSession.lCloud1X, GameSession.lCloud1Y, &GameSession.tCloud1Due, CLOUD1_STEP_MS,
+    DriftCloud(IMAGE_CLOUD1, &GameSession.lCloud1X, GameSession.lCloud1Y, &GameSession.tCloud1Due, CLOUD1_STEP_MS,
                CLOUD1_WIDTH, CLOUD1_HEIGHT);
-    DriftCloud(imgCloud3, &GameSession.lCloud3X, GameSession.lCloud3Y, &GameSession.tCloud3Due, CLOUD3_STEP_MS,
+    DriftCloud(IMAGE_CLOUD3, &GameSession.lCloud3X, GameSession.lCloud3Y, &GameSession.tCloud3Due, CLOUD3_STEP_MS,
                CLOUD3_WIDTH, CLOUD3_HEIGHT);
 }

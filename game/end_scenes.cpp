@@ -54,7 +54,7 @@ void SilenceGame()
 
 void DrawClosingPicture()
 {
-    DrawWhole(imgFinalWinFrame, 0, 0, false);
+    DrawWhole(IMAGE_FINAL_WIN_FRAME, 0, 0, false);
 }
 
 void RollPrizeIn(int32_t lFrame)
@@ -64,7 +64,7 @@ void RollPrizeIn(int32_t lFrame)
     float fAngle = 0.0f;
     while (true) {
         DrawClosingPicture();
-        DrawTransformed(imgWinValues, IMAGE_WIN_VALUES, lFrame, x, WIN_VALUE_Y, 1.0f, fAngle);
+        DrawTransformed(IMAGE_WIN_VALUES, lFrame, x, WIN_VALUE_Y, 1.0f, fAngle);
         PresentFrame();
         fAngle += ROLL_STEP_ANGLE;
         x += ROLL_STEP_X;
@@ -77,7 +77,7 @@ void PulsePrize(int32_t lFrame)
 {
     // The margins that keep the smaller coin centred on the larger; the
     // height is the whole sheet's.
-    int32_t lWidth = GetImageWidth(IMAGE_WIN_VALUES), lHeight = GetImageHeight(IMAGE_WIN_VALUES);
+    int32_t lWidth = GetPictureWidth(IMAGE_WIN_VALUES), lHeight = GetPictureHeight(IMAGE_WIN_VALUES);
     int32_t lFrameHeight = lHeight / WIN_VALUE_FRAMES;
     int32_t h = static_cast<int32_t>((lWidth - PULSE_SCALE * lWidth) / 2);
     int32_t v = static_cast<int32_t>((lFrameHeight - PULSE_SCALE * lHeight / WIN_VALUE_FRAMES) / 2);
@@ -86,10 +86,9 @@ void PulsePrize(int32_t lFrame)
     for (int32_t i = PULSE_FRAMES - 1; i >= 0; --i) {
         DrawClosingPicture();
         if (i % 2 == 1)
-            DrawTransformed(imgWinValues, IMAGE_WIN_VALUES, lFrame, WIN_VALUE_END_X + h, WIN_VALUE_Y + v, fScale, 0.0f,
-                            1.0f);
+            DrawTransformed(IMAGE_WIN_VALUES, lFrame, WIN_VALUE_END_X + h, WIN_VALUE_Y + v, fScale, 0.0f, 1.0f);
         else
-            DrawFrame(imgWinValues, IMAGE_WIN_VALUES, lFrame, WIN_VALUE_END_X, WIN_VALUE_Y);
+            DrawFrame(IMAGE_WIN_VALUES, lFrame, WIN_VALUE_END_X, WIN_VALUE_Y);
         PresentFrame();
         Delay(PULSE_FRAME_MS);
     }
@@ -116,8 +115,8 @@ void WinScene(int32_t lPrize)
     PulsePrize(lFrame);
     // Once with the picture's own alpha; the back buffer already holds the
     // same picture from the pulse, so its fourth byte changes nothing.
-    DrawWhole(imgFinalWinFrame, 0, 0);
-    DrawFrame(imgWinValues, IMAGE_WIN_VALUES, lFrame, WIN_VALUE_END_X, WIN_VALUE_Y);
+    DrawWhole(IMAGE_FINAL_WIN_FRAME, 0, 0);
+    DrawFrame(IMAGE_WIN_VALUES, lFrame, WIN_VALUE_END_X, WIN_VALUE_Y);
     PresentFrame();
     PayPrize(static_cast<int16_t>(lPrize));
     WaitOrTouch(WIN_HOLD_MS);

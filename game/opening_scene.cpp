@@ -49,13 +49,13 @@ void PlayOpeningScene()
     WaitOrTouchAnimating(FIRST_LOOK_MS, TAUT_ROPE);
 
     PlayEffect(SOUND_PRESS);
-    PulseBanner(imgTakethestrain, IMAGE_TAKE_THE_STRAIN, OPENING_PULSE);
+    PulseBanner(IMAGE_TAKE_THE_STRAIN, OPENING_PULSE);
 
     PlayEffect(SOUND_STRAIN);
     RunPoseRamp(STRAIN_MS, [](int32_t lPose) { DrawTeamsRow(TAUT_ROPE, lPose); });
 
     RestoreBackground(OPENING_BANNER_AREA);
-    DrawWhole(imgTakethestrain, BANNER_POS.x, BANNER_POS.y);
+    DrawWhole(IMAGE_TAKE_THE_STRAIN, BANNER_POS.x, BANNER_POS.y);
     FlushInput();
     uint32_t tHoldEnd;
     SetDeadline(&tHoldEnd, HOLD_MS);

@@ -40,7 +40,7 @@ const int TIME_OUT_SAVE_SLOT = 0;
 
 void DrawAnswerBox(int32_t p)
 {
-    DrawFrame(imgAnswerboxes, IMAGE_ANSWER_BOXES, p, AnswerBoxPos[p].x, AnswerBoxPos[p].y);
+    DrawFrame(IMAGE_ANSWER_BOXES, p, AnswerBoxPos[p].x, AnswerBoxPos[p].y);
 }
 
 void DrawAnswerBoxes()
@@ -52,17 +52,17 @@ void DrawAnswerBoxes()
 // Outcome marks are opaque pictures keyed on magenta.
 void DrawOutcomeMark(int32_t p, int32_t lShown)
 {
-    DrawFrame(imgOutcomes, IMAGE_OUTCOMES, OUTCOME_FRAME_BY_SHOWN[lShown], OutcomePos[p].x, OutcomePos[p].y, false);
+    DrawFrame(IMAGE_OUTCOMES, OUTCOME_FRAME_BY_SHOWN[lShown], OutcomePos[p].x, OutcomePos[p].y, false);
 }
 
 void DrawQuestionBox()
 {
-    DrawFrame(imgQBox, IMAGE_QUESTION_BOX, 0, QUESTION_BOX_POS.x, QUESTION_BOX_POS.y);
+    DrawFrame(IMAGE_QUESTION_BOX, 0, QUESTION_BOX_POS.x, QUESTION_BOX_POS.y);
 }
 
 void DrawPassBoxFrame(int32_t lFrame)
 {
-    DrawFrame(imgPassBox, IMAGE_PASS_BOX, lFrame, PASS_BOX_POS.x, PASS_BOX_POS.y);
+    DrawFrame(IMAGE_PASS_BOX, lFrame, PASS_BOX_POS.x, PASS_BOX_POS.y);
 }
 
 // The judged answer stays on screen with the countdown stopped.
@@ -98,12 +98,12 @@ void FlashTimeOut()
         if (i % 2 == 1)
             DrawQuestionBox();
         else
-            DrawFrame(imgTimeOutText, IMAGE_TIME_OUT_TEXT, 0, QUESTION_BOX_POS.x, QUESTION_BOX_POS.y);
+            DrawFrame(IMAGE_TIME_OUT_TEXT, 0, QUESTION_BOX_POS.x, QUESTION_BOX_POS.y);
         TimerDraw();
         PresentFrame();
         Delay(TIME_OUT_FLASH_MS);
     }
-    DrawFrame(imgTimeOutText, IMAGE_TIME_OUT_TEXT, 0, QUESTION_BOX_POS.x, QUESTION_BOX_POS.y);
+    DrawFrame(IMAGE_TIME_OUT_TEXT, 0, QUESTION_BOX_POS.x, QUESTION_BOX_POS.y);
     TimerDraw();
     PresentFrame();
 }

@@ -49,7 +49,7 @@ void GivePass()
 
 void GiveMan()
 {
-    PulseBanner(imgTugger, IMAGE_TUGGER, ROUND_END_PULSE);
+    PulseBanner(IMAGE_TUGGER, ROUND_END_PULSE);
     GameSession.lLives += 1;
     DrawContest(0);
     DrawWinPlan();
@@ -59,7 +59,7 @@ void GiveMan()
 // one to keep the prize steps at the rounds' ends.
 void TugOff()
 {
-    PulseBanner(imgTugOff, IMAGE_TUG_OFF, ROUND_END_PULSE);
+    PulseBanner(IMAGE_TUG_OFF, ROUND_END_PULSE);
     int32_t lRound = GameSession.lRound;
     if (lRound >= 0 && lRound <= ROUND_COUNT)
         GameSession.RoundQuestionTarget[lRound] -= 1;

@@ -42,8 +42,8 @@ const uint32_t ROUND_END_HOLD_MS = 1000;
 // full size.
 void PulsePrizeBox()
 {
-    int32_t w = GetImageWidth(IMAGE_PRIZE_BOX);
-    int32_t h = GetImageHeight(IMAGE_PRIZE_BOX);
+    int32_t w = GetPictureWidth(IMAGE_PRIZE_BOX);
+    int32_t h = GetPictureHeight(IMAGE_PRIZE_BOX);
     // The margins keep the smaller box centred; the height is a third of
     // the whole sheet, whatever its frame count, as the machine has it.
     int32_t t = h / 3;
@@ -53,10 +53,10 @@ void PulsePrizeBox()
     for (int i = 1; i <= PRIZE_PULSE_STEPS; ++i) {
         RestoreBackground(PRIZE_PULSE_AREA);
         if (i % 2 == 0)
-            DrawSprite(imgPrizeBox, nullptr, PRIZE_BOX_POS.x + dx, PRIZE_BOX_POS.y + dy, fScale, fScale, 0.0f, true,
-                       1.0f);
+            DrawSprite(GetPictureImage(IMAGE_PRIZE_BOX), nullptr, PRIZE_BOX_POS.x + dx, PRIZE_BOX_POS.y + dy, fScale,
+                       fScale, 0.0f, true, 1.0f);
         else
-            DrawWhole(imgPrizeBox, PRIZE_BOX_POS.x, PRIZE_BOX_POS.y);
+            DrawWhole(IMAGE_PRIZE_BOX, PRIZE_BOX_POS.x, PRIZE_BOX_POS.y);
         DrawMoneyText();
         PresentFrame();
         WaitOrTouchAnimating(PRIZE_PULSE_WAIT_MS, 1);

@@ -1,6 +1,5 @@
-// What moves in the two fall animations: motion along a line at a speed in
-// pixels per frame, the falling rocks, the rising dust, and the ramp that
-// paces the heave and the settle.
+// What moves in the contest's animations: motion along a line at a speed in
+// pixels per frame, and the ramp that paces a heave, a strain and a settle.
 #pragma once
 #include <cstdint>
 
@@ -21,18 +20,6 @@ struct LineMotion
 LineMotion StartLineMotion(const LayoutLine& line, float fSpeed);
 // One frame's move.
 void StepLineMotion(LineMotion* pMotion);
-
-// The rocks: 28 pixels per frame, the step's x and y each raised by a
-// random 0 to 2.
-LineMotion StartRocks(const LayoutLine& line);
-// The dust: 18 pixels per frame, the step's x and y each lowered by a
-// random 0 to 5.
-LineMotion StartDust(const LayoutLine& line);
-
-// The dust's spin per frame: 20 or 30 degrees, even odds.
-float ChooseSpinStep();
-// One of the three fall sounds.
-void PlayFallSound();
 
 // The pose of a heave or strain from a ramp: 0 to 3 in turn, 3 at its end.
 int32_t RampPose();

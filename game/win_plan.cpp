@@ -124,7 +124,7 @@ void DrawWinPlan()
     if (IsDrawingSwitchedOff())
         return;
     RestoreBackground(WIN_PLAN_AREA);
-    DrawWhole(imgwinplanback, WIN_PLAN_BACK_POS.x, WIN_PLAN_BACK_POS.y);
+    DrawWhole(IMAGE_WIN_PLAN_BACK, WIN_PLAN_BACK_POS.x, WIN_PLAN_BACK_POS.y);
     for (const WinPlanStep& step : GameSession.WinPlan)
         if (step.bShown == 1)
             DrawPlanStep(step, step.x, step.y);
@@ -133,20 +133,20 @@ void DrawWinPlan()
 void DrawPlanStep(const WinPlanStep& step, int32_t x, int32_t y)
 {
     if (step.bPlain) {
-        DrawFrame(imgWinMan, IMAGE_WIN_MAN, 0, x, y);
+        DrawFrame(IMAGE_WIN_MAN, 0, x, y);
         return;
     }
-    DrawFrame(imgWinMan, IMAGE_WIN_MAN, 0, x + PRIZE_MARKER_OFFSET.x, y + PRIZE_MARKER_OFFSET.y);
+    DrawFrame(IMAGE_WIN_MAN, 0, x + PRIZE_MARKER_OFFSET.x, y + PRIZE_MARKER_OFFSET.y);
     int32_t lFrame = ValueFrame(step.lValue);
     if (lFrame == -1)
         return;
-    DrawWhole(imgWinplanBlank, x, y);
-    DrawFrame(imgValues, IMAGE_VALUES, lFrame, x + PRIZE_VALUE_OFFSET.x, y + PRIZE_VALUE_OFFSET.y, false);
+    DrawWhole(IMAGE_WIN_PLAN_BLANK, x, y);
+    DrawFrame(IMAGE_VALUES, lFrame, x + PRIZE_VALUE_OFFSET.x, y + PRIZE_VALUE_OFFSET.y, false);
 }
 
 void DrawMoney()
 {
-    DrawWhole(imgPrizeBox, PRIZE_BOX_POS.x, PRIZE_BOX_POS.y);
+    DrawWhole(IMAGE_PRIZE_BOX, PRIZE_BOX_POS.x, PRIZE_BOX_POS.y);
     DrawMoneyText();
 }
 

@@ -5,12 +5,12 @@
 
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
+#include "presentation/picture_table.h"
 #include "presentation/table_pictures.h"
 
 struct PictureButton
 {
-    ImageSurface** ppImage;  // the global handle, read when drawn
-    const char* szPath;
+    ImageId image;
     int32_t x;
     int32_t y;
 };

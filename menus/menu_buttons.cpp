@@ -4,7 +4,6 @@
 #include "credit/accounting.h"
 #include "menus/main_menu.h"
 #include "presentation/display.h"
-#include "presentation/image_list.h"
 #include "shell/buttons.h"
 #include "shell/touch_input.h"
 
@@ -23,14 +22,10 @@ const ButtonDef MenuButtons[] = {
     {nullptr, 0, 0, 0, 0},
 };
 
-const PictureButton buttonMainMenu = {&imgMenuButton, "Graphic_resource//Menu//Menu-Button.tga", PLACE_MAIN_MENU.x,
-                                      PLACE_MAIN_MENU.y};
-const PictureButton buttonRules = {&imgRulesButton, "Graphic_resource//Menu//Rules-Button.tga", PLACE_RULES.x,
-                                   PLACE_RULES.y};
-const PictureButton buttonPlay = {&imgPlayButton, "Graphic_resource//Menu//Play-Button.tga", PLACE_START.x,
-                                  PLACE_START.y};
-const PictureButton buttonInsertCoins = {&imgInsertCoins, "Graphic_resource//Menu//InsertCoins.tga", PLACE_START.x,
-                                         PLACE_START.y};
+const PictureButton buttonMainMenu = {IMAGE_MENU_BUTTON, PLACE_MAIN_MENU.x, PLACE_MAIN_MENU.y};
+const PictureButton buttonRules = {IMAGE_RULES_BUTTON, PLACE_RULES.x, PLACE_RULES.y};
+const PictureButton buttonPlay = {IMAGE_PLAY_BUTTON, PLACE_START.x, PLACE_START.y};
+const PictureButton buttonInsertCoins = {IMAGE_INSERT_COINS, PLACE_START.x, PLACE_START.y};
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "menus/main_menu.h"
 #include "menus/menu_buttons.h"
 #include "presentation/display.h"
-#include "presentation/image_list.h"
 #include "presentation/table_pictures.h"
 #include "shell/clock_routines.h"
 #include "shell/main_window.h"
@@ -17,8 +16,7 @@ const uint32_t AFTER_EXIT_MS = 200;
 
 // Exit stands where Start stands on the menu.
 constexpr MenuButtonPlace PLACE_EXIT = MenuButtonPlaces[MENU_BUTTON_START];
-const PictureButton buttonExitRules = {&imgExitRulesButton, "Graphic_resource//Menu//ExitRulesButton.tga", PLACE_EXIT.x,
-                                       PLACE_EXIT.y};
+const PictureButton buttonExitRules = {IMAGE_EXIT_RULES_BUTTON, PLACE_EXIT.x, PLACE_EXIT.y};
 const ClipWindow EXIT_AREA = {PLACE_EXIT.x, SCREEN_WIDTH, PLACE_EXIT.y, SCREEN_HEIGHT};
 
 // Row and column 0 count as off the screen, as the machine has always had it.

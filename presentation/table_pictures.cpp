@@ -9,6 +9,7 @@
 #include "platform/drawing_switch.h"
 #include "platform/files.h"
 #include "platform/seam_state.h"
+#include "presentation/picture_table.h"
 #include "presentation/surface.h"
 #include "presentation/surface_copy.h"
 #include "presentation/table_picture_files.h"
@@ -30,46 +31,13 @@ SurfaceInfo infoTimerPicture{};
 
 namespace {
 
-struct TablePicture
-{
-    int32_t lId;
-    const char* szPath;
-    int nFormat;
-};
-
-const TablePicture SurfaceTable[] = {
-    {1, "Graphic_resource\\Loading\\LoadingScreen.BMP", TABLE_FORMAT_BMP},
-    {2, "Graphic_resource\\Menu\\Insert.BMP", TABLE_FORMAT_BMP},
-    {3, "Graphic_resource\\transparency.PCX", TABLE_FORMAT_PCX},
-    {4, "Graphic_resource\\Menu\\CreditNos.BMP", TABLE_FORMAT_BMP},
-    {5, "Graphic_resource\\Menu\\InfoScreen.BMP", TABLE_FORMAT_BMP},
-    {6, "Graphic_resource\\Menu\\CreditBlank.BMP", TABLE_FORMAT_BMP},
-    {7, "Graphic_resource\\Menu\\BankBlank.BMP", TABLE_FORMAT_BMP},
-    {8, "Graphic_resource\\Font1.BMP", TABLE_FORMAT_BMP},
-    {9, "Graphic_resource\\Font2.BMP", TABLE_FORMAT_BMP},
-    {10, "Graphic_resource\\Menu\\BankFont.BMP", TABLE_FORMAT_BMP},
-    {11, "Graphic_resource\\Question\\courierfontblueans.PCX", TABLE_FORMAT_PCX},
-    {12, "Graphic_resource\\Main\\pointsboxfont.BMP", TABLE_FORMAT_BMP},
-    {13, "Graphic_resource\\Main\\winplanfont.BMP", TABLE_FORMAT_BMP},
-    {14, "Graphic_resource\\Menu\\BankFont.BMP", TABLE_FORMAT_BMP},
-    {15, "Graphic_resource\\Main\\Main.BMP", TABLE_FORMAT_BMP},
-    {16, "Graphic_resource\\Main\\WinBackGround.BMP", TABLE_FORMAT_BMP},
-    {17, "Graphic_resource\\Main\\prizevalues.BMP", TABLE_FORMAT_BMP},
-    {18, "Graphic_resource\\Menu\\OptionBackgroundBLank.BMP", TABLE_FORMAT_BMP},
-    {19, "Graphic_resource\\Main\\Timer.BMP", TABLE_FORMAT_BMP},
-    {20, "Graphic_resource\\Loading\\LoadingAnim.BMP", TABLE_FORMAT_BMP},
-    {0, nullptr, 0},
-};
-
-const int32_t TABLE_ENTRIES = static_cast<int32_t>(sizeof SurfaceTable / sizeof SurfaceTable[0]) - 1;
-
-// The table surface of each entry; null until loaded.
-Surface* pTableSurfaces[TABLE_ENTRIES] = {};
+// The table surface of each entry of the picture table; null until loaded.
+Surface* pTableSurfaces[TABLE_PICTURE_COUNT] = {};
 
 int32_t FindEntry(int32_t lId)
 {
-    for (int32_t i = 0; SurfaceTable[i].lId != 0; ++i) {
-        if (SurfaceTable[i].lId == lId)
+    for (int32_t i = 0; i < TABLE_PICTURE_COUNT; ++i) {
+        if (TablePictures[i].lId == lId)
             return i;
     }
     return -1;
@@ -110,11 +78,11 @@ void BlitTo(Surface* pTarget, const SurfaceInfo* pInfo, int32_t lFrame, int32_t 
 {
     if (!pInfo || pInfo->lFrames == 0)
         return;
-    if (pInfo->lIndex < 0 || pInfo->lIndex >= TABLE_ENTRIES)
+    if (pInfo->lIndex < 0 || pInfo->lIndex >= TABLE_PICTURE_COUNT)
         return;
     if (!pTableSurfaces[pInfo->lIndex]) {
         SurfaceInfo loaded{};
-        LoadSurface(&loaded, SurfaceTable[pInfo->lIndex].lId, static_cast<uint16_t>(pInfo->lFrames));
+        LoadSurface(&loaded, TablePictures[pInfo->lIndex].lId, static_cast<uint16_t>(pInfo->lFrames));
         if (!pTableSurfaces[pInfo->lIndex])
             return;
     }
@@ -163,7 +131,7 @@ void RegisterSurface(SurfaceInfo* pInfo, int32_t lId, uint16_t wFrames)
         ReportDisplayFailure(nullptr);
         return;
     }
-    const TablePicture& entry = SurfaceTable[lIndex];
+    const TablePicture& entry = TablePictures[lIndex];
     FILE* f = OpenGameFile(entry.szPath, "rb");
     if (!f) {
         ReportDisplayFailure(entry.szPath);
@@ -189,9 +157,9 @@ void LoadSurface(SurfaceInfo* pInfo, int32_t lId, uint16_t wFrames)
         return;
     }
     if (!pTableSurfaces[lIndex]) {
-        pTableSurfaces[lIndex] = ReadTableFile(SurfaceTable[lIndex]);
+        pTableSurfaces[lIndex] = ReadTableFile(TablePictures[lIndex]);
         if (!pTableSurfaces[lIndex]) {
-            ReportDisplayFailure(SurfaceTable[lIndex].szPath);
+            ReportDisplayFailure(TablePictures[lIndex].szPath);
             return;
         }
     }
@@ -203,12 +171,12 @@ void ReadSurfaceAhead(int32_t lId)
 {
     int32_t lIndex = FindEntry(lId);
     if (lIndex >= 0 && !pTableSurfaces[lIndex])
-        pTableSurfaces[lIndex] = ReadTableFile(SurfaceTable[lIndex]);
+        pTableSurfaces[lIndex] = ReadTableFile(TablePictures[lIndex]);
 }
 
 void ReleaseSurfaces()
 {
-    for (int32_t i = 0; SurfaceTable[i].lId != 0; ++i) {
+    for (int32_t i = 0; i < TABLE_PICTURE_COUNT; ++i) {
         DestroySurface(pTableSurfaces[i]);
         pTableSurfaces[i] = nullptr;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "presentation/display.h"
+#include "presentation/picture_table.h"
 
 struct SurfaceInfo
 {
@@ -13,6 +14,7 @@ struct SurfaceInfo
     int32_t lFrames;
 };
 
+// lId: a number of the picture table (TABLE_...).
 void RegisterSurface(SurfaceInfo* pInfo, int32_t lId, uint16_t wFrames);
 void LoadSurface(SurfaceInfo* pInfo, int32_t lId, uint16_t wFrames);
 // Reads a registered picture ahead of its first blit, so that the frame
@@ -26,18 +28,18 @@ void BlitSurfaceToSave(int nSlot, const SurfaceInfo* pInfo, int32_t lFrame, int3
 
 // The table pictures that screens draw, filled by LoadAllImages (or, for the
 // loading screen, by the start-up).
-extern SurfaceInfo infoMenuBackground;  // id 18
-extern SurfaceInfo infoPlayBackground;  // id 15
-extern SurfaceInfo infoCreditBlank;     // id 6
-extern SurfaceInfo infoBankBlank;       // id 7
-extern SurfaceInfo infoRulesPage;       // id 5
+extern SurfaceInfo infoMenuBackground;  // TABLE_MENU_BACKGROUND
+extern SurfaceInfo infoPlayBackground;  // TABLE_PLAY_BACKGROUND
+extern SurfaceInfo infoCreditBlank;     // TABLE_CREDIT_BLANK
+extern SurfaceInfo infoBankBlank;       // TABLE_BANK_BLANK
+extern SurfaceInfo infoRulesPage;       // TABLE_RULES_PAGE
 // Made ready at start although no screen draws them.
-extern SurfaceInfo infoInsertPicture;  // id 2
-extern SurfaceInfo infoCreditNumbers;  // id 4
-extern SurfaceInfo infoTransparency;   // id 3
-extern SurfaceInfo infoFont1;          // id 8
-extern SurfaceInfo infoFont2;          // id 9
-extern SurfaceInfo infoPointsBoxFont;  // id 12
-extern SurfaceInfo infoWinPlanFont;    // id 13
-extern SurfaceInfo infoBankFont;       // id 14
-extern SurfaceInfo infoTimerPicture;   // id 19
+extern SurfaceInfo infoInsertPicture;  // TABLE_INSERT_PICTURE
+extern SurfaceInfo infoCreditNumbers;  // TABLE_CREDIT_NUMBERS
+extern SurfaceInfo infoTransparency;   // TABLE_TRANSPARENCY
+extern SurfaceInfo infoFont1;          // TABLE_FONT1
+extern SurfaceInfo infoFont2;          // TABLE_FONT2
+extern SurfaceInfo infoPointsBoxFont;  // TABLE_POINTS_BOX_FONT
+extern SurfaceInfo infoWinPlanFont;    // TABLE_WIN_PLAN_FONT
+extern SurfaceInfo infoBankFont;       // TABLE_BANK_FONT
+extern SurfaceInfo infoTimerPicture;   // TABLE_TIMER_PICTURE

@@ -15,7 +15,6 @@ bool bTimerRunning = false;
 bool bTimerFrozen = false;
 int32_t lTimerFrozenLeft = 0;
 
-const char* const TIMER_IMAGE = "Graphic_resource//Main//Timer.tga";
 const int32_t DIAL_X = 342;
 const int32_t DIAL_Y = 1;
 
@@ -23,7 +22,8 @@ void DrawDialFrame(int32_t lFrame)
 {
     if (IsDrawingSwitchedOff())
         return;
-    DrawSprite(imgTimer, GetFrameRect(TIMER_IMAGE, lFrame), DIAL_X, DIAL_Y, 1.0f, 1.0f, 0.0f, true, 1.0f);
+    DrawSprite(GetPictureImage(IMAGE_TIMER), GetPictureFrame(IMAGE_TIMER, lFrame), DIAL_X, DIAL_Y, 1.0f, 1.0f, 0.0f,
+               true, 1.0f);
 }
 
 }  // namespace

@@ -28,8 +28,6 @@
 
 namespace {
 
-const int32_t TABLE_LOADING_SCREEN = 1;
-const int32_t TABLE_LOADING_ANIMATION = 20;
 const uint32_t MENU_FADE_MS = 800;
 const uint32_t AFTER_GAME_FLUSH_MS = 200;
 

@@ -13,8 +13,7 @@
 #include "bench/memcpy_scale.h"
 #include "game/game_session.h"
 #include "game/layout.h"
-#include "game/tug_lost.h"
-#include "game/tug_won.h"
+#include "game/tug.h"
 #include "picture_fixtures.h"
 #include "platform/test_seam.h"
 #include "presentation/display.h"
@@ -50,7 +49,7 @@ struct Pictures
         }
         fprintf(stderr, "pictures: %s\n", bReal ? QUIZ_RUNTIME_DIR : "synthetic, real sizes");
         LoadAllImages();
-        LoadSurface(&background, 15, 1);
+        LoadSurface(&background, TABLE_PLAY_BACKGROUND, 1);
     }
 };
 
@@ -60,17 +59,9 @@ Pictures& GetPictures()
     return pictures;
 }
 
-const char* const GOOD = "Graphic_resource//Main//GoodGeezer.tga";
-const char* const BAD = "Graphic_resource//Main//BadGeezer.tga";
-const char* const ROPE = "Graphic_resource//Main//Rope.tga";
-const char* const ROPE_BITS = "Graphic_resource//Main//RopeBits.tga";
-const char* const TIMER = "Graphic_resource//Main//Timer.tga";
-const char* const PASS_BOX = "Graphic_resource//Main//PassBox.tga";
-const char* const ANSWER_BOXES = "Graphic_resource//Questions//Answerboxes.tga";
-
-void DrawBenchSprite(ImageSurface* p, const char* szName, int nFrame, int x, int y, float fAngle = 0.0f)
+void DrawBenchSprite(ImageId image, int nFrame, int x, int y, float fAngle = 0.0f)
 {
-    DrawSprite(p, GetFrameRect(szName, nFrame), x, y, 1.0f, 1.0f, fAngle, true, 1.0f);
+    DrawSprite(GetPictureImage(image), GetPictureFrame(image, nFrame), x, y, 1.0f, 1.0f, fAngle, true, 1.0f);
 }
 
 void DrawClouds(const SurfaceInfo& background)
@@ -88,17 +79,17 @@ void DrawTeams(int nPose, int nOpponents)
     const int OX[3] = {554, 639, 724}, OY[3] = {114, 109, 104};
     for (int i = 0; i < 3; ++i) {
         if (i < 2)
-            DrawBenchSprite(imgRopeBits, ROPE_BITS, 0, PX[i] + 7, PY[i] + 78);
+            DrawBenchSprite(IMAGE_ROPE_BITS, 0, PX[i] + 7, PY[i] + 78);
         else
-            DrawBenchSprite(imgRope, ROPE, 0, PX[i] - 320, 194);
-        DrawBenchSprite(imgGoodGeezer, GOOD, nPose, PX[i], PY[i]);
+            DrawBenchSprite(IMAGE_ROPE, 0, PX[i] - 320, 194);
+        DrawBenchSprite(IMAGE_GOOD_GEEZER, nPose, PX[i], PY[i]);
     }
     for (int i = 0; i < nOpponents; ++i) {
         if (i < nOpponents - 1)
-            DrawBenchSprite(imgRopeBits, ROPE_BITS, 1, OX[i] + 86, OY[i] + 78);
+            DrawBenchSprite(IMAGE_ROPE_BITS, 1, OX[i] + 86, OY[i] + 78);
         else
-            DrawBenchSprite(imgRope, ROPE, 0, OX[i] + 80, 194);
-        DrawBenchSprite(imgBadGeezer, BAD, nPose, OX[i], OY[i]);
+            DrawBenchSprite(IMAGE_ROPE, 0, OX[i] + 80, 194);
+        DrawBenchSprite(IMAGE_BAD_GEEZER, nPose, OX[i], OY[i]);
     }
 }
 
@@ -111,16 +102,16 @@ void DrawTeams(int nPose, int nOpponents)
     const ClipWindow band = {0, 800, 83, 272};
     BlitSurface(&background, 0, 0, 0, &band, false);
     DrawClouds(background);
-    DrawBenchSprite(imgRope, ROPE, 0, 233, 194);
+    DrawBenchSprite(IMAGE_ROPE, 0, 233, 194);
     DrawTeams(0, 3);
     DrawSprite(imgCliffs, nullptr, 0, 213, 1.0f, 1.0f, 0.0f, true, 1.0f);
     DrawSprite(imgQBox, nullptr, 150, 88, 1.0f, 1.0f, 0.0f, true, 1.0f);
-    DrawBenchSprite(imgTimer, TIMER, nSecond, 342, 1);
-    DrawBenchSprite(imgPassBox, PASS_BOX, 3, 660, 449);
+    DrawBenchSprite(IMAGE_TIMER, nSecond, 342, 1);
+    DrawBenchSprite(IMAGE_PASS_BOX, 3, 660, 449);
     DrawSprite(imgPrizeBox, nullptr, 11, 461, 1.0f, 1.0f, 0.0f, true, 1.0f);
     const int BOX_Y[4] = {254, 342, 430, 518};
     for (int p = 0; p < 4; ++p)
-        DrawBenchSprite(imgAnswerboxes, ANSWER_BOXES, p, 181, BOX_Y[p]);
+        DrawBenchSprite(IMAGE_ANSWER_BOXES, p, 181, BOX_Y[p]);
 }
 
 void BM_MemcpyFrame(benchmark::State& state)
@@ -165,14 +156,14 @@ void SetUpContest()
 void BM_TugWonFallFrame(benchmark::State& state)
 {
     SetUpContest();
-    FallingOpponent fall = StartOpponentFall(4, 0);
+    TugFall fall = StartTugFall({&TugSides[TUG_WON], 4}, 0);
     MemcpyScale scale(state);
     for (auto _ : state) {
-        StepOpponentFall(&fall);
-        DrawOpponentFallFrame(fall);
+        StepTugFall(&fall);
+        DrawTugFallFrame(fall);
         fall.fFallerAngle -= 10.0f;
         if (fall.faller.y > 600.0f)
-            fall = StartOpponentFall(4, 0);
+            fall = StartTugFall({&TugSides[TUG_WON], 4}, 0);
         benchmark::ClobberMemory();
     }
 }
@@ -184,14 +175,14 @@ BENCHMARK(BM_TugWonFallFrame);
 void BM_TugLostDustFrame(benchmark::State& state)
 {
     SetUpContest();
-    RisingDust dust = StartPlayerDust(3);
+    TugDust dust = StartTugDust({&TugSides[TUG_LOST], 3});
     MemcpyScale scale(state);
     for (auto _ : state) {
         StepLineMotion(&dust.dust);
-        DrawPlayerDustFrame(dust);
-        AgePlayerDust(&dust, 20.0f);
+        DrawTugDustFrame(dust);
+        AgeTugDust(&dust, 20.0f);
         if (dust.dust.y < 325.0f)
-            dust = StartPlayerDust(3);
+            dust = StartTugDust({&TugSides[TUG_LOST], 3});
         benchmark::ClobberMemory();
     }
 }

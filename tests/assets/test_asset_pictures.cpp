@@ -160,8 +160,8 @@ TEST_F(RuntimePictures, TheStartUpLoadsEveryImageInItsSizeAndFrames)
     LoadAllImages();
     EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_TRUE(IsDisplayRunning());
-    for (int i = 0; i < 51; ++i)
-        EXPECT_NE(*START_UP_IMAGE_HANDLES[i], nullptr) << START_UP_IMAGE_FILES[i].szPath;
+    for (const ImagePicture& image : ImagePictures)
+        EXPECT_NE(*image.ppHandle, nullptr) << image.szPath;
     for (const PictureEntry& e : Manifest()) {
         if (!e.bImage)
             continue;

@@ -127,11 +127,11 @@ bool ContestFixture::Shows(const ShownFrame& frame, const ImageSurface* pImage)
     return !CallsOf(frame, pImage).empty();
 }
 
-int32_t ContestFixture::SheetFrame(const SpriteDrawCall& call, const char* szPath)
+int32_t ContestFixture::SheetFrame(const SpriteDrawCall& call, ImageId image)
 {
     if (call.bWholeImage)
         return -1;
-    const FrameRect* pFirst = GetFrameRect(szPath, 0);
+    const FrameRect* pFirst = GetPictureFrame(image, 0);
     int32_t lHeight = pFirst ? pFirst->lBottom - pFirst->lTop : 0;
     return lHeight > 0 ? call.frame.lTop / lHeight : -1;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/test_seam.h"
 #include "presentation/image_cache.h"
+#include "presentation/picture_table.h"
 #include "tests/support/runtime_sandbox.h"
 
 struct ShownFrame
@@ -43,9 +44,8 @@ protected:
     // The calls of one picture in a frame, in drawing order.
     static std::vector<SpriteDrawCall> CallsOf(const ShownFrame& frame, const ImageSurface* pImage);
     static bool Shows(const ShownFrame& frame, const ImageSurface* pImage);
-    // The frame of the sheet szPath that a call drew (-1 for the whole
-    // image).
-    static int32_t SheetFrame(const SpriteDrawCall& call, const char* szPath);
+    // The frame of the sheet that a call drew (-1 for the whole image).
+    static int32_t SheetFrame(const SpriteDrawCall& call, ImageId image);
     // Indices of the frames that show the picture.
     std::vector<size_t> FramesShowing(const ImageSurface* pImage) const;
     // Every sound played, in order.

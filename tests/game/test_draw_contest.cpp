@@ -13,18 +13,18 @@
 
 namespace {
 
-// A picture of the band by its handle and name.
+// A picture of the band by its id and name.
 struct BandPicture
 {
-    ImageSurface* const* ppImage;
+    ImageId image;
     const char* szName;
 };
 
-const BandPicture ROPE = {&imgRope, IMAGE_ROPE};
-const BandPicture ROPE_BITS = {&imgRopeBits, IMAGE_ROPE_BITS};
-const BandPicture GOOD = {&imgGoodGeezer, IMAGE_GOOD_GEEZER};
-const BandPicture BAD = {&imgBadGeezer, IMAGE_BAD_GEEZER};
-const BandPicture CLIFFS = {&imgCliffs, "Cliffs"};
+const BandPicture ROPE = {IMAGE_ROPE, "Rope"};
+const BandPicture ROPE_BITS = {IMAGE_ROPE_BITS, "RopeBits"};
+const BandPicture GOOD = {IMAGE_GOOD_GEEZER, "GoodGeezer"};
+const BandPicture BAD = {IMAGE_BAD_GEEZER, "BadGeezer"};
+const BandPicture CLIFFS = {IMAGE_CLIFFS, "Cliffs"};
 
 struct Piece
 {
@@ -50,8 +50,8 @@ protected:
         std::vector<Piece> list;
         for (const SpriteDrawCall& call : pending.sprites)
             for (const BandPicture* p : known)
-                if (call.pImage == *p->ppImage)
-                    list.push_back({p, p == &CLIFFS ? -1 : SheetFrame(call, p->szName), call.x, call.y});
+                if (call.pImage == GetPictureImage(p->image))
+                    list.push_back({p, p == &CLIFFS ? -1 : SheetFrame(call, p->image), call.x, call.y});
         return list;
     }
 };

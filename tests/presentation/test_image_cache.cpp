@@ -223,11 +223,11 @@ protected:
 // Every handle holds its image, at the size of the whole sheet.
 void ExpectEveryHandleFilled()
 {
-    for (int i = 0; i < 51; ++i) {
-        SCOPED_TRACE(START_UP_IMAGE_FILES[i].szPath);
-        ASSERT_NE(*START_UP_IMAGE_HANDLES[i], nullptr);
-        EXPECT_EQ((*START_UP_IMAGE_HANDLES[i])->surface.lWidth, START_UP_IMAGE_FILES[i].lWidth);
-        EXPECT_EQ((*START_UP_IMAGE_HANDLES[i])->surface.lHeight, START_UP_IMAGE_FILES[i].lHeight);
+    for (const ImagePicture& image : ImagePictures) {
+        SCOPED_TRACE(image.szPath);
+        ASSERT_NE(*image.ppHandle, nullptr);
+        EXPECT_EQ((*image.ppHandle)->surface.lWidth, image.lWidth);
+        EXPECT_EQ((*image.ppHandle)->surface.lHeight, image.lHeight);
     }
 }
 

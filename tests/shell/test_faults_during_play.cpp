@@ -457,6 +457,22 @@ const FaultCase CASES[] = {
          EXPECT_EQ(PRIZE, run.server.Bank());
          ExpectGameOnRecord(out);
      }},
+    {"MissingPicture",
+     [](FaultRun& run) {
+         ASSERT_TRUE(run.sandbox.OwnCopyOf("Graphic_resource/Main/Rope.tga"));
+         unlink("Graphic_resource/Main/Rope.tga");
+     },
+     nullptr,
+     [](FaultRun& run, const Outcome& out) {
+         // Said once at start-up; the game plays on without the rope.
+         ExpectGamePlayedOut(out, true);
+         EXPECT_EQ(PRIZE, run.server.Bank());
+         const std::string szLine = "error - picture Graphic_resource//Main//Rope.tga is missing";
+         EXPECT_TRUE(Has(out.szLog, szLine)) << out.szLog;
+         EXPECT_EQ(out.szLog.find(szLine), out.szLog.rfind(szLine));
+         EXPECT_FALSE(Has(out.szLog, "RopeBits")) << "only the missing file is named";
+         ExpectGameOnRecord(out);
+     }},
     {"MissingMusic",
      [](FaultRun& run) {
          ASSERT_TRUE(run.sandbox.OwnCopyOf("sounds/Background.mp3"));
