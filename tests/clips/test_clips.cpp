@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include "core/screen.h"
@@ -140,9 +138,8 @@ TEST_F(Clips, AClipRunsThroughTheSceneLoopAndItsSoundStartsWithTheFirstFrame)
     capture.Start();
     ASSERT_EQ(ClipOpen(CLIP_WITH_SOUND, 30, GetSoundDevice()), 0);
     // Opened but not yet shown: the device goes on mixing silence.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(capture.WaitForSamples(2u * 44100 / 10)) << "100 ms mixed";
     std::vector<int16_t> beforeFirstFrame = capture.GetSamples();
-    ASSERT_GT(beforeFirstFrame.size(), 2u * 44100 / 10) << "at least 100 ms were mixed";
     for (int16_t s : beforeFirstFrame)
         ASSERT_EQ(s, 0) << "sound before the first frame";
     EXPECT_FALSE(IsSoundChannelPlaying(CLIP_SOUND_CHANNEL));
@@ -157,7 +154,8 @@ TEST_F(Clips, AClipRunsThroughTheSceneLoopAndItsSoundStartsWithTheFirstFrame)
     }
     EXPECT_EQ(ClipState(), CLIP_ENDED);
     EXPECT_GT(nFrames, 40);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    // Everything mixed within the limit below, and a mix more.
+    ASSERT_TRUE(capture.WaitForSamples(nAtFirstFrame + 2u * 44100 / 5 + 2u * 1024));
     capture.Stop();
     std::vector<int16_t> samples = capture.GetSamples();
     int nPeak = 0;
@@ -186,7 +184,7 @@ TEST_F(Clips, SilentAndMp3SoundedClipsPlayTheirPicturesWithoutSound)
         // The muxer holds the pictures back by the MP3 encoder's lead-in
         // (empty frames at the start), so that clip shows a few frames less.
         EXPECT_NEAR(ReadShownFrame(), 30, szClip == CLIP_SILENT ? 0 : 5) << szClip;
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ASSERT_TRUE(capture.WaitForSamples(2u * 44100 * 150 / 1000)) << szClip;
         capture.Stop();
         for (int16_t s : capture.GetSamples())
             ASSERT_EQ(s, 0) << szClip;

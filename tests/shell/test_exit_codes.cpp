@@ -1,4 +1,6 @@
 // The game as a process: exit codes, log and the last word on the wire.
+// The idle end, 30 s of the menu, runs in-process at virtual time
+// (test_machine_run).
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/runtime_sandbox.h"
@@ -99,27 +99,6 @@ TEST_F(ExitCodeTest, UnwritableFolderEndsWithZeroAndNoTerm)
     ASSERT_TRUE(server.WaitForHangUp()) << "the game connects before it makes its folders";
     EXPECT_TRUE(server.Requests().empty()) << "no TERM before the log exists";
     EXPECT_FALSE(Exists("~system"));
-}
-
-TEST_F(ExitCodeTest, IdleMenuEndsWithZeroClosingLogAndTermLast)
-{
-    ScriptedCreditServer server(6667);
-    if (server.Port() == 0)
-        GTEST_SKIP() << "something else is listening on port 6667";
-    server.UseModel(0, 0);
-    ASSERT_TRUE(sandbox.HasRuntimeTree()) << "build the runtime tree first";
-    EXPECT_EQ(0, RunGame());
-    ASSERT_TRUE(server.WaitForHangUp());
-    std::vector<std::string> requests = server.Requests();
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ("TERM", requests.back());
-    std::ifstream in(dir + "/~system/logs/Ledgewyn.txt");
-    std::stringstream log;
-    log << in.rdbuf();
-    std::string text = log.str();
-    EXPECT_NE(std::string::npos, text.find("Start of Log"));
-    ASSERT_GE(text.size(), 12u);
-    EXPECT_EQ("Closing log\n", text.substr(text.size() - 12));
 }
 
 }  // namespace

@@ -110,6 +110,25 @@ TEST_F(MachineRun, PlaysAPaidGameAndEndsWhenLeftIdle)
     EXPECT_LT(PeekVirtualClock(), 1000u + 120000u);
 }
 
+// Left untouched, the menu ends the run after its 30 s: 0, the log closed
+// as its last line and TERM the last word to the credit service.
+TEST_F(MachineRun, AnUntouchedMenuEndsWithZeroClosingTheLogAndTermLast)
+{
+    EXPECT_EQ(EXIT_NORMAL, RunMachine());
+    uint32_t tEnd = PeekVirtualClock();
+    ASSERT_TRUE(server.WaitForHangUp());
+    std::vector<std::string> requests = server.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ("TERM", requests.back());
+    std::string text = ReadLog();
+    EXPECT_NE(std::string::npos, text.find("Start of Log"));
+    ASSERT_GE(text.size(), 12u);
+    EXPECT_EQ("Closing log\n", text.substr(text.size() - 12));
+    // Start-up and fade, then the 30 s untouched.
+    EXPECT_GT(tEnd, 1000u + 30000u);
+    EXPECT_LT(tEnd, 1000u + 45000u);
+}
+
 // A font that cannot be made ends the run at once with 0: nothing released,
 // nothing sent to the credit service.
 using MachineRunDeathTest = MachineRun;

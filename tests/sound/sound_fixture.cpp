@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,7 @@ void MixCapture::Start()
         size_t nAt = samples.size();
         samples.resize(nAt + static_cast<size_t>(nBytes) / 2);
         memcpy(samples.data() + nAt, pStream, static_cast<size_t>(nBytes) / 2 * 2);
+        cvMixed.notify_all();
     });
 }
 
@@ -114,6 +116,12 @@ std::vector<int16_t> MixCapture::GetSamples()
 {
     std::lock_guard<std::mutex> lock(mutexSamples);
     return samples;
+}
+
+bool MixCapture::WaitForSamples(size_t nSamples, uint32_t lLimitMs)
+{
+    std::unique_lock<std::mutex> lock(mutexSamples);
+    return cvMixed.wait_for(lock, std::chrono::milliseconds(lLimitMs), [&] { return samples.size() >= nSamples; });
 }
 
 void OpenTestSound(const char* szDriver)

@@ -1,6 +1,7 @@
 // Shared helpers of the sound tests: a scratch working directory, WAV files
 // written on the spot, and the device's mixed output collected.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -25,9 +26,16 @@ public:
     void Start();
     void Stop();
     std::vector<int16_t> GetSamples();
+    // Waits until at least nSamples (both channels counted) have been
+    // collected; false if the device has not mixed them in lLimitMs. The
+    // device mixes at the pace of a real card, so only the limit is real
+    // time, and it is generous: a busy machine makes the wait longer, never
+    // the test wrong.
+    bool WaitForSamples(size_t nSamples, uint32_t lLimitMs = 10000);
 
 private:
     std::mutex mutexSamples;
+    std::condition_variable cvMixed;
     std::vector<int16_t> samples;
 };
 
