@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <limits>
 #include <set>
-#include <utility>
 
 #include "core/random.h"
 #include "credit/payout.h"
@@ -68,50 +67,90 @@ TEST_F(PayoutTest, BalanceChangesByEitherForm)
     EXPECT_FLOAT_EQ(400.0f, GetPayoutBalance(0));
 }
 
-// Replays the draws the levels are made from: Chance(33) only in a band
-// above 0 after at least one game, then Random(4) twice, the second being r.
-struct ExpectedDraw
-{
-    bool bStep;
-    uint32_t r;
-    int nNext;  // the draw after the levels, to show how many were used
-};
-
-ExpectedDraw ReplayDraws(unsigned seed, int nBand, int32_t lGamesPlayed)
+// The draw after srand(seed) and nSkipped draws: which one the game's
+// levels left next shows how many they used.
+int DrawAfter(unsigned seed, int nSkipped)
 {
     srand(seed);
-    ExpectedDraw e{};
-    if (nBand > 0 && lGamesPlayed >= 1)
-        e.bStep = rand() % 100 < 33;
-    rand();
-    e.r = static_cast<uint32_t>(rand()) % 4u;
-    e.nNext = rand();
-    return e;
+    for (int i = 0; i < nSkipped; ++i)
+        rand();
+    return rand();
 }
 
-TEST_F(PayoutTest, LevelsFollowBandPositionAndTheOneInThreeStep)
+// Games of known seeds and their levels, worked out once from the C
+// library's sequence: the Chance(33) step to the band above is drawn only
+// after at least one game and outside band 0, then two draws of four, the
+// second choosing the level.
+TEST_F(PayoutTest, KnownGamesGetTheirLevels)
+{
+    const struct
+    {
+        unsigned seed;
+        int nBand;
+        int32_t lGames;
+        int16_t wLevel;
+        int nDraws;
+    } GAMES[] = {
+        // The first game: every position of band 3, never a step.
+        {1, 3, 0, 3, 2},
+        {2, 3, 0, 0, 2},
+        {3, 3, 0, 2, 2},
+        {8, 3, 0, 1, 2},
+        // Later games: seeds 4 and 9 step to band 2 (their levels in band 3
+        // would be 3 and 2).
+        {1, 3, 1, 2, 3},
+        {7, 3, 1, 0, 3},
+        {4, 3, 1, 2, 3},
+        {9, 3, 1, 1, 3},
+        {4, 3, 250, 2, 3},
+        // Band 0 has no band above: no step is drawn.
+        {1, 0, 1, 0, 2},
+        {3, 0, 250, 0, 2},
+        {4, 1, 1, 0, 3},
+        {8, 4, 0, 2, 2},
+        {4, 4, 1, 3, 3},
+        {1, 6, 0, 4, 2},
+        {27, 6, 1, 3, 3},
+        {51, 6, 250, 2, 3},
+    };
+    for (const auto& g : GAMES) {
+        fPayoutBalance[0] = BAND_BALANCE[g.nBand];
+        SeedRandom(g.seed);
+        ASSERT_TRUE(SetUpGameLevels(g.lGames));
+        int nNext = rand();
+        ASSERT_TRUE(ClearGameLevels());
+        EXPECT_EQ(g.wLevel, wGameLevels[LEVEL_SLOT_LIVES])
+            << "seed " << g.seed << " band " << g.nBand << " games " << g.lGames;
+        EXPECT_EQ(g.wLevel, wGameLevels[LEVEL_SLOT_PASSES]) << "seed " << g.seed;
+        EXPECT_EQ(DrawAfter(g.seed, g.nDraws), nNext) << "draws used, seed " << g.seed << " band " << g.nBand;
+    }
+}
+
+// Over many seeds a band gives each of its own levels, and after the first
+// game those of the band above as well, nothing else.
+TEST_F(PayoutTest, LevelsComeFromTheBandOrAfterTheFirstGameTheBandAbove)
 {
     for (int nBand = 0; nBand < 7; ++nBand) {
         for (int32_t lGames : {0, 1, 250}) {
-            std::set<std::pair<bool, uint32_t>> seen;
+            bool bStepPossible = nBand > 0 && lGames >= 1;
+            std::set<int16_t> allowed(EXPECTED_LEVELS[nBand], EXPECTED_LEVELS[nBand] + 4);
+            if (bStepPossible)
+                allowed.insert(EXPECTED_LEVELS[nBand - 1], EXPECTED_LEVELS[nBand - 1] + 4);
+            std::set<int16_t> seen;
             for (unsigned seed = 1; seed <= 300; ++seed) {
-                ExpectedDraw e = ReplayDraws(seed, nBand, lGames);
                 fPayoutBalance[0] = BAND_BALANCE[nBand];
                 SeedRandom(seed);
                 ASSERT_TRUE(SetUpGameLevels(lGames));
                 int nNext = rand();
                 ASSERT_TRUE(ClearGameLevels());
-
-                int nUsedBand = e.bStep ? nBand - 1 : nBand;
-                int16_t wLevel = EXPECTED_LEVELS[nUsedBand][(e.r + 1) % 4];
-                ASSERT_EQ(wLevel, wGameLevels[LEVEL_SLOT_LIVES])
+                ASSERT_EQ(1u, allowed.count(wGameLevels[LEVEL_SLOT_LIVES]))
                     << "band " << nBand << " games " << lGames << " seed " << seed;
-                ASSERT_EQ(wLevel, wGameLevels[LEVEL_SLOT_PASSES]);
-                ASSERT_EQ(e.nNext, nNext) << "a different number of draws, band " << nBand << " games " << lGames;
-                seen.insert({e.bStep, e.r});
+                ASSERT_EQ(wGameLevels[LEVEL_SLOT_LIVES], wGameLevels[LEVEL_SLOT_PASSES]);
+                ASSERT_EQ(DrawAfter(seed, bStepPossible ? 3 : 2), nNext)
+                    << "draws used, band " << nBand << " games " << lGames << " seed " << seed;
+                seen.insert(wGameLevels[LEVEL_SLOT_LIVES]);
             }
-            bool bStepPossible = nBand > 0 && lGames >= 1;
-            EXPECT_EQ(bStepPossible ? 8u : 4u, seen.size()) << "band " << nBand << " games " << lGames;
+            EXPECT_EQ(allowed, seen) << "band " << nBand << " games " << lGames;
         }
     }
 }

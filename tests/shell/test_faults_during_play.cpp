@@ -312,6 +312,14 @@ bool Has(const std::string& szText, const std::string& szPart)
     return szText.find(szPart) != std::string::npos;
 }
 
+int CountOf(const std::string& szText, const std::string& szPart)
+{
+    int n = 0;
+    for (size_t at = szText.find(szPart); at != std::string::npos; at = szText.find(szPart, at + 1))
+        ++n;
+    return n;
+}
+
 // The game was played to its end: won with round 4's prize, or lost.
 void ExpectGamePlayedOut(const Outcome& out, bool bWon)
 {
@@ -517,9 +525,12 @@ const FaultCase CASES[] = {
      nullptr,
      [](FaultRun&, const Outcome& out) {
          ExpectGamePlayedOut(out, true);
-         // Logged once, whether or not the game drew sport at difficulty 1.
-         if (Has(out.szLog, "Questions/1/sport.kbq"))
-             EXPECT_TRUE(Has(out.szLog, "question file Questions/1/sport.kbq cannot be used: bad checksum"));
+         // The game's questions (seeded as at every run here) draw on that
+         // file: the fault is logged, once. Should the plan of questions
+         // change so that it is no longer drawn, break a file that is.
+         EXPECT_EQ(1, CountOf(out.szLog, "question file Questions/1/sport.kbq cannot be used: bad checksum\n"))
+             << out.szLog;
+         EXPECT_EQ(1, CountOf(out.szLog, "Questions/1/sport.kbq")) << out.szLog;
          ExpectGameOnRecord(out);
      }},
     {"UnreadableTablePictureFirstReadInTheGame",
