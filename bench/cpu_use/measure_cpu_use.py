@@ -36,6 +36,9 @@ QUESTION_WAIT_S = 10.0
 QUESTION_BOX_POINTS = ((400, 200), (230, 200))
 TICKS = os.sysconf("SC_CLK_TCK")
 
+sys.path.insert(0, os.path.join(ROOT, "tests/support"))
+from xvfb_display import start_xvfb, stop_xvfb  # noqa: E402
+
 
 def read_cpu_ticks(pid):
     with open("/proc/%d/stat" % pid) as f:
@@ -49,16 +52,6 @@ def measure(pid, seconds):
     time.sleep(seconds)
     t1, c1 = time.monotonic(), read_cpu_ticks(pid)
     return 100.0 * (c1 - c0) / TICKS / (t1 - t0)
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
-                            pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = os.read(read_end, 32).decode().strip()
-    os.close(read_end)
-    return xvfb, ":" + number
 
 
 def make_work_dir():
@@ -137,8 +130,7 @@ def run_renderer(renderer, seconds, shots):
             game.wait()
         service.terminate()
         service.wait()
-        xvfb.terminate()
-        xvfb.wait()
+        stop_xvfb(xvfb)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -25,6 +25,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), 'support'))
+from xvfb_display import start_xvfb, stop_xvfb  # noqa: E402
+
 CREDIT_PORT = 6667
 START = (721, 519)
 MAIN_MENU = (84, 519)
@@ -142,21 +145,6 @@ def free_port():
         return s.getsockname()[1]
 
 
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', '800x600x24', '-nolisten', 'tcp'],
-                            pass_fds=[write_end], stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b''
-    while not number.endswith(b'\n'):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            break
-        number += chunk
-    # The pipe stays open: Xvfb may write to it again.
-    return xvfb, ':' + number.decode().strip(), read_end
-
-
 def record_file(balance_pence):
     """A record file whose payout balance puts the machine in its most
     generous band: three men, two passes and the ladder 2.00 to 5.00."""
@@ -211,7 +199,7 @@ def main():
         f.write(record_file(-3000.0))
 
     processes = []
-    xvfb, display, xvfb_pipe = start_xvfb()
+    xvfb, display = start_xvfb()
     processes.append(xvfb)
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER='dummy', QUIZ_RUN=work,
                E2E_BEACON_FILE=os.path.join(work, 'beacon.txt'))
@@ -306,7 +294,7 @@ def main():
                     p.wait(10)
                 except subprocess.TimeoutExpired:
                     p.kill()
-        os.close(xvfb_pipe)
+        stop_xvfb(xvfb)
 
     requests = tap.requests()
     check(requests.count('CUSE,50') == 2, 'two stakes on the wire')
