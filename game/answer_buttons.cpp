@@ -18,11 +18,10 @@ const ButtonDef AnswerButtons[] = {
      PASS_BOX_AREA.lBottom - PASS_BOX_AREA.lTop},
     {nullptr, 0, 0, 0, 0},
 };
+static_assert(sizeof AnswerButtons / sizeof AnswerButtons[0] == ANSWER_SET_BUTTONS + 1,
+              "Pass is the last button, before the end mark");
 
 namespace {
-
-const int BUTTON_D = 3;
-const int BUTTON_PASS = 4;
 
 int RunAnswerScreenPass(int nHit)
 {

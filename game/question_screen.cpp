@@ -30,7 +30,6 @@ const uint32_t PASS_MARK_MS = 400;
 const int TIME_OUT_FLASHES = 11;
 const uint32_t TIME_OUT_FLASH_MS = 200;
 const uint32_t TIME_OUT_HOLD_MS = 1000;
-const int BUTTON_PASS = 4;
 const int MOST_PASSES = 5;
 
 // Outcomes.bmp frames by what a box shows.

@@ -10,8 +10,6 @@
 namespace {
 
 const uint32_t TEXT_FORMAT = DT_WORDBREAK | DT_NOPREFIX | DT_CENTER;
-const uint32_t WHITE = 0xFFFFFF;
-const int32_t BACK_TRANSPARENT = 1;
 const int32_t TARGET_BACK_BUFFER = -1;
 
 // A question of one or two lines is centred on this line of the box (from
@@ -25,7 +23,7 @@ const int32_t ANSWER_TEXT_RAISE = 5;
 int32_t MeasureText(Font* pFont, const char* szText, int32_t lLength, int32_t lWidth)
 {
     TextRect box = {0, 0, lWidth, 0};
-    return DrawTextBox(pFont, szText, lLength, &box, TEXT_FORMAT | DT_CALCRECT, WHITE, 0, BACK_TRANSPARENT,
+    return DrawTextBox(pFont, szText, lLength, &box, TEXT_FORMAT | DT_CALCRECT, TEXT_WHITE, 0, BACK_TRANSPARENT,
                        TARGET_BACK_BUFFER);
 }
 
@@ -42,7 +40,7 @@ void DrawQuestionText()
         lTop = 0;
     TextRect box = {QUESTION_TEXT_BOX.lLeft, QUESTION_TEXT_DRAW_TOP + lTop, QUESTION_TEXT_BOX.lRight,
                     QUESTION_TEXT_BOX.lBottom};
-    DrawTextBox(fontQuestion, szText, -1, &box, TEXT_FORMAT, WHITE, 0, BACK_TRANSPARENT, TARGET_BACK_BUFFER);
+    DrawTextBox(fontQuestion, szText, -1, &box, TEXT_FORMAT, TEXT_WHITE, 0, BACK_TRANSPARENT, TARGET_BACK_BUFFER);
 }
 
 void DrawAnswerText(int32_t lPosition)
@@ -60,7 +58,7 @@ void DrawAnswerText(int32_t lPosition)
     LayoutPoint corner = AnswerTextPos[lPosition];
     TextRect box = {corner.x, corner.y - ANSWER_TEXT_RAISE + lOffset, corner.x + ANSWER_TEXT_WIDTH,
                     corner.y + ANSWER_TEXT_HEIGHT};
-    DrawTextBox(fontAnswer, szText, lLength, &box, TEXT_FORMAT, WHITE, 0, BACK_TRANSPARENT, TARGET_BACK_BUFFER);
+    DrawTextBox(fontAnswer, szText, lLength, &box, TEXT_FORMAT, TEXT_WHITE, 0, BACK_TRANSPARENT, TARGET_BACK_BUFFER);
 }
 
 void DrawAnswerTexts()

@@ -42,8 +42,6 @@ const int32_t VALUES_BY_HUNDRED_TOP = 1000;
 const int32_t VALUES_BY_TWO_HUNDRED_TOP = 2000;
 const int32_t VALUES_MARKER_FRAME = 0;
 
-const uint32_t WHITE = 0xFFFFFF;
-const int32_t TRANSPARENT_BACKGROUND = 1;
 const uint32_t MONEY_FORMAT = DT_WORDBREAK | DT_NOPREFIX | DT_CENTER | DT_VCENTER;
 
 const int32_t* ChooseLadderRow(int nBand)
@@ -158,5 +156,5 @@ void DrawMoneyText()
     char szMoney[16];
     snprintf(szMoney, sizeof szMoney, "%2.2f", GameSession.lCurrentPrize / 100.0);
     TextRect box = {MONEY_TEXT_BOX.lLeft, MONEY_TEXT_BOX.lTop, MONEY_TEXT_BOX.lRight, MONEY_TEXT_BOX.lBottom};
-    DrawTextBox(fontMenu, szMoney, -1, &box, MONEY_FORMAT, WHITE, 0, TRANSPARENT_BACKGROUND, -1);
+    DrawTextBox(fontMenu, szMoney, -1, &box, MONEY_FORMAT, TEXT_WHITE, 0, BACK_TRANSPARENT, -1);
 }

@@ -11,14 +11,12 @@ namespace {
 const int32_t CREDIT_BOX_X = 640;
 const int32_t BANK_BOX_X = 0;
 const uint32_t AMOUNT_FORMAT = DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX;
-const uint32_t WHITE = 0xFFFFFF;
-const int32_t TRANSPARENT_BACKGROUND = 1;
 
 void DrawAmount(uint16_t wPence, TextRect rect, int nTarget)
 {
     char szAmount[11];
     snprintf(szAmount, sizeof szAmount, "%2.2f", wPence / 100.0);
-    DrawTextBox(fontMenu, szAmount, -1, &rect, AMOUNT_FORMAT, WHITE, 0, TRANSPARENT_BACKGROUND, nTarget);
+    DrawTextBox(fontMenu, szAmount, -1, &rect, AMOUNT_FORMAT, TEXT_WHITE, 0, BACK_TRANSPARENT, nTarget);
 }
 
 }  // namespace

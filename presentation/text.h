@@ -15,6 +15,14 @@ const uint32_t DT_WORDBREAK = 0x10;
 const uint32_t DT_CALCRECT = 0x400;
 const uint32_t DT_NOPREFIX = 0x800;
 
+// Background modes of DrawTextBox: transparent leaves what is behind the
+// text, opaque fills each line's cell with the background colour first.
+const int32_t BACK_TRANSPARENT = 1;
+const int32_t BACK_OPAQUE = 2;
+
+// The colour of the game's text, 0x00BBGGRR.
+const uint32_t TEXT_WHITE = 0xFFFFFF;
+
 extern Font* fontQuestion;
 extern Font* fontAnswer;
 extern Font* fontMenu;

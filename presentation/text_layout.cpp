@@ -8,8 +8,6 @@
 
 namespace {
 
-const int32_t BACK_OPAQUE = 2;
-
 // The Unicode character of a Windows-1252 byte (U+FFFD for the five the code
 // page leaves unassigned).
 uint32_t ConvertToCodePoint(uint8_t bChar)

@@ -69,7 +69,6 @@ struct Span
     }
 };
 
-const int ANSWER_SET_BUTTONS = 5;
 const auto ANSWER_AFTER = std::chrono::milliseconds(300);
 
 struct FrameClock

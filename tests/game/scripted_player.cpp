@@ -7,12 +7,6 @@
 #include "questions/question_bank.h"
 #include "shell/buttons.h"
 
-namespace {
-
-const int ANSWER_SET_BUTTONS = 5;
-
-}  // namespace
-
 ScriptedPlayer::ScriptedPlayer(Strategy fnStrategyIn, uint32_t lTouchAfterMsIn)
     : fnStrategy(std::move(fnStrategyIn)), lTouchAfterMs(lTouchAfterMsIn)
 {

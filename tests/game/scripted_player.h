@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/answer_buttons.h"
+
 // A strategy's answer: an answer box 0..3, Pass, or nothing at all.
-const int TOUCH_PASS = 4;
+const int TOUCH_PASS = BUTTON_PASS;
 const int TOUCH_NOTHING = -1;
 
 // What the player saw when a wait began.

@@ -13,8 +13,6 @@
 
 namespace {
 
-const int ANSWER_SET_BUTTONS = 5;
-const int BUTTON_PASS = 4;
 const int LET_TIME_RUN_OUT = -1;
 // Long enough for any countdown to have run out.
 const uint32_t OUT_OF_TIME_MS = 16000;
