@@ -11,8 +11,8 @@ namespace {
 
 // glibc's rand() after srand(1), as the library publishes it: written down
 // here, not drawn by the test.
-const uint32_t GLIBC_AFTER_SEED_1[] = {1804289383, 846930886, 1681692777, 1714636915, 1957747793, 424238335,
-                                       719885386,  1649760492, 596516649, 1189641421, 1025202362, 1350490027};
+const uint32_t GLIBC_AFTER_SEED_1[] = {1804289383, 846930886,  1681692777, 1714636915, 1957747793, 424238335,
+                                       719885386,  1649760492, 596516649,  1189641421, 1025202362, 1350490027};
 
 // A range above RAND_MAX passes the draw through as it is.
 const uint32_t WHOLE_RANGE = 0x80000000u;
@@ -46,7 +46,7 @@ TEST(RandomNumbers, ChanceIsOneDrawBelowThePercentage)
     {
         int32_t lPercent;
         bool bExpected;
-    } DRAWS[] = {{83, false}, {87, true}, {78, true},  {15, false}, {100, true}, {0, false},
+    } DRAWS[] = {{83, false}, {87, true},  {78, true}, {15, false}, {100, true}, {0, false},
                  {87, true},  {92, false}, {50, true}, {1, false},  {63, true},  {27, false}};
     SeedRandom(1);
     for (size_t i = 0; i < std::size(DRAWS); ++i)
