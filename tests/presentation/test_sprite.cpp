@@ -38,7 +38,7 @@ protected:
                 uint32_t v = fnPixel(x, y);
                 memcpy(GetSurfacePixelAddress(&p->surface, x, y), &v, 4);
             }
-        EXPECT_TRUE(FinishImageSurface(p));
+        EXPECT_TRUE(FinishImageSurface(p, false));
         images.push_back(p);
         return p;
     }
