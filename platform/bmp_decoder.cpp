@@ -38,35 +38,81 @@ bool IsSizePlausible(const uint8_t* pData, size_t nSize)
 
 }  // namespace
 
+struct BmpPicture
+{
+    SDL_Surface* pLoaded;
+};
+
+BmpPicture* OpenBmpPicture(const uint8_t* pData, size_t nSize, int32_t* pWidth, int32_t* pHeight)
+{
+    if (!pData || nSize == 0 || nSize > static_cast<size_t>(INT32_MAX) || !IsSizePlausible(pData, nSize))
+        return nullptr;
+    SDL_RWops* pStream = SDL_RWFromConstMem(pData, static_cast<int>(nSize));
+    if (!pStream)
+        return nullptr;
+    SDL_Surface* pLoaded = SDL_LoadBMP_RW(pStream, 1);
+    if (!pLoaded)
+        return nullptr;
+    if (pLoaded->w <= 0 || pLoaded->h <= 0) {
+        SDL_FreeSurface(pLoaded);
+        return nullptr;
+    }
+    *pWidth = pLoaded->w;
+    *pHeight = pLoaded->h;
+    return new BmpPicture{pLoaded};
+}
+
+bool CopyBmpPixels(BmpPicture* pPicture, uint8_t* pBgra, int32_t lPitch)
+{
+    if (!pPicture || !pBgra)
+        return false;
+    SDL_Surface* pLoaded = pPicture->pLoaded;
+    // ARGB8888 is, in memory on this platform, bytes B, G, R, A.
+    if (!SDL_ISPIXELFORMAT_INDEXED(pLoaded->format->format) && SDL_LockSurface(pLoaded) == 0) {
+        // Straight from the file's pixels; 255 alpha where it has none.
+        bool bOk = SDL_ConvertPixels(pLoaded->w, pLoaded->h, pLoaded->format->format, pLoaded->pixels, pLoaded->pitch,
+                                     SDL_PIXELFORMAT_ARGB8888, pBgra, lPitch) == 0;
+        SDL_UnlockSurface(pLoaded);
+        if (bOk)
+            return true;
+    }
+    // A palette picture goes through a converted copy.
+    SDL_Surface* pConverted = SDL_ConvertSurfaceFormat(pLoaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!pConverted)
+        return false;
+    bool bOk = SDL_LockSurface(pConverted) == 0;
+    if (bOk) {
+        size_t nRow = static_cast<size_t>(pConverted->w) * 4;
+        const uint8_t* pRows = static_cast<const uint8_t*>(pConverted->pixels);
+        for (int y = 0; y < pConverted->h; ++y)
+            memcpy(pBgra + static_cast<size_t>(lPitch) * y, pRows + static_cast<size_t>(pConverted->pitch) * y, nRow);
+        SDL_UnlockSurface(pConverted);
+    }
+    SDL_FreeSurface(pConverted);
+    return bOk;
+}
+
+void CloseBmpPicture(BmpPicture* pPicture)
+{
+    if (!pPicture)
+        return;
+    SDL_FreeSurface(pPicture->pLoaded);
+    delete pPicture;
+}
+
 bool DecodeBmpPicture(const uint8_t* pData, size_t nSize, int32_t* pWidth, int32_t* pHeight,
                       std::vector<uint8_t>* pBgra)
 {
-    if (!pData || nSize == 0 || nSize > static_cast<size_t>(INT32_MAX) || !IsSizePlausible(pData, nSize))
+    int32_t w, h;
+    BmpPicture* pPicture = OpenBmpPicture(pData, nSize, &w, &h);
+    if (!pPicture)
         return false;
-    SDL_RWops* pStream = SDL_RWFromConstMem(pData, static_cast<int>(nSize));
-    if (!pStream)
-        return false;
-    SDL_Surface* pLoaded = SDL_LoadBMP_RW(pStream, 1);
-    if (!pLoaded)
-        return false;
-    // ARGB8888 is, in memory on this platform, bytes B, G, R, A.
-    SDL_Surface* pConverted = SDL_ConvertSurfaceFormat(pLoaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(pLoaded);
-    if (!pConverted)
-        return false;
-    bool bOk = pConverted->w > 0 && pConverted->h > 0;
-    if (bOk && SDL_LockSurface(pConverted) == 0) {
-        size_t nRow = static_cast<size_t>(pConverted->w) * 4;
-        pBgra->resize(nRow * static_cast<size_t>(pConverted->h));
-        const uint8_t* pRows = static_cast<const uint8_t*>(pConverted->pixels);
-        for (int y = 0; y < pConverted->h; ++y)
-            memcpy(pBgra->data() + nRow * y, pRows + static_cast<size_t>(pConverted->pitch) * y, nRow);
-        SDL_UnlockSurface(pConverted);
-        *pWidth = pConverted->w;
-        *pHeight = pConverted->h;
-    } else {
-        bOk = false;
+    pBgra->resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    bool bOk = CopyBmpPixels(pPicture, pBgra->data(), w * 4);
+    CloseBmpPicture(pPicture);
+    if (bOk) {
+        *pWidth = w;
+        *pHeight = h;
     }
-    SDL_FreeSurface(pConverted);
     return bOk;
 }

@@ -64,45 +64,91 @@ pixman_format_code_t ChooseTargetFormat(int nBpp)
     return PIXMAN_x8r8g8b8;
 }
 
-// The runs of one row; written to pOut when it is not null. Returns how many.
+// The first index from x below lEnd whose pixel passes fnOne; fnLanes is
+// the same test on four pixels at once, giving all ones in each lane that
+// passes. Sprites are mostly long stretches of one kind.
+template <typename Lanes, typename One>
+int32_t FindFirstPixel(const uint32_t* pRow, int32_t x, int32_t lEnd, Lanes fnLanes, One fnOne)
+{
+#if defined(__SSE2__)
+    for (; x + 4 <= lEnd; x += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRow + x));
+        int nMask = _mm_movemask_ps(_mm_castsi128_ps(fnLanes(v)));
+        if (nMask)
+            return x + __builtin_ctz(static_cast<unsigned>(nMask));
+    }
+#else
+    (void)fnLanes;
+#endif
+    while (x < lEnd && !fnOne(pRow[x]))
+        ++x;
+    return x;
+}
+
+#if defined(__SSE2__)
+using PixelLanes = __m128i;
+inline __m128i ZeroLanes(__m128i v)
+{
+    return _mm_cmpeq_epi32(v, _mm_setzero_si128());
+}
+inline __m128i OpaqueLanes(__m128i v)
+{
+    return _mm_cmpeq_epi32(_mm_srli_epi32(v, 24), _mm_set1_epi32(0xFF));
+}
+inline __m128i NotLanes(__m128i v)
+{
+    return _mm_xor_si128(v, _mm_set1_epi32(-1));
+}
+#else
+using PixelLanes = int;
+inline int ZeroLanes(int v) { return v; }
+inline int OpaqueLanes(int v) { return v; }
+inline int NotLanes(int v) { return v; }
+#endif
+
+int32_t FindVisible(const uint32_t* pRow, int32_t x, int32_t lEnd)
+{
+    return FindFirstPixel(
+        pRow, x, lEnd, [](PixelLanes v) { return NotLanes(ZeroLanes(v)); }, [](uint32_t p) { return p != 0; });
+}
+
+int32_t FindTransparent(const uint32_t* pRow, int32_t x, int32_t lEnd)
+{
+    return FindFirstPixel(pRow, x, lEnd, ZeroLanes, [](uint32_t p) { return p == 0; });
+}
+
+int32_t FindOpaque(const uint32_t* pRow, int32_t x, int32_t lEnd)
+{
+    return FindFirstPixel(pRow, x, lEnd, OpaqueLanes, [](uint32_t p) { return (p >> 24) == 0xFF; });
+}
+
+int32_t FindNotOpaque(const uint32_t* pRow, int32_t x, int32_t lEnd)
+{
+    return FindFirstPixel(
+        pRow, x, lEnd, [](PixelLanes v) { return NotLanes(OpaqueLanes(v)); },
+        [](uint32_t p) { return (p >> 24) != 0xFF; });
+}
+
+// The runs of one row, written to pOut. Returns how many.
 int32_t SplitRowIntoRuns(const uint32_t* pRow, int32_t lWidth, SpriteRun* pOut)
 {
     int32_t n = 0;
-    auto Emit = [&](int32_t lStart, int32_t lEnd, bool bOpaque) {
-        if (pOut)
-            pOut[n] = {lStart, lEnd, bOpaque};
-        ++n;
-    };
+    auto Emit = [&](int32_t lStart, int32_t lEnd, bool bOpaque) { pOut[n++] = {lStart, lEnd, bOpaque}; };
     int32_t x = 0;
-    while (x < lWidth) {
-        if (pRow[x] == 0) {
-            ++x;
-            continue;
-        }
+    while ((x = FindVisible(pRow, x, lWidth)) < lWidth) {
         // A stretch of visible pixels with its short gaps.
         int32_t lStart = x, lEnd = x;
-        while (x < lWidth) {
-            if (pRow[x] != 0) {
-                lEnd = ++x;
-                continue;
-            }
-            int32_t g = x;
-            while (g < lWidth && pRow[g] == 0)
-                ++g;
+        for (;;) {
+            x = lEnd = FindTransparent(pRow, x, lWidth);
+            int32_t g = FindVisible(pRow, x, lWidth);
             if (g == lWidth || g - x > MAX_BLENDED_GAP)
                 break;
             x = g;
         }
         // Long enough opaque stretches inside it are copied, the rest blended.
         int32_t lBlendFrom = lStart;
-        for (int32_t i = lStart; i < lEnd;) {
-            if ((pRow[i] >> 24) != 0xFF) {
-                ++i;
-                continue;
-            }
-            int32_t j = i;
-            while (j < lEnd && (pRow[j] >> 24) == 0xFF)
-                ++j;
+        for (int32_t i = lStart; (i = FindOpaque(pRow, i, lEnd)) < lEnd;) {
+            int32_t j = FindNotOpaque(pRow, i, lEnd);
             if (j - i >= MIN_COPIED_RUN) {
                 if (i > lBlendFrom)
                     Emit(lBlendFrom, i, false);
@@ -123,17 +169,24 @@ bool BuildRuns(SpritePixels* pSprite)
     pSprite->pRowRuns = static_cast<int32_t*>(malloc((static_cast<size_t>(h) + 1) * sizeof(int32_t)));
     if (!pSprite->pRowRuns)
         return false;
-    int32_t lTotal = 0;
-    for (int32_t y = 0; y < h; ++y) {
-        pSprite->pRowRuns[y] = lTotal;
-        lTotal += SplitRowIntoRuns(pSprite->pData + static_cast<size_t>(y) * w, w, nullptr);
-    }
-    pSprite->pRowRuns[h] = lTotal;
-    pSprite->pRuns = static_cast<SpriteRun*>(malloc((static_cast<size_t>(lTotal) + 1) * sizeof(SpriteRun)));
+    // One pass: the list grows as needed; a row has at most w runs.
+    size_t nCapacity = static_cast<size_t>(h) * 2 + static_cast<size_t>(w) + 1;
+    pSprite->pRuns = static_cast<SpriteRun*>(malloc(nCapacity * sizeof(SpriteRun)));
     if (!pSprite->pRuns)
         return false;
-    for (int32_t y = 0; y < h; ++y)
-        SplitRowIntoRuns(pSprite->pData + static_cast<size_t>(y) * w, w, pSprite->pRuns + pSprite->pRowRuns[y]);
+    int32_t lTotal = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        if (static_cast<size_t>(lTotal) + static_cast<size_t>(w) + 1 > nCapacity) {
+            nCapacity = nCapacity * 2 + static_cast<size_t>(w);
+            SpriteRun* pGrown = static_cast<SpriteRun*>(realloc(pSprite->pRuns, nCapacity * sizeof(SpriteRun)));
+            if (!pGrown)
+                return false;
+            pSprite->pRuns = pGrown;
+        }
+        pSprite->pRowRuns[y] = lTotal;
+        lTotal += SplitRowIntoRuns(pSprite->pData + static_cast<size_t>(y) * w, w, pSprite->pRuns + lTotal);
+    }
+    pSprite->pRowRuns[h] = lTotal;
     return true;
 }
 
@@ -439,6 +492,51 @@ void DrawResampled(const SpritePixels* pSprite, const SpritePlacement& place, co
 }
 #endif
 
+// One row of the opaque drawing copy: magenta transparent, every other
+// pixel made opaque.
+void PrepareKeyedRow(const uint8_t* p, int32_t lWidth, uint32_t* q)
+{
+    int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i vChannels = _mm_set1_epi32(0xFFFFFF), vKey = _mm_set1_epi32(0xFF00FF);
+    const __m128i vOpaque = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    for (; x + 4 <= lWidth; x += 4) {
+        __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x * 4));
+        __m128i isKey = _mm_cmpeq_epi32(_mm_and_si128(w, vChannels), vKey);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + x), _mm_andnot_si128(isKey, _mm_or_si128(w, vOpaque)));
+    }
+#endif
+    for (; x < lWidth; ++x) {
+        const uint8_t* c = p + x * 4;
+        bool bKey = c[0] == 255 && c[1] == 0 && c[2] == 255;
+        q[x] = bKey ? 0 : 0xFF000000u | (uint32_t(c[2]) << 16) | (uint32_t(c[1]) << 8) | c[0];
+    }
+}
+
+// One row of the premultiplied drawing copy, rounded as PremultiplyPixel.
+void PrepareBlendedRow(const uint8_t* p, int32_t lWidth, uint32_t* q)
+{
+    int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // The alpha lane of each pixel keeps its value.
+    const __m128i vAlphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    auto Premultiply = [&](__m128i c) {
+        __m128i m = MultiplyLanes(c, SpreadAlpha(c));
+        return _mm_or_si128(_mm_and_si128(vAlphaLane, c), _mm_andnot_si128(vAlphaLane, m));
+    };
+    for (; x + 4 <= lWidth; x += 4) {
+        __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x * 4));
+        __m128i v = _mm_packus_epi16(Premultiply(_mm_unpacklo_epi8(w, zero)), Premultiply(_mm_unpackhi_epi8(w, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + x), v);
+    }
+#endif
+    for (; x < lWidth; ++x) {
+        const uint8_t* c = p + x * 4;
+        q[x] = PremultiplyPixel(c[0], c[1], c[2], c[3]);
+    }
+}
+
 }  // namespace
 
 SpritePixels* PrepareSpritePixels(const uint8_t* pBgra, int32_t lWidth, int32_t lHeight, int32_t lPitch, bool bKeyed)
@@ -459,14 +557,10 @@ SpritePixels* PrepareSpritePixels(const uint8_t* pBgra, int32_t lWidth, int32_t 
     for (int32_t y = 0; y < lHeight; ++y) {
         const uint8_t* p = pBgra + static_cast<size_t>(y) * static_cast<size_t>(lPitch);
         uint32_t* q = pSprite->pData + static_cast<size_t>(y) * static_cast<size_t>(lWidth);
-        for (int32_t x = 0; x < lWidth; ++x, p += 4) {
-            if (bKeyed) {
-                bool bKey = p[0] == 255 && p[1] == 0 && p[2] == 255;
-                q[x] = bKey ? 0 : 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-            } else {
-                q[x] = PremultiplyPixel(p[0], p[1], p[2], p[3]);
-            }
-        }
+        if (bKeyed)
+            PrepareKeyedRow(p, lWidth, q);
+        else
+            PrepareBlendedRow(p, lWidth, q);
     }
     if (!BuildRuns(pSprite)) {
         FreeSpritePixels(pSprite);

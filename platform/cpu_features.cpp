@@ -10,3 +10,13 @@ bool CpuHasSsse3()
     return false;
 #endif
 }
+
+bool CpuHasAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool bHas = __builtin_cpu_supports("avx2");
+    return bHas;
+#else
+    return false;
+#endif
+}

@@ -4,3 +4,6 @@
 
 // True when the processor has the SSSE3 instructions (byte shuffles).
 bool CpuHasSsse3();
+
+// True when the processor has AVX2 (whole 256-bit integer vectors).
+bool CpuHasAvx2();

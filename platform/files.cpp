@@ -123,10 +123,19 @@ bool ReadWholeFile(const char* szPath, std::vector<uint8_t>* pData)
     if (!f)
         return false;
     pData->clear();
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
-        pData->insert(pData->end(), chunk, chunk + n);
+    // Read at the size the file has, in one piece; a file that grows while
+    // it is read goes on in chunks.
+    struct stat st;
+    size_t nExpected = fstat(fileno(f), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    pData->resize(nExpected);
+    size_t nHave = nExpected > 0 ? fread(pData->data(), 1, nExpected, f) : 0;
+    pData->resize(nHave);
+    if (nHave == nExpected) {
+        uint8_t chunk[65536];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+            pData->insert(pData->end(), chunk, chunk + n);
+    }
     bool bOk = !ferror(f);
     fclose(f);
     return bOk;

@@ -1,9 +1,15 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+#include <glob.h>
+#include <strings.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/screen.h"
 #include "platform/drawing_switch.h"
@@ -71,6 +77,59 @@ bool IsOpenGlOnProcessor(SDL_Renderer* pGlRenderer)
            (strstr(szName, "llvmpipe") || strstr(szName, "softpipe") || strstr(szName, "Software Rasterizer"));
 }
 
+bool IsPathPresent(const char* szPattern)
+{
+    glob_t found;
+    bool bAny = glob(szPattern, 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    return bAny;
+}
+
+// True when the X server behind the window offers none of the ways a
+// graphics card's OpenGL reaches it (DRI3, DRI2, NVIDIA's own): OpenGL on
+// it could only be rasterised by the processor, as under Xvfb.
+bool IsXServerWithoutDirectRendering(SDL_Window* pX11Window)
+{
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(pX11Window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display)
+        return false;
+    // SDL has Xlib loaded already; nothing new is brought in.
+    void* pXlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!pXlib)
+        return false;
+    using QueryExtensionFn = int (*)(Display*, const char*, int*, int*, int*);
+    auto fnQuery = reinterpret_cast<QueryExtensionFn>(dlsym(pXlib, "XQueryExtension"));
+    bool bDirect = true;
+    if (fnQuery) {
+        int nOpcode, nEvent, nError;
+        bDirect = false;
+        for (const char* szExtension : {"DRI3", "DRI2", "NV-GLX"})
+            bDirect = bDirect || fnQuery(wm.info.x11.display, szExtension, &nOpcode, &nEvent, &nError);
+    }
+    dlclose(pXlib);
+    return !bDirect;
+}
+
+// Told before any OpenGL is set up, since setting up Mesa's software
+// OpenGL alone costs a quarter of a second, tens of megabytes and a
+// thread per core, kept for the whole run: true when the OpenGL that SDL
+// would use is drawn by the processor. The cases this cannot tell are
+// caught after the renderer is made (IsOpenGlOnProcessor).
+bool IsOpenGlKnownToBeOnProcessor(SDL_Window* pNewWindow, const char* szDriver)
+{
+    const char* szAlways = getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (szAlways && *szAlways && strcmp(szAlways, "0") != 0 && strcasecmp(szAlways, "false") != 0)
+        return true;
+    const char* szGallium = getenv("GALLIUM_DRIVER");
+    if (szGallium && (strcmp(szGallium, "llvmpipe") == 0 || strcmp(szGallium, "softpipe") == 0))
+        return true;
+    // No graphics device at all.
+    if (!IsPathPresent("/dev/dri/card*") && !IsPathPresent("/dev/dri/renderD*") && !IsPathPresent("/dev/nvidia[0-9]*"))
+        return true;
+    return szDriver && strcmp(szDriver, "x11") == 0 && IsXServerWithoutDirectRendering(pNewWindow);
+}
+
 }  // namespace
 
 bool OpenMainWindow()
@@ -122,9 +181,13 @@ bool OpenMainWindow()
     // the picture directly.
     if (szDriver && strcmp(szDriver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_PRESENTVSYNC);
     // A renderer asked for by name is kept whatever it costs.
-    if (pRenderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && IsOpenGlOnProcessor(pRenderer)) {
+    bool bRendererNamed = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (!bRendererNamed && IsOpenGlKnownToBeOnProcessor(pWindow, szDriver))
+        pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!pRenderer)
+        pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (pRenderer && !bRendererNamed && IsOpenGlOnProcessor(pRenderer)) {
         SDL_DestroyRenderer(pRenderer);
         pRenderer = nullptr;
     }

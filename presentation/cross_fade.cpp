@@ -2,8 +2,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "core/byte_order.h"
@@ -15,12 +14,13 @@
 
 namespace {
 
-const int CHANNELS = 3;
-
-// Three channel values per pixel of the screen: bytes 0, 1, 2 at 32 and 24
-// bits, red, green, blue at 16 bits. A from work surface 0, B from 1.
-int32_t lSnapshotA[SCREEN_HEIGHT][SCREEN_WIDTH * CHANNELS];
-int32_t lSnapshotB[SCREEN_HEIGHT][SCREEN_WIDTH * CHANNELS];
+// Four bytes per pixel of the screen, the channel values in the first three
+// and the fourth unused: bytes 0, 1, 2 at 32 and 24 bits, red, green, blue
+// at 16 bits (every channel fits a byte). A from work surface 0, B from 1.
+// At 32 bits a snapshot row is a copy of the surface's row.
+const int SNAPSHOT_BYTES = 4;
+uint8_t bSnapshotA[SCREEN_HEIGHT][SCREEN_WIDTH * SNAPSHOT_BYTES];
+uint8_t bSnapshotB[SCREEN_HEIGHT][SCREEN_WIDTH * SNAPSHOT_BYTES];
 
 // The window cut to the screen (a null window is the whole screen).
 bool CutWindow(const ClipWindow* pWindow, ClipWindow* pCut)
@@ -47,110 +47,121 @@ inline int32_t Clamp(int32_t v, int32_t lMax)
     return v < 0 ? 0 : (v > lMax ? lMax : v);
 }
 
-// Room for a vector load that starts at the last pixel of a row.
-const int ROW_SLACK = 16;
+const uint32_t KEY = 0xFF00FFu;
+const uint32_t CHANNEL_BITS = 0x00FFFFFFu;
 
-// One row of blended channel values, B + (A - B) x percent / 100, as bytes
-// (at 32 and 24 bits, where every channel runs 0 to 255, the byte
-// conversion is the clamp), and with bKeyed a byte per channel that is
-// 0xFF where A holds that channel of the key.
-void BlendRowToBytes(const int32_t* pA, const int32_t* pB, int32_t lCount, int32_t lPercent, bool bKeyed, uint8_t* pOut,
-                     uint8_t* pKeyMask)
+// The percent's 65536ths rounded up: |A - B| x percent / 100 rounded down
+// is |A - B| x it >> 16, as the excess stays below 255 / 65536 while a
+// product not whole falls at least 1 / 100 short of the next whole number.
+// Percents 0 and 100, whose factor does not fit, are B and A.
+inline int16_t FadeFactor(int32_t lPercent)
 {
-    const uint8_t KEY[3] = {255, 0, 255};
-    int32_t i = 0;
-#if defined(__SSE2__)
-    const __m128i vPercent = _mm_set1_epi16(static_cast<int16_t>(lPercent));
-    const __m128i vMagic = _mm_set1_epi16(5243);
-    // The key's channels for the three phases a run of eight channels can
-    // start in.
-    __m128i vKey[3];
-    for (int nPhase = 0; nPhase < 3; ++nPhase) {
-        int16_t k[8];
-        for (int j = 0; j < 8; ++j)
-            k[j] = KEY[(nPhase + j) % 3];
-        vKey[nPhase] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k));
-    }
-    int nPhase = 0;
-    for (; i + 16 <= lCount; i += 16) {
-        __m128i vBytes[2], vMasks[2];
-        for (int half = 0; half < 2; ++half) {
-            const int32_t* a = pA + i + half * 8;
-            const int32_t* b = pB + i + half * 8;
-            // Channel values fit 16 bits, and so does (A - B) x percent.
-            __m128i va = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
-                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4)));
-            __m128i vb = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)),
-                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4)));
-            __m128i q = _mm_mullo_epi16(_mm_sub_epi16(va, vb), vPercent);
-            __m128i sign = _mm_srai_epi16(q, 15);
-            __m128i m = _mm_sub_epi16(_mm_xor_si128(q, sign), sign);
-            __m128i r = _mm_srli_epi16(_mm_mulhi_epu16(m, vMagic), 3);
-            r = _mm_sub_epi16(_mm_xor_si128(r, sign), sign);
-            vBytes[half] = _mm_add_epi16(vb, r);
-            vMasks[half] = _mm_cmpeq_epi16(va, vKey[nPhase]);
-            nPhase = (nPhase + 2) % 3;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + i), _mm_packus_epi16(vBytes[0], vBytes[1]));
-        if (bKeyed)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pKeyMask + i), _mm_packs_epi16(vMasks[0], vMasks[1]));
-    }
-#endif
-    for (; i < lCount; ++i) {
-        pOut[i] = static_cast<uint8_t>(Clamp(pB[i] + DivideBy100((pA[i] - pB[i]) * lPercent), 255));
-        if (bKeyed)
-            pKeyMask[i] = pA[i] == KEY[i % 3] ? 0xFF : 0;
-    }
-}
-
-// Bytes of blended channels into 32-bit pixels; keyed pixels (all three
-// mask bytes set) take the key. The fourth byte of each pixel stays.
-void WriteRowPixels32(const uint8_t* pBytes, const uint8_t* pKeyMask, bool bKeyed, int32_t lPixels, uint8_t* pRow)
-{
-    for (int32_t x = 0; x < lPixels; ++x) {
-        uint32_t v, old;
-        memcpy(&v, pBytes + x * 3, 4);
-        v &= 0xFFFFFFu;
-        if (bKeyed) {
-            uint32_t k;
-            memcpy(&k, pKeyMask + x * 3, 4);
-            if ((k & 0xFFFFFFu) == 0xFFFFFFu)
-                v = 0xFF00FFu;
-        }
-        memcpy(&old, pRow + x * 4, 4);
-        v |= old & 0xFF000000u;
-        memcpy(pRow + x * 4, &v, 4);
-    }
+    return static_cast<int16_t>(static_cast<uint16_t>((lPercent * 65536 + 99) / 100));
 }
 
 #if defined(__SSE2__)
-// The same four pixels at a time, where the processor can shuffle bytes.
-__attribute__((target("ssse3"))) void WriteRowPixels32Shuffled(const uint8_t* pBytes, const uint8_t* pKeyMask,
-                                                               bool bKeyed, int32_t lPixels, uint8_t* pRow)
+// Eight pixels at a time of the row below, where the processor has AVX2;
+// returns how many pixels it did.
+__attribute__((target("avx2"))) int32_t BlendRow32Wide(const uint8_t* pA, const uint8_t* pB, int32_t lPixels,
+                                                       int32_t lPercent, bool bKeyed, uint8_t* pRow, uint8_t* pBack)
 {
-    const __m128i vSpread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i vFourth = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    const __m128i vKey = _mm_set1_epi32(0xFF00FF);
-    const __m128i vAll = _mm_set1_epi32(-1);
+    const __m256i vScale = _mm256_set1_epi16(FadeFactor(lPercent));
+    const __m256i vZero = _mm256_setzero_si256();
+    const __m256i vFourth = _mm256_set1_epi32(static_cast<int32_t>(~CHANNEL_BITS));
+    const __m256i vChannels = _mm256_set1_epi32(static_cast<int32_t>(CHANNEL_BITS));
+    const __m256i vKey = _mm256_set1_epi32(static_cast<int32_t>(KEY));
     int32_t x = 0;
-    for (; x + 4 <= lPixels; x += 4) {
-        __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pBytes + x * 3)), vSpread);
+    for (; x + 8 <= lPixels; x += 8) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pA + x * 4));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pB + x * 4));
+        __m256i v = lPercent == 0 ? b : a;
+        if (lPercent != 0 && lPercent != 100) {
+            __m256i up = _mm256_subs_epu8(a, b), down = _mm256_subs_epu8(b, a);
+            __m256i d = _mm256_or_si256(up, down);
+            __m256i r = _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(d, vZero), vScale),
+                                            _mm256_mulhi_epu16(_mm256_unpackhi_epi8(d, vZero), vScale));
+            v = _mm256_subs_epu8(_mm256_adds_epu8(b, _mm256_min_epu8(r, up)), _mm256_min_epu8(r, down));
+        }
+        if (bKeyed)
+            v = _mm256_blendv_epi8(v, vKey, _mm256_cmpeq_epi32(_mm256_and_si256(a, vChannels), vKey));
+        __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pRow + x * 4));
+        v = _mm256_blendv_epi8(v, old, vFourth);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pRow + x * 4), v);
         if (bKeyed) {
-            __m128i k = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pKeyMask + x * 3)), vSpread);
-            __m128i isKey = _mm_cmpeq_epi32(_mm_or_si128(k, vFourth), vAll);
+            __m256i back = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBack + x * 4));
+            v = _mm256_blendv_epi8(v, back, _mm256_cmpeq_epi32(_mm256_and_si256(v, vChannels), vKey));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pBack + x * 4), v);
+    }
+    return x;
+}
+#endif
+
+// One 32-bit row: every channel B + (A - B) x percent / 100 into the work
+// surface's row, with bKeyed the key where A holds it; the fourth byte of
+// each pixel stays. The same pass puts the row on the back buffer as the
+// restore of the work surface would (keyed: the key lets it show through).
+void BlendRow32(const uint8_t* pA, const uint8_t* pB, int32_t lPixels, int32_t lPercent, bool bKeyed, uint8_t* pRow,
+                uint8_t* pBack)
+{
+    int32_t x = 0;
+#if defined(__SSE2__)
+    if (CpuHasAvx2())
+        x = BlendRow32Wide(pA, pB, lPixels, lPercent, bKeyed, pRow, pBack);
+    const __m128i vScale = _mm_set1_epi16(FadeFactor(lPercent));
+    const __m128i vZero = _mm_setzero_si128();
+    const __m128i vChannels = _mm_set1_epi32(static_cast<int32_t>(CHANNEL_BITS));
+    const __m128i vKey = _mm_set1_epi32(static_cast<int32_t>(KEY));
+    for (; x + 4 <= lPixels; x += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pA + x * 4));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pB + x * 4));
+        __m128i v;
+        if (lPercent == 0) {
+            v = b;
+        } else if (lPercent == 100) {
+            v = a;
+        } else {
+            // Upward and downward distances, one of them 0 in each byte.
+            __m128i up = _mm_subs_epu8(a, b), down = _mm_subs_epu8(b, a);
+            __m128i d = _mm_or_si128(up, down);
+            __m128i r = _mm_packus_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(d, vZero), vScale),
+                                         _mm_mulhi_epu16(_mm_unpackhi_epi8(d, vZero), vScale));
+            v = _mm_subs_epu8(_mm_adds_epu8(b, _mm_min_epu8(r, up)), _mm_min_epu8(r, down));
+        }
+        if (bKeyed) {
+            __m128i isKey = _mm_cmpeq_epi32(_mm_and_si128(a, vChannels), vKey);
             v = _mm_or_si128(_mm_and_si128(isKey, vKey), _mm_andnot_si128(isKey, v));
         }
         __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRow + x * 4));
-        v = _mm_or_si128(v, _mm_and_si128(old, vFourth));
+        v = _mm_or_si128(_mm_and_si128(v, vChannels), _mm_andnot_si128(vChannels, old));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + x * 4), v);
+        if (bKeyed) {
+            __m128i back = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBack + x * 4));
+            __m128i isKey = _mm_cmpeq_epi32(_mm_and_si128(v, vChannels), vKey);
+            v = _mm_or_si128(_mm_and_si128(isKey, back), _mm_andnot_si128(isKey, v));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pBack + x * 4), v);
     }
-    WriteRowPixels32(pBytes + x * 3, pKeyMask + x * 3, bKeyed, lPixels - x, pRow + x * 4);
+#endif
+    for (; x < lPixels; ++x) {
+        const uint8_t* a = pA + x * 4;
+        const uint8_t* b = pB + x * 4;
+        uint8_t* q = pRow + x * 4;
+        if (bKeyed && a[0] == 255 && a[1] == 0 && a[2] == 255) {
+            q[0] = 255;
+            q[1] = 0;
+            q[2] = 255;
+        } else {
+            for (int c = 0; c < 3; ++c)
+                q[c] = static_cast<uint8_t>(b[c] + DivideBy100((a[c] - b[c]) * lPercent));
+        }
+        if (!bKeyed || q[0] != 255 || q[1] != 0 || q[2] != 255)
+            memcpy(pBack + x * 4, q, 4);
+    }
 }
 
-#endif
-
 // The 24 and 16-bit rows, one pixel at a time from the channel values.
-void WriteRowPixelsOther(const int32_t* pA, const int32_t* pB, int32_t lPixels, int32_t lPercent, bool bKeyed, int nBpp,
+void WriteRowPixelsOther(const uint8_t* pA, const uint8_t* pB, int32_t lPixels, int32_t lPercent, bool bKeyed, int nBpp,
                          uint8_t* pRow)
 {
     // The key as channel values.
@@ -164,7 +175,7 @@ void WriteRowPixelsOther(const int32_t* pA, const int32_t* pB, int32_t lPixels, 
     }
     int nBytes = GetBytesPerPixel(nBpp);
     uint8_t* q = pRow;
-    for (int32_t x = 0; x < lPixels; ++x, pA += CHANNELS, pB += CHANNELS, q += nBytes) {
+    for (int32_t x = 0; x < lPixels; ++x, pA += SNAPSHOT_BYTES, pB += SNAPSHOT_BYTES, q += nBytes) {
         int32_t c0 = pB[0] + DivideBy100((pA[0] - pB[0]) * lPercent);
         int32_t c1 = pB[1] + DivideBy100((pA[1] - pB[1]) * lPercent);
         int32_t c2 = pB[2] + DivideBy100((pA[2] - pB[2]) * lPercent);
@@ -203,23 +214,28 @@ void SnapshotSave(int nSlot, const ClipWindow* pWindow)
     ClipWindow window;
     if (!pWork || !CutWindow(pWindow, &window))
         return;
-    int32_t(*pSnapshot)[SCREEN_WIDTH * CHANNELS] = nSlot == 0 ? lSnapshotA : lSnapshotB;
+    uint8_t(*pSnapshot)[SCREEN_WIDTH * SNAPSHOT_BYTES] = nSlot == 0 ? bSnapshotA : bSnapshotB;
     int nBpp = pWork->nBpp;
     int nBytes = GetBytesPerPixel(nBpp);
     for (int32_t y = window.lTop; y < window.lBottom; ++y) {
         const uint8_t* p = GetSurfacePixelAddress(pWork, window.lLeft, y);
-        int32_t* q = pSnapshot[y] + window.lLeft * CHANNELS;
-        for (int32_t x = window.lLeft; x < window.lRight; ++x, p += nBytes, q += CHANNELS) {
+        uint8_t* q = pSnapshot[y] + window.lLeft * SNAPSHOT_BYTES;
+        if (nBpp == 32) {
+            memcpy(q, p, static_cast<size_t>(window.lRight - window.lLeft) * SNAPSHOT_BYTES);
+            continue;
+        }
+        for (int32_t x = window.lLeft; x < window.lRight; ++x, p += nBytes, q += SNAPSHOT_BYTES) {
             if (nBpp == 16) {
                 uint32_t w = ReadLe16(p);
-                q[0] = static_cast<int32_t>((w >> 11) & 0x1F);
-                q[1] = static_cast<int32_t>((w >> 5) & 0x3F);
-                q[2] = static_cast<int32_t>(w & 0x1F);
+                q[0] = static_cast<uint8_t>((w >> 11) & 0x1F);
+                q[1] = static_cast<uint8_t>((w >> 5) & 0x3F);
+                q[2] = static_cast<uint8_t>(w & 0x1F);
             } else {
                 q[0] = p[0];
                 q[1] = p[1];
                 q[2] = p[2];
             }
+            q[3] = 0;
         }
     }
 }
@@ -234,26 +250,16 @@ void CrossFade(int32_t lPercent, const ClipWindow* pWindow, bool bKeyed)
         return;
     int nBpp = pWork->nBpp;
     int32_t lPixels = window.lRight - window.lLeft;
-    uint8_t bBytes[SCREEN_WIDTH * CHANNELS + ROW_SLACK];
-    uint8_t bKeyMask[SCREEN_WIDTH * CHANNELS + ROW_SLACK];
-    memset(bBytes + lPixels * CHANNELS, 0, ROW_SLACK);
-    memset(bKeyMask + lPixels * CHANNELS, 0, ROW_SLACK);
-    for (int32_t y = window.lTop; y < window.lBottom; ++y) {
-        const int32_t* pA = lSnapshotA[y] + window.lLeft * CHANNELS;
-        const int32_t* pB = lSnapshotB[y] + window.lLeft * CHANNELS;
-        uint8_t* pRow = GetSurfacePixelAddress(pWork, window.lLeft, y);
-        if (nBpp != 32) {
-            WriteRowPixelsOther(pA, pB, lPixels, lPercent, bKeyed, nBpp, pRow);
-            continue;
-        }
-        BlendRowToBytes(pA, pB, lPixels * CHANNELS, lPercent, bKeyed, bBytes, bKeyMask);
-#if defined(__SSE2__)
-        if (CpuHasSsse3()) {
-            WriteRowPixels32Shuffled(bBytes, bKeyMask, bKeyed, lPixels, pRow);
-            continue;
-        }
-#endif
-        WriteRowPixels32(bBytes, bKeyMask, bKeyed, lPixels, pRow);
+    Surface* pBack = GetBackBuffer();
+    if (nBpp == 32 && pBack && pBack->nBpp == 32) {
+        for (int32_t y = window.lTop; y < window.lBottom; ++y)
+            BlendRow32(bSnapshotA[y] + window.lLeft * SNAPSHOT_BYTES, bSnapshotB[y] + window.lLeft * SNAPSHOT_BYTES,
+                       lPixels, lPercent, bKeyed, GetSurfacePixelAddress(pWork, window.lLeft, y),
+                       GetSurfacePixelAddress(pBack, window.lLeft, y));
+        return;
     }
+    for (int32_t y = window.lTop; y < window.lBottom; ++y)
+        WriteRowPixelsOther(bSnapshotA[y] + window.lLeft * SNAPSHOT_BYTES, bSnapshotB[y] + window.lLeft * SNAPSHOT_BYTES,
+                            lPixels, lPercent, bKeyed, nBpp, GetSurfacePixelAddress(pWork, window.lLeft, y));
     RestoreRect(0, bKeyed, window.lLeft, window.lTop, window.lRight, window.lBottom);
 }

@@ -57,7 +57,8 @@ public:
         ImageSurface* pImage = bTga ? LoadTga(szPath) : LoadOther(szPath);
         if (!pImage)
             return nullptr;
-        if (!FinishImageSurface(pImage)) {
+        // TGA images are drawn with their alpha, the others keyed.
+        if (!FinishImageSurface(pImage, !bTga)) {
             DestroyImageSurface(pImage);
             return nullptr;
         }
@@ -140,9 +141,9 @@ private:
 
     Lookup lookups[LOOKUP_SLOTS];
 
-    static ImageSurface* LoadTga(const char* szPath)
+    ImageSurface* LoadTga(const char* szPath)
     {
-        std::vector<uint8_t> data;
+        std::vector<uint8_t>& data = fileData;
         if (!ReadWholeFile(szPath, &data))
             return nullptr;
         int32_t lWidth, lHeight;
@@ -160,26 +161,32 @@ private:
         return pImage;
     }
 
-    static ImageSurface* LoadOther(const char* szPath)
+    ImageSurface* LoadOther(const char* szPath)
     {
-        std::vector<uint8_t> data;
+        std::vector<uint8_t>& data = fileData;
         if (!ReadWholeFile(szPath, &data))
             return nullptr;
         int32_t lWidth, lHeight;
-        std::vector<uint8_t> pixels;
-        if (!DecodeBmpPicture(data.data(), data.size(), &lWidth, &lHeight, &pixels))
+        BmpPicture* pPicture = OpenBmpPicture(data.data(), data.size(), &lWidth, &lHeight);
+        if (!pPicture)
             return nullptr;
         ImageSurface* pImage = CreateImageSurface(lWidth, lHeight);
-        if (!pImage)
-            return nullptr;
-        size_t nRow = static_cast<size_t>(lWidth) * 4;
-        for (int32_t y = 0; y < lHeight; ++y)
-            memcpy(GetSurfaceRow(&pImage->surface, y), pixels.data() + nRow * static_cast<size_t>(y), nRow);
+        if (pImage && !CopyBmpPixels(pPicture, pImage->surface.pPixels, pImage->surface.lPitch)) {
+            DestroyImageSurface(pImage);
+            pImage = nullptr;
+        }
+        CloseBmpPicture(pPicture);
         return pImage;
     }
 
     std::vector<ImageEntry> entries;
     FrameRect frameRect = {0, 0, 0, 0};
+    // The file memory, kept from one load to the next while the start-up
+    // list loads: fresh memory for every file costs more than reading it.
+    std::vector<uint8_t> fileData;
+
+public:
+    void ReleaseLoadBuffers() { std::vector<uint8_t>().swap(fileData); }
 };
 
 ImageCache imageCache;
@@ -211,4 +218,9 @@ int32_t GetImageHeight(const char* szPath)
 void ForgetImageEntries()
 {
     imageCache.Forget();
+}
+
+void ReleaseImageLoadBuffers()
+{
+    imageCache.ReleaseLoadBuffers();
 }

@@ -15,6 +15,9 @@ const FrameRect* GetFrameRect(const char* szPath, int32_t lFrame);
 int32_t GetImageWidth(const char* szPath);
 int32_t GetImageHeight(const char* szPath);
 void LoadAllImages();
+// Frees the memory the loads reuse from one file to the next (the start-up
+// list calls it once it is done).
+void ReleaseImageLoadBuffers();
 
 bool DrawSprite(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX, float fScaleY,
                 float fAngle, bool bAlpha, float fAlpha);

@@ -63,6 +63,7 @@ void LoadAllImages()
     ReportMissingPictures();
     for (const ImagePicture& image : ImagePictures)
         *image.ppHandle = GetImage(image.szPath, image.lFrames);
+    ReleaseImageLoadBuffers();
     for (const StartUpPicture& picture : START_UP_PICTURES) {
         uint16_t wFrames = static_cast<uint16_t>(TablePictures[picture.lId - 1].lFrames);
         if (picture.bLoad)

@@ -18,16 +18,27 @@ ImageSurface* CreateImageSurface(int32_t lWidth, int32_t lHeight)
     return pImage;
 }
 
-bool FinishImageSurface(ImageSurface* pImage)
+bool FinishImageSurface(ImageSurface* pImage, bool bDrawnKeyed)
 {
     if (!pImage)
         return false;
-    const Surface& s = pImage->surface;
     FreeSpritePixels(pImage->pBlended);
     FreeSpritePixels(pImage->pKeyed);
-    pImage->pBlended = PrepareSpritePixels(s.pPixels, s.lWidth, s.lHeight, s.lPitch, false);
-    pImage->pKeyed = PrepareSpritePixels(s.pPixels, s.lWidth, s.lHeight, s.lPitch, true);
-    return pImage->pBlended && pImage->pKeyed;
+    pImage->pBlended = nullptr;
+    pImage->pKeyed = nullptr;
+    return GetDrawingCopy(pImage, bDrawnKeyed) != nullptr;
+}
+
+const SpritePixels* GetDrawingCopy(ImageSurface* pImage, bool bKeyed)
+{
+    if (!pImage)
+        return nullptr;
+    SpritePixels*& pCopy = bKeyed ? pImage->pKeyed : pImage->pBlended;
+    if (!pCopy) {
+        const Surface& s = pImage->surface;
+        pCopy = PrepareSpritePixels(s.pPixels, s.lWidth, s.lHeight, s.lPitch, bKeyed);
+    }
+    return pCopy;
 }
 
 void DestroyImageSurface(ImageSurface* pImage)

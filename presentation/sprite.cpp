@@ -123,5 +123,5 @@ bool DrawSprite(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_
     }
     // A keyed frame is opaque already: more opacity changes nothing.
     place.fOpacity = fOpacity > 1.0f ? 1.0f : fOpacity;
-    return CompositeSprite(bAlpha ? pImage->pBlended : pImage->pKeyed, place, target);
+    return CompositeSprite(GetDrawingCopy(pImage, !bAlpha), place, target);
 }

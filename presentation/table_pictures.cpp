@@ -43,6 +43,11 @@ int32_t FindEntry(int32_t lId)
     return -1;
 }
 
+// The file memory, kept from one read to the next: the start-up list reads
+// six files and the screens a few more on first use, each as large as the
+// screen, and fresh memory for each costs more than reading it.
+std::vector<uint8_t> tableFileData;
+
 void FillInfo(SurfaceInfo* pInfo, int32_t lWidth, int32_t lHeight, int32_t lIndex, uint16_t wFrames)
 {
     pInfo->lWidth = lWidth;
@@ -55,7 +60,7 @@ void FillInfo(SurfaceInfo* pInfo, int32_t lWidth, int32_t lHeight, int32_t lInde
 // Reads and converts an entry's file; null when it cannot be read.
 Surface* ReadTableFile(const TablePicture& entry)
 {
-    std::vector<uint8_t> data;
+    std::vector<uint8_t>& data = tableFileData;
     if (!ReadWholeFile(entry.szPath, &data))
         return nullptr;
     int32_t lWidth, lHeight;

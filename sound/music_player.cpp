@@ -1,6 +1,5 @@
 #include "sound/music_player.h"
 
-#include <chrono>
 #include <cstring>
 
 #include "platform/audio_mixer.h"
@@ -28,6 +27,7 @@ MusicPlayer::~MusicPlayer()
             bQuit = true;
         }
         cvCommand.notify_all();
+        WakeFromRoomWait();
         threadDecoder.join();
     }
     ReleaseSampleConverter(pConverter);
@@ -85,6 +85,7 @@ bool MusicPlayer::PlayLoop(int32_t lStartMs, int32_t lLengthMs, int32_t lRepeats
     nAudible.store(nGeneration);
     bAudible.store(true);
     cvCommand.notify_all();
+    WakeFromRoomWait();
     return true;
 }
 
@@ -101,6 +102,7 @@ bool MusicPlayer::Stop()
         bPlayRequested = false;
     }
     cvCommand.notify_all();
+    WakeFromRoomWait();
     return true;
 }
 
@@ -124,6 +126,10 @@ void MusicPlayer::FeedMixer(void* pUser, uint8_t* pStream, int nBytes)
     memcpy(pStream + nFirst, p->ring.data(), n - nFirst);
     p->nRingRead = (p->nRingRead + n) % nSize;
     p->nRingFill -= n;
+    if (p->nRoomWanted > 0 && nSize - p->nRingFill >= p->nRoomWanted) {
+        p->nRoomWanted = 0;
+        p->cvRoom.notify_one();
+    }
 }
 
 size_t MusicPlayer::CountRingFree()
@@ -141,6 +147,34 @@ void MusicPlayer::PushToRing(const uint8_t* pData, size_t nBytes)
     memcpy(ring.data() + nWrite, pData, nFirst);
     memcpy(ring.data(), pData + nFirst, nBytes - nFirst);
     nRingFill += nBytes;
+}
+
+// Sleeps until the ring has room for nBytes (or all of it, when nBytes is
+// more), or a new command has come: one wake-up per decoded block rather
+// than a poll while the ring is full.
+void MusicPlayer::WaitForRoom(size_t nBytes, uint32_t nGeneration)
+{
+    std::unique_lock<std::mutex> lock(mutexRing);
+    size_t nWanted = nBytes < ring.size() ? nBytes : ring.size();
+    auto Ready = [&] {
+        return bQuit.load() || nRequested.load() != nGeneration || ring.size() - nRingFill >= nWanted;
+    };
+    while (!Ready()) {
+        nRoomWanted = nWanted;
+        cvRoom.wait(lock);
+    }
+    nRoomWanted = 0;
+}
+
+// Taking the ring's lock orders the wake after a waiter's last look at the
+// command, so it cannot be missed.
+void MusicPlayer::WakeFromRoomWait()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutexRing);
+        nRoomWanted = 0;
+    }
+    cvRoom.notify_all();
 }
 
 void MusicPlayer::RunDecoder()
@@ -212,9 +246,7 @@ void MusicPlayer::RunDecoder()
                 nPendingAt += n;
             }
             if (pending.size() > nPendingAt) {
-                std::unique_lock<std::mutex> lock(mutexCommand);
-                cvCommand.wait_for(lock, std::chrono::milliseconds(5),
-                                   [&] { return bQuit || nRequested != nGeneration; });
+                WaitForRoom(pending.size() - nPendingAt, nGeneration);
                 continue;
             }
             pending.clear();

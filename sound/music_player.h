@@ -36,6 +36,8 @@ private:
     bool StartOutput();
     size_t CountRingFree();
     void PushToRing(const uint8_t* pData, size_t nBytes);
+    void WaitForRoom(size_t nBytes, uint32_t nGeneration);
+    void WakeFromRoomWait();
 
     Mp3Decoder* pDecoder = nullptr;
     SampleConverter* pConverter = nullptr;
@@ -46,8 +48,10 @@ private:
     std::mutex mutexCommand;
     std::condition_variable cvCommand;
     std::thread threadDecoder;
-    bool bQuit = false;
-    uint32_t nRequested = 0;  // generation asked for
+    // Written under mutexCommand; atomic so that the wait for room in the
+    // ring (under mutexRing) sees a new command too.
+    std::atomic<bool> bQuit{false};
+    std::atomic<uint32_t> nRequested{0};  // generation asked for
     bool bPlayRequested = false;
     int32_t lRequestStartMs = 0;
     int32_t lRequestLengthMs = 0;
@@ -65,4 +69,8 @@ private:
     uint32_t nRingGeneration = 0;
     bool bRingStarted = false;   // output has begun for this generation
     bool bRingComplete = false;  // nothing more will come for it
+    // The decoder sleeps on this while the ring is too full for what it
+    // holds; the audio thread wakes it once that much room is free.
+    std::condition_variable cvRoom;
+    size_t nRoomWanted = 0;  // 0: nobody waiting
 };

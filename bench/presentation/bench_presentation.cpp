@@ -220,10 +220,11 @@ void BM_CrossFadeStep(benchmark::State& state)
 BENCHMARK(BM_CrossFadeStep);
 
 // The whole start-up list: 51 images, 8 table pictures registered and 6
-// read whole.
+// read whole. The memcpys count only the loads, not the clearing between.
 void BM_LoadAllImages(benchmark::State& state)
 {
     GetPictures();
+    double fLoadNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // The images of the round before go; a fresh cache and table.
@@ -231,8 +232,12 @@ void BM_LoadAllImages(benchmark::State& state)
         ForgetImageEntries();
         ReleaseSurfaces();
         state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
         LoadAllImages();
+        fLoadNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     }
+    if (state.iterations() > 0)
+        state.counters["memcpys"] = fLoadNs / static_cast<double>(state.iterations()) / MeasureMemcpyNs();
 }
 BENCHMARK(BM_LoadAllImages)->Unit(benchmark::kMillisecond);
 

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     ImageSurface* pImage = CreateImageSurface(w, h);
     if (!pImage)
         return 0;
-    if (DecodeTgaPixels(pData, nSize, pImage->surface.pPixels, pImage->surface.lPitch) && FinishImageSurface(pImage) &&
+    if (DecodeTgaPixels(pData, nSize, pImage->surface.pPixels, pImage->surface.lPitch) && FinishImageSurface(pImage, false) &&
         bStarted && static_cast<int64_t>(w) * h <= 65536) {
         // Placement, scale and turn taken from the picture's own bytes.
         int32_t x = static_cast<int8_t>(pData[nSize - 1]) * 8;

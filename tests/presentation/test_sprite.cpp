@@ -29,8 +29,9 @@ protected:
             DestroyImageSurface(p);
         HeadlessDisplayAtDepth::TearDown();
     }
-    // fnPixel gives bytes blue, green, red, alpha.
-    ImageSurface* MakeImage(int w, int h, const std::function<uint32_t(int, int)>& fnPixel)
+    // fnPixel gives bytes blue, green, red, alpha. bDrawnKeyed: the keyed
+    // drawing copy is made now, the other at its first use.
+    ImageSurface* MakeImage(int w, int h, const std::function<uint32_t(int, int)>& fnPixel, bool bDrawnKeyed = false)
     {
         ImageSurface* p = CreateImageSurface(w, h);
         for (int y = 0; y < h; ++y)
@@ -38,7 +39,7 @@ protected:
                 uint32_t v = fnPixel(x, y);
                 memcpy(GetSurfacePixelAddress(&p->surface, x, y), &v, 4);
             }
-        EXPECT_TRUE(FinishImageSurface(p));
+        EXPECT_TRUE(FinishImageSurface(p, bDrawnKeyed));
         images.push_back(p);
         return p;
     }
@@ -231,19 +232,25 @@ TEST_P(SpriteTest, OpacityFactors)
 
 TEST_P(SpriteTest, KeyedDrawingLeavesMagentaOutAndIgnoresTheFourthByte)
 {
-    // Magenta at x 0; the other pixels carry alpha 0, which keyed drawing
-    // must not read.
-    ImageSurface* p = MakeImage(3, 1, [](int x, int) { return x == 0 ? MAGENTA : 0x00102030u; });
-    FillBack(GREY);
-    DrawSprite(p, nullptr, 10, 10, 1.0f, 1.0f, 0.0f, false, 1.0f);
-    EXPECT_TRUE(HasColourAt(10, 10, GREY));
-    EXPECT_TRUE(HasColourAt(11, 10, (Colour{0x10, 0x20, 0x30})));
-    EXPECT_TRUE(HasColourAt(12, 10, (Colour{0x10, 0x20, 0x30})));
-    // The same picture with its own alpha: the alpha-0 pixels vanish.
-    FillBack(GREY);
-    DrawSprite(p, nullptr, 10, 10, 1.0f, 1.0f, 0.0f, true, 1.0f);
-    EXPECT_TRUE(HasColourAt(11, 10, GREY));
-    EXPECT_TRUE(HasColourAt(10, 10, (Colour{255, 0, 255})));
+    // Either drawing copy may be the one made at load, the other made when
+    // first drawn with.
+    for (bool bKeyedAtLoad : {false, true}) {
+        SCOPED_TRACE(bKeyedAtLoad);
+        // Magenta at x 0; the other pixels carry alpha 0, which keyed
+        // drawing must not read.
+        ImageSurface* p =
+            MakeImage(3, 1, [](int x, int) { return x == 0 ? MAGENTA : 0x00102030u; }, bKeyedAtLoad);
+        FillBack(GREY);
+        DrawSprite(p, nullptr, 10, 10, 1.0f, 1.0f, 0.0f, false, 1.0f);
+        EXPECT_TRUE(HasColourAt(10, 10, GREY));
+        EXPECT_TRUE(HasColourAt(11, 10, (Colour{0x10, 0x20, 0x30})));
+        EXPECT_TRUE(HasColourAt(12, 10, (Colour{0x10, 0x20, 0x30})));
+        // The same picture with its own alpha: the alpha-0 pixels vanish.
+        FillBack(GREY);
+        DrawSprite(p, nullptr, 10, 10, 1.0f, 1.0f, 0.0f, true, 1.0f);
+        EXPECT_TRUE(HasColourAt(11, 10, GREY));
+        EXPECT_TRUE(HasColourAt(10, 10, (Colour{255, 0, 255})));
+    }
 }
 
 TEST_P(SpriteTest, PartlyOutsideTheScreenDrawsTheVisiblePartUnsqueezed)
