@@ -21,7 +21,7 @@ install(TARGETS quizzer RUNTIME DESTINATION ${QUIZ_PACKAGE_LIB})
 install(DIRECTORY ${QUIZ_RUNTIME_DIR}/ DESTINATION ${QUIZ_PACKAGE_LIB}
   PATTERN quizzer EXCLUDE PATTERN data EXCLUDE PATTERN "~system" EXCLUDE)
 install(PROGRAMS ${QUIZ_PACKAGING}/kiosk-start ${QUIZ_PACKAGING}/kiosk-ready ${QUIZ_PACKAGING}/kiosk-session
-  ${QUIZ_PACKAGING}/kiosk-bank
+  ${QUIZ_PACKAGING}/kiosk-bank ${QUIZ_PACKAGING}/kiosk-stop
   DESTINATION ${QUIZ_PACKAGE_LIB})
 install(TARGETS credit-service meters questions simulate RUNTIME DESTINATION bin)
 
