@@ -212,6 +212,7 @@ rm -rf "/etc/$PKG"
 say "a cage that cannot start (no headless backend: it finds no screen it may take)"
 mv "$HEADLESS" /tmp/headless.conf
 systemctl daemon-reload
+sleep 2
 t3=$(date +%s)
 systemctl restart --no-block "$KIOSK"
 sleep 60
