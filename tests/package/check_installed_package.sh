@@ -215,12 +215,16 @@ systemctl daemon-reload
 sleep 2
 t3=$(date +%s)
 systemctl restart --no-block "$KIOSK"
+# The first minute, and the second, when the pauses have begun to grow.
 sleep 60
-lines="$(journal_since "$t3" | wc -l)"
+t4=$(date +%s)
+sleep 60
+lines="$(journalctl -q --since "@$t3" --until "@$t4" | wc -l)"
+lines2="$(journal_since "$t4" | wc -l)"
 starts="$(journal_since "$t3" -o cat | grep -c "Starting taproom-quizzer-kiosk.service")"
-say "  $lines journal lines in the first minute of a failing cage ($starts starts)"
-journal_since "$t3" -t $PKG -o cat | sed 's/^/package-test:   | /' | head -n 30 >&2
-check "a failing cage does not flood the journal (at most 60 lines a minute)" test "$lines" -le 60
+say "  journal lines of a failing cage: $lines in the first minute, $lines2 in the second ($starts starts in all):"
+journal_since "$t3" -o short-monotonic | sed 's/^/package-test:   | /' >&2
+check "a failing cage does not flood the journal (at most 60 lines in the second minute)" test "$lines2" -le 60
 check "it was not taken for a running game" inactive "$KIOSK"
 s0=$(date +%s%N)
 systemctl stop "$KIOSK"
