@@ -123,19 +123,21 @@ say "the game's lines under journalctl -t $PKG:"
 game_lines "$t0" | sed 's/^/package-test:   | /' >&2
 check "\"Start of Log\" under journalctl -t $PKG" test "$(starts_since "$t0")" -ge 1
 check "nothing failed: systemctl --failed is empty" test -z "$(systemctl --failed --no-legend --plain)"
-table_row install "$(prop $KIOSK MainPID)"
+table_row install ""
 
 say "the credit service answers the game's user, refuses another"
 session="$(loginctl list-sessions --no-legend | awk '$3 == "taproom-quizzer" { print $1 }')"
 kiosk_pid="$(prop $KIOSK MainPID)"
 first_game="$(game_pid)"
 t1=$(date +%s)
+s0=$SECONDS
 reply="$(request_as taproom-quizzer CGET)"
-say "  CGET as taproom-quizzer: \"$reply\""
+say "  CGET as taproom-quizzer: \"$reply\" (after $((SECONDS - s0)) s: the service serves one client at a time)"
 check "CGET from the game's user is served" test "${reply%%,*}" = CTEL
 credit_before="${reply#CTEL,}"
-reply="$(request_as nobody CGET)"
-say "  CGET as nobody: \"$reply\" (connection closed unanswered)"
+s0=$SECONDS
+reply="$(request_as nobody CGET 2>/dev/null)"
+say "  CGET as nobody: \"$reply\" (connection closed unanswered, after $((SECONDS - s0)) s)"
 check "CGET from another user gets no answer" test -z "$reply"
 journal_since "$t1" -u $CREDIT -o cat | sed 's/^/package-test:   | /' >&2
 
@@ -154,8 +156,9 @@ check "a coin as root is refused (exit 4, \"coins refused\", \"nothing was credi
   bash -c '[ "$0" -eq 4 ] && [[ "$1" == *"coins refused"* ]] && [[ "$1" == *"nothing was credited"* ]]' "$rc" "$said"
 
 say "the game's idle end and the next game, in the same session"
-check "the game ran again after its idle end" test "$(starts_since "$t1")" -ge 1
-check "the idle ends logged \"Closing log\"" bash -c '[ "$(journalctl -q -t '$PKG' -o cat --since @'"$t1"' | grep -c "Closing log")" -ge 1 ]'
+idle_ended() { [ "$(game_lines "$t1" | grep -c "Closing log")" -ge 1 ]; }
+check "the game ended idle (\"Closing log\")" wait_until 40 idle_ended
+check "and ran again (\"Start of Log\")" wait_until 20 test "$(starts_since "$t1")" -ge 1
 check "the game is a new process ($first_game, now $(game_pid))" test "$(game_pid)" != "$first_game"
 check "one logind session ($session) throughout" \
   test "$(loginctl list-sessions --no-legend | awk '$3 == "taproom-quizzer" { print $1 }')" = "$session"
