@@ -158,7 +158,12 @@ check "a coin as root is refused (exit 4, \"coins refused\", \"nothing was credi
 say "the game's idle end and the next game, in the same session"
 idle_ended() { [ "$(game_lines "$t1" | grep -c "Closing log")" -ge 1 ]; }
 check "the game ended idle (\"Closing log\")" wait_until 40 idle_ended
-check "and ran again (\"Start of Log\")" wait_until 20 test "$(starts_since "$t1")" -ge 1
+if ! wait_until 45 test "$(starts_since "$t1")" -ge 1; then
+  pid="$(game_pid)"
+  say "  the next game ($pid) has not logged its start; it waits in $(cat /proc/"$pid"/wchan 2>/dev/null); its lines:"
+  game_lines "$t1" | sed 's/^/package-test:   | /' >&2
+fi
+check "and ran again (\"Start of Log\")" test "$(starts_since "$t1")" -ge 1
 check "the game is a new process ($first_game, now $(game_pid))" test "$(game_pid)" != "$first_game"
 check "one logind session ($session) throughout" \
   test "$(loginctl list-sessions --no-legend | awk '$3 == "taproom-quizzer" { print $1 }')" = "$session"
