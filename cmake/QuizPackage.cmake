@@ -20,7 +20,9 @@ set(QUIZ_PACKAGE_OUT ${CMAKE_BINARY_DIR}/packaging)
 install(TARGETS quizzer RUNTIME DESTINATION ${QUIZ_PACKAGE_LIB})
 install(DIRECTORY ${QUIZ_RUNTIME_DIR}/ DESTINATION ${QUIZ_PACKAGE_LIB}
   PATTERN quizzer EXCLUDE PATTERN data EXCLUDE PATTERN "~system" EXCLUDE)
-install(PROGRAMS ${QUIZ_PACKAGING}/kiosk-session DESTINATION ${QUIZ_PACKAGE_LIB})
+install(PROGRAMS ${QUIZ_PACKAGING}/kiosk-start ${QUIZ_PACKAGING}/kiosk-ready ${QUIZ_PACKAGING}/kiosk-session
+  ${QUIZ_PACKAGING}/kiosk-bank ${QUIZ_PACKAGING}/kiosk-stop
+  DESTINATION ${QUIZ_PACKAGE_LIB})
 install(TARGETS credit-service meters questions simulate RUNTIME DESTINATION bin)
 
 # The working folder sees every entry of the runtime tree through a link.
@@ -62,7 +64,9 @@ foreach(page ${quiz_man_pages})
 endforeach()
 set(QUIZ_VERSION ${PROJECT_VERSION})
 configure_file(${QUIZ_PACKAGING}/changelog ${QUIZ_PACKAGE_OUT}/changelog.in @ONLY)
-quiz_gzip(${QUIZ_PACKAGE_OUT}/changelog.in changelog.Debian share/doc/${QUIZ_PACKAGE_NAME})
+# A native package's changelog is changelog.gz.
+quiz_gzip(${QUIZ_PACKAGE_OUT}/changelog.in changelog share/doc/${QUIZ_PACKAGE_NAME})
+quiz_gzip(${QUIZ_PACKAGING}/README.Debian README.Debian share/doc/${QUIZ_PACKAGE_NAME})
 
 # The copyright file: ours, then the fonts' licences as the fonts carry them.
 add_custom_command(OUTPUT ${QUIZ_PACKAGE_OUT}/copyright
@@ -85,14 +89,18 @@ compositor on the first seat, started at boot and again whenever it ends;
 its credit service keeps credit and bank as a hardened system service; the
 meters are written for Prometheus's node exporter after every game and
 every minute.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Not "games": that section is for packages with a program in /usr/games,
+# and the machine is a kiosk whose game runs only from its working folder.
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the binaries do not show: the users of the maintainer scripts, the
-# kiosk's compositor (which will not start without Xwayland), and the
-# OpenGL drivers through which SDL draws on Wayland.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser, cage, xwayland, libegl-mesa0 | libegl-vendor, libgl1-mesa-dri")
+# kiosk's compositor (which will not start without Xwayland), the OpenGL
+# drivers through which SDL draws on Wayland, logind's PAM module for the
+# kiosk's session, and polkitd, without which logind lets no user but root
+# activate a session (and the compositor gets no screen).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser, cage, xwayland, libegl-mesa0 | libegl-vendor, libgl1-mesa-dri, libpam-systemd, polkitd")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "prometheus-node-exporter")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
   ${QUIZ_PACKAGING}/debian/postinst ${QUIZ_PACKAGING}/debian/prerm ${QUIZ_PACKAGING}/debian/postrm
