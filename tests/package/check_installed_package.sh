@@ -132,7 +132,7 @@ first_game="$(game_pid)"
 t1=$(date +%s)
 s0=$SECONDS
 reply="$(request_as taproom-quizzer CGET)"
-say "  CGET as taproom-quizzer: \"$reply\" (after $((SECONDS - s0)) s: the service serves one client at a time)"
+say "  CGET as taproom-quizzer: \"$reply\" (after $((SECONDS - s0)) s)"
 check "CGET from the game's user is served" test "${reply%%,*}" = CTEL
 credit_before="${reply#CTEL,}"
 s0=$SECONDS
