@@ -1,12 +1,17 @@
 #include "credit/accounting.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "credit/credit_link.h"
+#include "credit/owed_payments.h"
 #include "credit/payout.h"
+#include "platform/clock.h"
 #include "records/event_log.h"
 #include "records/meters.h"
+#include "records/record_file.h"
 
 int16_t wStake = 50;
 
@@ -33,9 +38,13 @@ uint16_t LimitCreditRead(uint16_t wRead)
     return wRead >= CREDIT_VALUE_LIMIT ? 0 : wRead;
 }
 
-// Money the service did not confirm is not retried (that could pay or
-// take twice), so the operator needs the amount and the request to settle
-// it by hand.
+// A refused payment is tried again, but not on every pass of the menu.
+const uint32_t OWED_RETRY_MS = 10000;
+uint32_t tNextOwedTry = 0;
+bool bOwedRetryWaits = false;
+
+// Money the service did not confirm: the operator needs the amount and the
+// request to match it against the service's books.
 void LogUnconfirmed(const char* szWhat, int lAmount)
 {
     char szRequest[64];
@@ -44,30 +53,205 @@ void LogUnconfirmed(const char* szWhat, int lAmount)
     LogLine("error - %s of %d pence not confirmed by the credit service (request %s)\n", szWhat, lAmount, szRequest);
 }
 
-// A payment the service did not confirm is money the player has not been
-// given.
-void LogFailedPayment(int lAmount)
+const char* OwedWhat(const OwedPayment& payment)
 {
-    LogUnconfirmed("prize payment", lAmount);
+    return payment.kind == OWED_PRIZE ? "prize payment" : "stake given back";
 }
 
-void PayToBank(int lAmount)
+// The books read for deciding a payment: the bank for BADD, the credit for
+// CADD; CREDIT_READ_FAILED when the read failed.
+uint16_t ReadPaidInto(const OwedPayment& payment)
 {
-    if (!AddBank(lAmount))
-        LogFailedPayment(lAmount);
+    return payment.bToBank ? GetBank() : GetCredit();
 }
 
-void PayToCredit(int lAmount)
+void LogOwedPaid(const OwedPayment& payment, const char* szHow)
 {
-    if (!AddCredit(lAmount))
-        LogFailedPayment(lAmount);
+    char szRequest[32];
+    FormatOwedRequest(payment, szRequest, sizeof szRequest);
+    LogLine("owed %s of %d pence paid (request %s)%s\n", OwedWhat(payment), payment.lAmount, szRequest, szHow);
+}
+
+// A payment is done: off the journal, and a stake given back on its meter.
+void FinishOwed(size_t nIndex)
+{
+    OwedPayment payment = listOwedPayments[nIndex];
+    listOwedPayments.erase(listOwedPayments.begin() + static_cast<long>(nIndex));
+    SaveOwedPayments();
+    if (payment.kind == OWED_STAKE_BACK) {
+        AddToMeter(METER_LATE_STAKES_GIVEN_BACK, static_cast<int16_t>(payment.lAmount));
+        WriteRecordFile();
+    }
+}
+
+// Whether a request whose outcome is not known was applied, from the books
+// now against the books just before it went out. Only the machine's own
+// requests move the bank, and none goes out while one is in doubt, so the
+// bank has moved by the amount or not at all. Coins also raise the credit:
+// a rise of at least the amount is taken as paid (never twice), less as not.
+enum Applied
+{
+    APPLIED_YES,
+    APPLIED_NO,
+    APPLIED_UNKNOWN,  // the books moved otherwise: the operator's to settle
+};
+Applied FindWhetherApplied(const OwedPayment& payment, uint16_t wNow)
+{
+    int32_t lMoved = static_cast<int16_t>(static_cast<uint16_t>(wNow - static_cast<uint16_t>(payment.lBefore)));
+    if (payment.bToBank)
+        return lMoved == payment.lAmount ? APPLIED_YES : lMoved == 0 ? APPLIED_NO : APPLIED_UNKNOWN;
+    return lMoved >= payment.lAmount ? APPLIED_YES : lMoved >= 0 ? APPLIED_NO : APPLIED_UNKNOWN;
+}
+
+// One owed payment, while the link is up. False when it is still owed.
+bool PayOwed(size_t nIndex)
+{
+    OwedPayment& payment = listOwedPayments[nIndex];
+    if (payment.bSent) {
+        uint16_t wNow = ReadPaidInto(payment);
+        if (wNow == CREDIT_READ_FAILED)
+            return false;
+        Applied applied = FindWhetherApplied(payment, wNow);
+        char szHow[96];
+        snprintf(szHow, sizeof szHow, ": the %s was %d before it, %d now", payment.bToBank ? "bank" : "credit",
+                 payment.lBefore, wNow);
+        if (applied == APPLIED_YES) {
+            LogOwedPaid(payment, (std::string(" by the request before") + szHow).c_str());
+            FinishOwed(nIndex);
+            return true;
+        }
+        if (applied == APPLIED_UNKNOWN) {
+            LogLine("error - owed %s of %d pence: cannot tell whether it was paid%s; settle it by hand\n",
+                    OwedWhat(payment), payment.lAmount, szHow);
+            listOwedPayments.erase(listOwedPayments.begin() + static_cast<long>(nIndex));
+            SaveOwedPayments();
+            return true;
+        }
+        payment.bSent = false;
+    }
+    uint16_t wBefore = ReadPaidInto(payment);
+    if (wBefore == CREDIT_READ_FAILED)
+        return false;
+    payment.bSent = true;
+    payment.lBefore = wBefore;
+    // On disk before the request: a restart then finds it in doubt and
+    // asks the books. If it cannot be written the payment still goes: this
+    // run remembers it.
+    SaveOwedPayments();
+    OwedPayment sent = payment;
+    bool bConfirmed = sent.bToBank ? AddBank(sent.lAmount) : AddCredit(sent.lAmount);
+    // The exchange may have settled other owed entries' late answers: find
+    // this one again.
+    if (nIndex >= listOwedPayments.size() || listOwedPayments[nIndex].lAmount != sent.lAmount)
+        return bConfirmed;
+    if (bConfirmed) {
+        if (sent.bOwedLogged)
+            LogOwedPaid(sent, "");
+        FinishOwed(nIndex);
+        return true;
+    }
+    LogUnconfirmed(OwedWhat(sent), sent.lAmount);
+    if (!IsLastCreditOutcomeUnknown()) {
+        // Refused: not applied, tried again later.
+        listOwedPayments[nIndex].bSent = false;
+        SaveOwedPayments();
+        bOwedRetryWaits = true;
+        tNextOwedTry = ReadClockMs() + OWED_RETRY_MS;
+    }
+    if (!sent.bOwedLogged)
+        LogLine("%s of %d pence owed until the credit service confirms it\n", OwedWhat(sent), sent.lAmount);
+    listOwedPayments[nIndex].bOwedLogged = true;
+    return false;
+}
+
+// The first owed entry that this request, sent and in doubt, pays.
+long FindSentOwed(const std::string& szRequest)
+{
+    for (size_t i = 0; i < listOwedPayments.size(); ++i) {
+        char szOwed[32];
+        FormatOwedRequest(listOwedPayments[i], szOwed, sizeof szOwed);
+        if (listOwedPayments[i].bSent && szRequest == szOwed)
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+// What a late answer, or a connection that ended without one, says.
+void SettleLateAnswer(const LateMoneyAnswer& answer)
+{
+    int lAmount = atoi(answer.szRequest.c_str() + 5);
+    if (answer.szRequest.rfind("CUSE", 0) == 0) {
+        if (!answer.bConfirmed)
+            return;  // refused: nothing was taken; never answered: logged already
+        // The stake was taken after the menu had given up on it: no game
+        // was played for it, so it goes back.
+        LogLine("stake of %d pence confirmed too late for its game (request %s): it is given back\n", lAmount,
+                answer.szRequest.c_str());
+        AddToMeter(METER_LATE_STAKES, static_cast<int16_t>(lAmount));
+        WriteRecordFile();
+        listOwedPayments.push_back({OWED_STAKE_BACK, false, lAmount, false, 0, true});
+        SaveOwedPayments();
+        return;
+    }
+    long nIndex = FindSentOwed(answer.szRequest);
+    if (nIndex < 0 || !answer.bAnswered)
+        return;  // in doubt: the books decide once the link is back
+    if (answer.bConfirmed) {
+        LogOwedPaid(listOwedPayments[static_cast<size_t>(nIndex)], ", confirmed late");
+        FinishOwed(static_cast<size_t>(nIndex));
+    } else {
+        listOwedPayments[static_cast<size_t>(nIndex)].bSent = false;
+        SaveOwedPayments();
+    }
+}
+
+// Late answers first, then whatever is owed, while the link is up. True
+// when a payment went out.
+bool SettleOwedMoney()
+{
+    CollectLateCreditAnswers();
+    LateMoneyAnswer answer;
+    while (TakeLateMoneyAnswer(&answer))
+        SettleLateAnswer(answer);
+    if (listOwedPayments.empty() || IsCreditLinkDown())
+        return false;
+    if (bOwedRetryWaits && !HasClockReached(ReadClockMs(), tNextOwedTry))
+        return false;
+    bOwedRetryWaits = false;
+    for (size_t i = 0; i < listOwedPayments.size() && !IsCreditLinkDown();) {
+        size_t nBefore = listOwedPayments.size();
+        bool bPaid = PayOwed(i);
+        if (!bPaid || listOwedPayments.size() == nBefore)
+            ++i;
+        if (!bPaid)
+            break;  // in order: the next waits for this one
+    }
+    return true;
+}
+
+bool IsPaymentInDoubt()
+{
+    for (const OwedPayment& payment : listOwedPayments)
+        if (payment.bSent)
+            return true;
+    return false;
+}
+
+void OwePrize(bool bToBank, int lAmount)
+{
+    listOwedPayments.push_back({OWED_PRIZE, bToBank, lAmount, false, 0, false});
 }
 
 }  // namespace
 
 uint16_t GetCreditValue()
 {
-    return LimitCreditRead(GetCredit());
+    // Read on every pass of the menu: the moment to settle what is owed,
+    // once the read has found the link up (or brought it back).
+    uint16_t wRead = GetCredit();
+    if (SettleOwedMoney())
+        wRead = GetCredit();
+    return LimitCreditRead(wRead);
 }
 
 uint16_t GetBankValue()
@@ -85,6 +269,11 @@ bool CanAffordGame()
 
 bool StartGame()
 {
+    // A stake may take from the bank, so none is taken while the bank
+    // must still tell whether a payment went through.
+    SettleOwedMoney();
+    if (IsPaymentInDoubt())
+        return false;
     if (!UseCredit(wStake)) {
         // A refusal takes nothing; a stake sent without an answer may have
         // been taken.
@@ -107,20 +296,24 @@ bool StartGame()
 
 void PayPrize(int16_t wAmount)
 {
-    // Whole pounds to the bank, pence to credit.
+    // Whole pounds to the bank, pence to credit. Each part is owed until
+    // the service confirms it, on disk before anything is sent.
     int lAmount = wAmount;
-    if (lAmount == 0)
+    if (lAmount <= 0)
         return;
-    if (lAmount < 100) {
-        PayToCredit(lAmount);
-        return;
-    }
-    if (lAmount % 100 == 0) {
-        PayToBank(lAmount);
-        return;
-    }
-    PayToBank(lAmount / 100 * 100);
-    PayToCredit(lAmount % 100);
+    if (lAmount >= 100)
+        OwePrize(true, lAmount / 100 * 100);
+    if (lAmount % 100 != 0)
+        OwePrize(false, lAmount % 100);
+    SaveOwedPayments();
+    bOwedRetryWaits = false;
+    SettleOwedMoney();
+}
+
+void ReadOwedPaymentsAtStart()
+{
+    ReadOwedPayments();
+    bOwedRetryWaits = false;
 }
 
 void SettleGame(int32_t lPrize)

@@ -165,10 +165,13 @@ int RunMachine()
         return EXIT_DISPLAY_FAILED;
     }
     SetDisplayFailureHandler(StopAfterDisplayFailure);
+    // A money request waits with the screen alive and touches taken.
+    SetCreditWaitPump(PresentShownFrame);
     ShowLoadingScreen();
 
     ReadRecordFile();
     bRecordFileRead = true;
+    ReadOwedPaymentsAtStart();
     InitQuestionBank();
     if (!InitSound()) {
         ReleaseSurfaces();
@@ -190,6 +193,7 @@ int RunMachine()
     RunMainLoop();
 
     ShutDown();
+    SetCreditWaitPump(nullptr);
     SetDisplayFailureHandler(nullptr);
     CloseMainWindow();
     return EXIT_NORMAL;
