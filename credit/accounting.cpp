@@ -130,8 +130,17 @@ bool PayOwed(size_t nIndex)
         payment.bSent = false;
     }
     uint16_t wBefore = ReadPaidInto(payment);
-    if (wBefore == CREDIT_READ_FAILED)
+    if (wBefore == CREDIT_READ_FAILED) {
+        if (!payment.bOwedLogged) {
+            char szRequest[32];
+            FormatOwedRequest(payment, szRequest, sizeof szRequest);
+            LogLine("error - %s of %d pence not made, the credit service is not answering (request %s): owed "
+                    "until it is back\n",
+                    OwedWhat(payment), payment.lAmount, szRequest);
+            payment.bOwedLogged = true;
+        }
         return false;
+    }
     payment.bSent = true;
     payment.lBefore = wBefore;
     // On disk before the request: a restart then finds it in doubt and

@@ -249,9 +249,7 @@ bool ConnectCreditService()
 
 void CloseCreditSocket()
 {
-    CloseSocket(sockCredit);
-    sockCredit = -1;
-    listOwed.clear();
+    DropConnection();  // names the money answers still owed
     listLateAnswers.clear();
     bLinkDown = false;
     bOutcomeUnknown = false;
