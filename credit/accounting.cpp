@@ -55,14 +55,22 @@ void LogUnconfirmed(const char* szWhat, int lAmount)
 
 const char* OwedWhat(const OwedPayment& payment)
 {
-    return payment.kind == OWED_PRIZE ? "prize payment" : "stake given back";
+    static const char* const WHAT[] = {"prize payment", "stake given back", "stake"};
+    return WHAT[payment.kind];
 }
 
 // The books read for deciding a payment: the bank for BADD, the credit for
-// CADD; CREDIT_READ_FAILED when the read failed.
-uint16_t ReadPaidInto(const OwedPayment& payment)
+// CADD, both together for a stake (which takes from credit, then bank);
+// -1 when a read failed.
+int32_t ReadBooksFor(const OwedPayment& payment)
 {
-    return payment.bToBank ? GetBank() : GetCredit();
+    if (payment.kind == OWED_STAKE_IN_DOUBT) {
+        uint16_t wCredit = GetCredit();
+        uint16_t wBank = wCredit == CREDIT_READ_FAILED ? CREDIT_READ_FAILED : GetBank();
+        return wBank == CREDIT_READ_FAILED ? -1 : wCredit + wBank;
+    }
+    uint16_t wRead = payment.bToBank ? GetBank() : GetCredit();
+    return wRead == CREDIT_READ_FAILED ? -1 : wRead;
 }
 
 void LogOwedPaid(const OwedPayment& payment, const char* szHow)
@@ -72,65 +80,106 @@ void LogOwedPaid(const OwedPayment& payment, const char* szHow)
     LogLine("owed %s of %d pence paid (request %s)%s\n", OwedWhat(payment), payment.lAmount, szRequest, szHow);
 }
 
+void RemoveOwed(size_t nIndex)
+{
+    listOwedPayments.erase(listOwedPayments.begin() + static_cast<long>(nIndex));
+    SaveOwedPayments();
+}
+
 // A payment is done: off the journal, and a stake given back on its meter.
 void FinishOwed(size_t nIndex)
 {
     OwedPayment payment = listOwedPayments[nIndex];
-    listOwedPayments.erase(listOwedPayments.begin() + static_cast<long>(nIndex));
-    SaveOwedPayments();
+    RemoveOwed(nIndex);
     if (payment.kind == OWED_STAKE_BACK) {
         AddToMeter(METER_LATE_STAKES_GIVEN_BACK, static_cast<int16_t>(payment.lAmount));
         WriteRecordFile();
     }
 }
 
+// A stake the service took with no game played for it: owed back.
+void GiveStakeBack(size_t nIndex)
+{
+    OwedPayment& payment = listOwedPayments[nIndex];
+    AddToMeter(METER_LATE_STAKES, static_cast<int16_t>(payment.lAmount));
+    WriteRecordFile();
+    payment = {OWED_STAKE_BACK, false, payment.lAmount, false, 0, true};
+    SaveOwedPayments();
+}
+
 // Whether a request whose outcome is not known was applied, from the books
 // now against the books just before it went out. Only the machine's own
-// requests move the bank, and none goes out while one is in doubt, so the
-// bank has moved by the amount or not at all. Coins also raise the credit:
-// a rise of at least the amount is taken as paid (never twice), less as not.
+// requests move the bank, and nothing goes out while one is in doubt, so
+// the bank has moved by the amount or not at all. Coins also raise the
+// credit: a payment into it is taken as made (never twice) when the credit
+// rose by at least the amount, a stake as taken when the books fell.
 enum Applied
 {
     APPLIED_YES,
     APPLIED_NO,
     APPLIED_UNKNOWN,  // the books moved otherwise: the operator's to settle
 };
-Applied FindWhetherApplied(const OwedPayment& payment, uint16_t wNow)
+Applied FindWhetherApplied(const OwedPayment& payment, int32_t lNow)
 {
-    int32_t lMoved = static_cast<int16_t>(static_cast<uint16_t>(wNow - static_cast<uint16_t>(payment.lBefore)));
+    int32_t lMoved = lNow - payment.lBefore;
+    if (payment.kind == OWED_STAKE_IN_DOUBT)
+        return payment.lBefore < 0 ? APPLIED_UNKNOWN : lMoved < 0 ? APPLIED_YES : APPLIED_NO;
+    lMoved = static_cast<int16_t>(static_cast<uint16_t>(lMoved));
     if (payment.bToBank)
         return lMoved == payment.lAmount ? APPLIED_YES : lMoved == 0 ? APPLIED_NO : APPLIED_UNKNOWN;
     return lMoved >= payment.lAmount ? APPLIED_YES : lMoved >= 0 ? APPLIED_NO : APPLIED_UNKNOWN;
 }
 
-// One owed payment, while the link is up. False when it is still owed.
+// Decides an entry in doubt from the books; false when they could not be
+// read (it stays in doubt).
+bool ResolveInDoubt(size_t nIndex)
+{
+    OwedPayment& payment = listOwedPayments[nIndex];
+    int32_t lNow = ReadBooksFor(payment);
+    if (lNow < 0)
+        return false;
+    Applied applied = FindWhetherApplied(payment, lNow);
+    char szHow[112];
+    snprintf(szHow, sizeof szHow, ": the %s %d before it, %d now",
+             payment.kind == OWED_STAKE_IN_DOUBT ? "credit and bank were" : payment.bToBank ? "bank was" : "credit was",
+             payment.lBefore, lNow);
+    if (payment.kind == OWED_STAKE_IN_DOUBT) {
+        if (applied == APPLIED_UNKNOWN)
+            LogLine("error - stake of %d pence sent without an answer: the books before it were not read, so "
+                    "whether it was taken is for the operator to settle\n",
+                    payment.lAmount);
+        else
+            LogLine("stake of %d pence sent without an answer %s%s\n", payment.lAmount,
+                    applied == APPLIED_YES ? "was taken, with no game played for it: it is given back"
+                                           : "was not taken",
+                    szHow);
+        if (applied == APPLIED_YES)
+            GiveStakeBack(nIndex);
+        else
+            RemoveOwed(nIndex);
+        return true;
+    }
+    if (applied == APPLIED_YES) {
+        LogOwedPaid(payment, (std::string(" by the request before") + szHow).c_str());
+        FinishOwed(nIndex);
+    } else if (applied == APPLIED_UNKNOWN) {
+        LogLine("error - owed %s of %d pence: cannot tell whether it was paid%s; settle it by hand\n",
+                OwedWhat(payment), payment.lAmount, szHow);
+        RemoveOwed(nIndex);
+    } else {
+        payment.bSent = false;
+        SaveOwedPayments();
+    }
+    return true;
+}
+
+// Sends one owed payment that is due, while the link is up. False when it
+// is still owed.
 bool PayOwed(size_t nIndex)
 {
     OwedPayment& payment = listOwedPayments[nIndex];
-    if (payment.bSent) {
-        uint16_t wNow = ReadPaidInto(payment);
-        if (wNow == CREDIT_READ_FAILED)
-            return false;
-        Applied applied = FindWhetherApplied(payment, wNow);
-        char szHow[96];
-        snprintf(szHow, sizeof szHow, ": the %s was %d before it, %d now", payment.bToBank ? "bank" : "credit",
-                 payment.lBefore, wNow);
-        if (applied == APPLIED_YES) {
-            LogOwedPaid(payment, (std::string(" by the request before") + szHow).c_str());
-            FinishOwed(nIndex);
-            return true;
-        }
-        if (applied == APPLIED_UNKNOWN) {
-            LogLine("error - owed %s of %d pence: cannot tell whether it was paid%s; settle it by hand\n",
-                    OwedWhat(payment), payment.lAmount, szHow);
-            listOwedPayments.erase(listOwedPayments.begin() + static_cast<long>(nIndex));
-            SaveOwedPayments();
-            return true;
-        }
-        payment.bSent = false;
-    }
-    uint16_t wBefore = ReadPaidInto(payment);
-    if (wBefore == CREDIT_READ_FAILED) {
+    int32_t lBefore = ReadBooksFor(payment);
+    if (lBefore < 0) {
         if (!payment.bOwedLogged) {
             char szRequest[32];
             FormatOwedRequest(payment, szRequest, sizeof szRequest);
@@ -142,17 +191,13 @@ bool PayOwed(size_t nIndex)
         return false;
     }
     payment.bSent = true;
-    payment.lBefore = wBefore;
+    payment.lBefore = lBefore;
     // On disk before the request: a restart then finds it in doubt and
     // asks the books. If it cannot be written the payment still goes: this
     // run remembers it.
     SaveOwedPayments();
     OwedPayment sent = payment;
     bool bConfirmed = sent.bToBank ? AddBank(sent.lAmount) : AddCredit(sent.lAmount);
-    // The exchange may have settled other owed entries' late answers: find
-    // this one again.
-    if (nIndex >= listOwedPayments.size() || listOwedPayments[nIndex].lAmount != sent.lAmount)
-        return bConfirmed;
     if (bConfirmed) {
         if (sent.bOwedLogged)
             LogOwedPaid(sent, "");
@@ -173,7 +218,7 @@ bool PayOwed(size_t nIndex)
     return false;
 }
 
-// The first owed entry that this request, sent and in doubt, pays.
+// The entry in doubt that this request was sent for.
 long FindSentOwed(const std::string& szRequest)
 {
     for (size_t i = 0; i < listOwedPayments.size(); ++i) {
@@ -188,34 +233,35 @@ long FindSentOwed(const std::string& szRequest)
 // What a late answer, or a connection that ended without one, says.
 void SettleLateAnswer(const LateMoneyAnswer& answer)
 {
-    int lAmount = atoi(answer.szRequest.c_str() + 5);
-    if (answer.szRequest.rfind("CUSE", 0) == 0) {
-        if (!answer.bConfirmed)
-            return;  // refused: nothing was taken; never answered: logged already
-        // The stake was taken after the menu had given up on it: no game
-        // was played for it, so it goes back.
-        LogLine("stake of %d pence confirmed too late for its game (request %s): it is given back\n", lAmount,
-                answer.szRequest.c_str());
-        AddToMeter(METER_LATE_STAKES, static_cast<int16_t>(lAmount));
-        WriteRecordFile();
-        listOwedPayments.push_back({OWED_STAKE_BACK, false, lAmount, false, 0, true});
-        SaveOwedPayments();
+    long nFound = FindSentOwed(answer.szRequest);
+    if (nFound < 0 || !answer.bAnswered)
+        return;  // in doubt: the books decide once the link is back
+    size_t nIndex = static_cast<size_t>(nFound);
+    OwedPayment& payment = listOwedPayments[nIndex];
+    if (payment.kind == OWED_STAKE_IN_DOUBT) {
+        if (!answer.bConfirmed) {
+            RemoveOwed(nIndex);  // refused: nothing was taken
+            return;
+        }
+        // Taken after the menu had given up on it: no game was played for
+        // it, so it goes back.
+        LogLine("stake of %d pence confirmed too late for its game (request %s): it is given back\n",
+                payment.lAmount, answer.szRequest.c_str());
+        GiveStakeBack(nIndex);
         return;
     }
-    long nIndex = FindSentOwed(answer.szRequest);
-    if (nIndex < 0 || !answer.bAnswered)
-        return;  // in doubt: the books decide once the link is back
     if (answer.bConfirmed) {
-        LogOwedPaid(listOwedPayments[static_cast<size_t>(nIndex)], ", confirmed late");
-        FinishOwed(static_cast<size_t>(nIndex));
+        LogOwedPaid(payment, ", confirmed late");
+        FinishOwed(nIndex);
     } else {
-        listOwedPayments[static_cast<size_t>(nIndex)].bSent = false;
+        payment.bSent = false;
         SaveOwedPayments();
     }
 }
 
-// Late answers first, then whatever is owed, while the link is up. True
-// when a payment went out.
+// Late answers first, then what is in doubt is decided from the books, and
+// only then is anything sent, while the link is up. True when a payment
+// went out or was decided.
 bool SettleOwedMoney()
 {
     CollectLateCreditAnswers();
@@ -224,16 +270,19 @@ bool SettleOwedMoney()
         SettleLateAnswer(answer);
     if (listOwedPayments.empty() || IsCreditLinkDown())
         return false;
+    // One at most is in doubt: nothing is sent while one is.
+    for (size_t i = 0; i < listOwedPayments.size(); ++i) {
+        if (listOwedPayments[i].bSent) {
+            if (!ResolveInDoubt(i))
+                return false;
+            break;
+        }
+    }
     if (bOwedRetryWaits && !HasClockReached(ReadClockMs(), tNextOwedTry))
         return false;
     bOwedRetryWaits = false;
-    for (size_t i = 0; i < listOwedPayments.size() && !IsCreditLinkDown();) {
-        size_t nBefore = listOwedPayments.size();
-        bool bPaid = PayOwed(i);
-        if (!bPaid || listOwedPayments.size() == nBefore)
-            ++i;
-        if (!bPaid)
-            break;  // in order: the next waits for this one
+    // In order, each waiting for the one before.
+    while (!listOwedPayments.empty() && !IsCreditLinkDown() && PayOwed(0)) {
     }
     return true;
 }
@@ -278,14 +327,27 @@ bool CanAffordGame()
 
 bool StartGame()
 {
-    // A stake may take from the bank, so none is taken while the bank
+    // A stake may take from the bank, so none is taken while the books
     // must still tell whether a payment went through.
     SettleOwedMoney();
-    if (IsPaymentInDoubt())
+    if (IsPaymentInDoubt() || IsCreditLinkDown())
         return false;
-    if (!UseCredit(wStake)) {
-        // A refusal takes nothing; a stake sent without an answer may have
-        // been taken.
+    // The books before the stake, on disk with it: should no answer come,
+    // they say whether it was taken.
+    OwedPayment stake = {OWED_STAKE_IN_DOUBT, false, wStake, true, 0, true};
+    stake.lBefore = ReadBooksFor(stake);  // -1: unread, and then undecidable
+    if (IsCreditLinkDown())
+        return false;
+    listOwedPayments.push_back(stake);
+    SaveOwedPayments();
+    bool bTaken = UseCredit(wStake);
+    if (bTaken || !IsLastCreditOutcomeUnknown()) {
+        // Answered: taken for this game, or refused and nothing taken.
+        long nIndex = FindSentOwed(std::string("CUSE,") + std::to_string(wStake));
+        if (nIndex >= 0)
+            RemoveOwed(static_cast<size_t>(nIndex));
+    }
+    if (!bTaken) {
         if (IsLastCreditOutcomeUnknown())
             LogUnconfirmed("stake", wStake);
         return false;

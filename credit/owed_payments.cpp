@@ -12,7 +12,12 @@ std::vector<OwedPayment> listOwedPayments;
 
 namespace {
 
-const char* const KIND_NAMES[] = {"prize", "stake-back"};
+const char* const KIND_NAMES[] = {"prize", "stake-back", "stake"};
+
+const char* RequestNameOf(const OwedPayment& payment)
+{
+    return payment.kind == OWED_STAKE_IN_DOUBT ? "CUSE" : payment.bToBank ? "BADD" : "CADD";
+}
 
 bool ParseOwedLine(const std::string& szLine, OwedPayment* pPayment)
 {
@@ -25,11 +30,13 @@ bool ParseOwedLine(const std::string& szLine, OwedPayment* pPayment)
         pPayment->kind = OWED_PRIZE;
     else if (strcmp(szKind, KIND_NAMES[OWED_STAKE_BACK]) == 0)
         pPayment->kind = OWED_STAKE_BACK;
+    else if (strcmp(szKind, KIND_NAMES[OWED_STAKE_IN_DOUBT]) == 0)
+        pPayment->kind = OWED_STAKE_IN_DOUBT;
     else
         return false;
-    if (strcmp(szName, "BADD") != 0 && strcmp(szName, "CADD") != 0)
-        return false;
     pPayment->bToBank = szName[0] == 'B';
+    if (strcmp(szName, RequestNameOf(*pPayment)) != 0)
+        return false;
     pPayment->lAmount = lAmount;
     if (strcmp(szState, "due") == 0 && nFields == 4) {
         pPayment->bSent = false;
@@ -48,7 +55,7 @@ bool ParseOwedLine(const std::string& szLine, OwedPayment* pPayment)
 
 void FormatOwedRequest(const OwedPayment& payment, char* szRequest, int nSize)
 {
-    snprintf(szRequest, static_cast<size_t>(nSize), "%s,%d", payment.bToBank ? "BADD" : "CADD", payment.lAmount);
+    snprintf(szRequest, static_cast<size_t>(nSize), "%s,%d", RequestNameOf(payment), payment.lAmount);
 }
 
 void ReadOwedPayments()
@@ -76,8 +83,11 @@ void ReadOwedPayments()
             listOwedPayments.push_back(payment);
             char szRequest[32];
             FormatOwedRequest(payment, szRequest, sizeof szRequest);
-            LogLine("%s of %d pence owed from before the start (request %s)\n",
-                    payment.kind == OWED_PRIZE ? "prize payment" : "stake given back", payment.lAmount, szRequest);
+            LogLine("%s of %d pence %s from before the start (request %s)\n",
+                    payment.kind == OWED_PRIZE        ? "prize payment"
+                    : payment.kind == OWED_STAKE_BACK ? "stake given back"
+                                                      : "stake",
+                    payment.lAmount, payment.kind == OWED_STAKE_IN_DOUBT ? "in doubt" : "owed", szRequest);
         } else {
             LogLine("error - owed payments file %s holds a line not understood, settle it by hand: %.200s\n",
                     OWED_PAYMENTS_PATH, szLine.c_str());
@@ -96,7 +106,7 @@ bool SaveOwedPayments()
     std::string szText;
     for (const OwedPayment& payment : listOwedPayments) {
         char szLine[96];
-        snprintf(szLine, sizeof szLine, "%s %s %d %s", KIND_NAMES[payment.kind], payment.bToBank ? "BADD" : "CADD",
+        snprintf(szLine, sizeof szLine, "%s %s %d %s", KIND_NAMES[payment.kind], RequestNameOf(payment),
                  payment.lAmount, payment.bSent ? "sent" : "due");
         szText += szLine;
         if (payment.bSent)

@@ -5,7 +5,9 @@
 //
 // The journal is one line per payment, "prize BADD 500 due" or, once a
 // request for it may have gone out, "prize BADD 500 sent 1200" with the
-// bank (for BADD; the credit for CADD) read just before it went out.
+// bank (for BADD; the credit for CADD) read just before it went out. A
+// stake is there from just before its request until its answer: "stake
+// CUSE 50 sent 130" with credit and bank together.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -15,7 +17,9 @@ const char* const OWED_PAYMENTS_PATH = "data\\quillmoor.owed";
 enum OwedKind
 {
     OWED_PRIZE,
-    OWED_STAKE_BACK,  // a stake the service confirmed too late for its game
+    OWED_STAKE_BACK,      // a stake the service confirmed too late for its game
+    OWED_STAKE_IN_DOUBT,  // a stake sent whose answer has not come (lBefore:
+                          // credit and bank together)
 };
 
 struct OwedPayment
@@ -41,5 +45,5 @@ void ReadOwedPayments();
 // the journal is removed. False, logged, when that failed.
 bool SaveOwedPayments();
 
-// "BADD,500": the request that pays it.
+// "BADD,500": the request that pays it (takes it, for a stake).
 void FormatOwedRequest(const OwedPayment& payment, char* szRequest, int nSize);

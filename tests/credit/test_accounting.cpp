@@ -115,6 +115,8 @@ TEST_F(AccountingTest, StartGameTakesTheStakeChargesTheBalanceAndCountsTheBank)
     for (const Case& c : cases) {
         std::string bank = c.bankReply;
         server.UseResponder([bank](const std::string& request) -> Lines {
+            if (request == "CGET")
+                return {"CTEL,50\r\n"};
             if (request == "CUSE,50")
                 return {"CTEL,0\r\n"};
             if (request == "BGET")
@@ -127,7 +129,10 @@ TEST_F(AccountingTest, StartGameTakesTheStakeChargesTheBalanceAndCountsTheBank)
 
         ASSERT_TRUE(StartGame()) << c.bankReply;
         ++nGames;
-        EXPECT_EQ((Lines{"CUSE,50", "BGET"}), server.Requests());
+        // The books before the stake (kept with it should no answer come),
+        // the stake, the bank for its meter.
+        EXPECT_EQ((Lines{"CGET", "BGET", "CUSE,50", "BGET"}), server.Requests());
+        EXPECT_TRUE(listOwedPayments.empty());
         EXPECT_FLOAT_EQ(-15.0f * nGames, GetPayoutBalance(0));
         EXPECT_EQ(0.0f, GetPayoutBalance(1));
         for (int i = 0; i < METER_COUNT; ++i) {
@@ -141,7 +146,8 @@ TEST_F(AccountingTest, RefusedStakeBooksNothing)
 {
     server.UseModel(30, 0);
     EXPECT_FALSE(StartGame());
-    EXPECT_EQ((Lines{"CUSE,50"}), server.Requests());
+    EXPECT_EQ((Lines{"CGET", "BGET", "CUSE,50"}), server.Requests());
+    EXPECT_TRUE(listOwedPayments.empty()) << "a refusal took nothing";
     EXPECT_EQ(0.0f, GetPayoutBalance(0));
     for (int i = 0; i < METER_COUNT; ++i)
         EXPECT_EQ(0, lMeters[i]) << i;
@@ -150,7 +156,7 @@ TEST_F(AccountingTest, RefusedStakeBooksNothing)
     server.UseModel(30, 20);
     server.ClearRequests();
     EXPECT_TRUE(StartGame());
-    EXPECT_EQ("CUSE,50", server.Requests().at(0));
+    EXPECT_EQ("CUSE,50", server.Requests().at(2));
 }
 
 TEST_F(AccountingTest, PrizePaysWholePoundsToBankAndPenceToCredit)
@@ -347,6 +353,8 @@ TEST_F(AccountingTest, OwedPrizeIsPaidOnceAfterARestart)
         {"prize BADD 500 sent 120\n", 700, 700, 0},  // the bank moved otherwise: for the operator
         {"stake-back CADD 50 sent 30\n", 130, 130, 0},  // given back, and a coin came too
         {"stake-back CADD 50 sent 30\n", 40, 90, 1},    // a coin only: given back now
+        {"stake CUSE 50 sent 100\n", 50, 100, 1},       // taken, the game never began: given back
+        {"stake CUSE 50 sent 100\n", 100, 100, 0},      // never taken
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szJournal);
@@ -354,7 +362,7 @@ TEST_F(AccountingTest, OwedPrizeIsPaidOnceAfterARestart)
         std::string szJournal = c.szJournal;
         ASSERT_TRUE(ReplaceFileAtomically(OWED_PAYMENTS_PATH, szJournal.data(), szJournal.size()));
         PaymentService service;
-        bool bCredit = szJournal.find("CADD") != std::string::npos;
+        bool bCredit = szJournal.find("BADD") == std::string::npos;
         (bCredit ? service.lCredit : service.lBank) = c.lBankNow;
         server.UseResponder(service.Responder());
         server.ClearRequests();
@@ -419,10 +427,12 @@ TEST_F(AccountingTest, StakeConfirmedLateIsGivenBack)
     ASSERT_EQ(0, CreateLogDirs());
     ASSERT_EQ(0, OpenLog());
     server.UseModel(100, 0);
-    server.DelayNextReply(CREDIT_MONEY_REPLY_TIMEOUT_MS + 500);
+    server.ScriptRequests("CUSE", CREDIT_MONEY_REPLY_TIMEOUT_MS + 500, "");
     EXPECT_FALSE(StartGame());
+    server.ScriptRequests("", 0, "");
     EXPECT_EQ(0, lMeters[METER_GAMES_PAID]);
     EXPECT_EQ(0.0f, fPayoutBalance[0]);
+    EXPECT_EQ("stake CUSE 50 sent 100\n", ReadJournal()) << "in doubt, with the books before it";
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_EQ(100, GetCreditValue()) << "the late stake is given back at once";
     EXPECT_EQ(1, server.CountRequests("CADD,50"));
@@ -434,6 +444,7 @@ TEST_F(AccountingTest, StakeConfirmedLateIsGivenBack)
     GetCreditValue();
     EXPECT_EQ(1, server.CountRequests("CADD,50")) << "once";
     EXPECT_EQ(100, server.Credit());
+    EXPECT_FALSE(FileExists(OWED_PAYMENTS_PATH));
     CloseLog();
 
     std::string all = ReadLogText();
