@@ -103,7 +103,7 @@ void GiveStakeBack(size_t nIndex)
     OwedPayment& payment = listOwedPayments[nIndex];
     AddToMeter(METER_LATE_STAKES, static_cast<int16_t>(payment.lAmount));
     WriteRecordFile();
-    payment = {OWED_STAKE_BACK, false, payment.lAmount, false, 0, true};
+    payment = {OWED_STAKE_BACK, false, payment.lAmount, false, 0, -1, true};
     SaveOwedPayments();
 }
 
@@ -143,6 +143,11 @@ bool ResolveInDoubt(size_t nIndex)
     snprintf(szHow, sizeof szHow, ": the %s %d before it, %d now",
              payment.kind == OWED_STAKE_IN_DOUBT ? "credit and bank were" : payment.bToBank ? "bank was" : "credit was",
              payment.lBefore, lNow);
+    if (payment.kind == OWED_STAKE_IN_DOUBT && payment.lGamesPaid >= 0 &&
+        lMeters[METER_GAMES_PAID] > payment.lGamesPaid) {
+        RemoveOwed(nIndex);  // its game is on record: it bought it
+        return true;
+    }
     if (payment.kind == OWED_STAKE_IN_DOUBT) {
         if (applied == APPLIED_UNKNOWN)
             LogLine("error - stake of %d pence sent without an answer: the books before it were not read, so "
@@ -297,7 +302,7 @@ bool IsPaymentInDoubt()
 
 void OwePrize(bool bToBank, int lAmount)
 {
-    listOwedPayments.push_back({OWED_PRIZE, bToBank, lAmount, false, 0, false});
+    listOwedPayments.push_back({OWED_PRIZE, bToBank, lAmount, false, 0, -1, false});
 }
 
 }  // namespace
@@ -334,22 +339,19 @@ bool StartGame()
         return false;
     // The books before the stake, on disk with it: should no answer come,
     // they say whether it was taken.
-    OwedPayment stake = {OWED_STAKE_IN_DOUBT, false, wStake, true, 0, true};
+    OwedPayment stake = {OWED_STAKE_IN_DOUBT, false, wStake, true, 0, lMeters[METER_GAMES_PAID], true};
     stake.lBefore = ReadBooksFor(stake);  // -1: unread, and then undecidable
     if (IsCreditLinkDown())
         return false;
     listOwedPayments.push_back(stake);
     SaveOwedPayments();
     bool bTaken = UseCredit(wStake);
-    if (bTaken || !IsLastCreditOutcomeUnknown()) {
-        // Answered: taken for this game, or refused and nothing taken.
-        long nIndex = FindSentOwed(std::string("CUSE,") + std::to_string(wStake));
-        if (nIndex >= 0)
-            RemoveOwed(static_cast<size_t>(nIndex));
-    }
+    long nStake = FindSentOwed(std::string("CUSE,") + std::to_string(wStake));
     if (!bTaken) {
         if (IsLastCreditOutcomeUnknown())
             LogUnconfirmed("stake", wStake);
+        else if (nStake >= 0)
+            RemoveOwed(static_cast<size_t>(nStake));  // refused: nothing taken
         return false;
     }
     AddToPayoutBalance(0, static_cast<float>(-(wStake * PAYOUT_PERCENT) / 100.0));
@@ -362,6 +364,10 @@ bool StartGame()
         IncrementMeter(METER_BANK_500_TO_999);
     else
         IncrementMeter(METER_BANK_1000_UP);
+    // The game is on record before the stake leaves the journal.
+    WriteRecordFile();
+    if (nStake >= 0)
+        RemoveOwed(static_cast<size_t>(nStake));
     return true;
 }
 

@@ -22,8 +22,9 @@ const char* RequestNameOf(const OwedPayment& payment)
 bool ParseOwedLine(const std::string& szLine, OwedPayment* pPayment)
 {
     char szKind[16], szName[8], szState[8];
-    int lAmount = 0, lBefore = 0;
-    int nFields = sscanf(szLine.c_str(), "%15s %7s %d %7s %d", szKind, szName, &lAmount, szState, &lBefore);
+    int lAmount = 0, lBefore = 0, lGamesPaid = -1;
+    int nFields =
+        sscanf(szLine.c_str(), "%15s %7s %d %7s %d %d", szKind, szName, &lAmount, szState, &lBefore, &lGamesPaid);
     if (nFields < 4 || lAmount <= 0)
         return false;
     if (strcmp(szKind, KIND_NAMES[OWED_PRIZE]) == 0)
@@ -38,14 +39,17 @@ bool ParseOwedLine(const std::string& szLine, OwedPayment* pPayment)
     if (strcmp(szName, RequestNameOf(*pPayment)) != 0)
         return false;
     pPayment->lAmount = lAmount;
+    bool bStake = pPayment->kind == OWED_STAKE_IN_DOUBT;
     if (strcmp(szState, "due") == 0 && nFields == 4) {
         pPayment->bSent = false;
         pPayment->lBefore = 0;
-        return true;
+        pPayment->lGamesPaid = -1;
+        return !bStake;
     }
-    if (strcmp(szState, "sent") == 0 && nFields == 5) {
+    if (strcmp(szState, "sent") == 0 && nFields == (bStake ? 6 : 5)) {
         pPayment->bSent = true;
         pPayment->lBefore = lBefore;
+        pPayment->lGamesPaid = lGamesPaid;
         return true;
     }
     return false;
@@ -62,7 +66,8 @@ void ReadOwedPayments()
 {
     listOwedPayments.clear();
     std::vector<uint8_t> data;
-    if (FindPathKind(OWED_PAYMENTS_PATH) == PATH_MISSING || !ReadWholeFile(OWED_PAYMENTS_PATH, &data)) {
+    if (FindPathKind(OWED_PAYMENTS_PATH) == PATH_MISSING || !ReadWholeFile(OWED_PAYMENTS_PATH, &data) ||
+        data.empty()) {
         if (FindPathKind(OWED_PAYMENTS_PATH) != PATH_MISSING)
             LogLine("error - owed payments file %s cannot be read: settle it by hand\n", OWED_PAYMENTS_PATH);
         return;
@@ -97,12 +102,6 @@ void ReadOwedPayments()
 
 bool SaveOwedPayments()
 {
-    if (listOwedPayments.empty()) {
-        if (FindPathKind(OWED_PAYMENTS_PATH) == PATH_MISSING || RemoveFile(OWED_PAYMENTS_PATH))
-            return true;
-        LogLine("error - owed payments file %s could not be cleared\n", OWED_PAYMENTS_PATH);
-        return false;
-    }
     std::string szText;
     for (const OwedPayment& payment : listOwedPayments) {
         char szLine[96];
@@ -111,6 +110,8 @@ bool SaveOwedPayments()
         szText += szLine;
         if (payment.bSent)
             szText += " " + std::to_string(payment.lBefore);
+        if (payment.bSent && payment.kind == OWED_STAKE_IN_DOUBT)
+            szText += " " + std::to_string(payment.lGamesPaid);
         szText += "\n";
     }
     MakeDirectory(RECORD_FILE_DIR);

@@ -6,8 +6,10 @@
 // The journal is one line per payment, "prize BADD 500 due" or, once a
 // request for it may have gone out, "prize BADD 500 sent 1200" with the
 // bank (for BADD; the credit for CADD) read just before it went out. A
-// stake is there from just before its request until its answer: "stake
-// CUSE 50 sent 130" with credit and bank together.
+// stake is there from just before its request until its game is on the
+// record file: "stake CUSE 50 sent 130 41" with credit and bank together
+// and the games-paid meter before it. With nothing owed the journal is
+// empty.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -31,6 +33,9 @@ struct OwedPayment
     // bank (or credit) read just before it went out.
     bool bSent;
     int32_t lBefore;
+    // For a stake: the games-paid meter just before it. A restart that
+    // finds the meter past it knows the stake bought its game.
+    int32_t lGamesPaid;
     // Logged as owed (or read from an earlier run's journal): its payment
     // is logged too. Not kept on disk.
     bool bOwedLogged;
@@ -41,8 +46,9 @@ extern std::vector<OwedPayment> listOwedPayments;
 // Start-up: the payments an earlier run left owed (none when there is no
 // journal). Lines that cannot be read are logged and left out.
 void ReadOwedPayments();
-// Puts listOwedPayments on disk, whole or not at all; with nothing owed
-// the journal is removed. False, logged, when that failed.
+// Puts listOwedPayments on disk, whole or not at all (flushed, so that a
+// cleared entry cannot come back after a power cut). False, logged, when
+// that failed.
 bool SaveOwedPayments();
 
 // "BADD,500": the request that pays it (takes it, for a stake).

@@ -26,6 +26,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+std::string ReadJournal();
+
 class AccountingTest : public ::testing::Test
 {
 protected:
@@ -184,7 +186,7 @@ TEST_F(AccountingTest, PrizePaysWholePoundsToBankAndPenceToCredit)
         // in the journal should its answer not come.
         EXPECT_EQ(c.requests, server.Requests()) << c.wPrize;
         EXPECT_TRUE(listOwedPayments.empty());
-        EXPECT_FALSE(FileExists(OWED_PAYMENTS_PATH)) << "nothing owed, no journal";
+        EXPECT_EQ("", ReadJournal()) << "nothing owed";
     }
 }
 
@@ -296,7 +298,7 @@ TEST_F(AccountingTest, UnconfirmedPrizeIsOwedAndPaidExactlyOnce)
         EXPECT_EQ(620, service.lBank) << "paid once";
         EXPECT_EQ(c.nBaddSent, server.CountRequests("BADD,500"));
         EXPECT_TRUE(listOwedPayments.empty());
-        EXPECT_FALSE(FileExists(OWED_PAYMENTS_PATH));
+        EXPECT_EQ("", ReadJournal());
         GetCreditValue();
         EXPECT_EQ(c.nBaddSent, server.CountRequests("BADD,500")) << "and never again";
         CloseLog();
@@ -332,7 +334,7 @@ TEST_F(AccountingTest, RefusedPrizeIsTriedAgainLater)
     GetCreditValue();
     EXPECT_EQ(100, service.lBank);
     EXPECT_EQ(50, service.lCredit);
-    EXPECT_FALSE(FileExists(OWED_PAYMENTS_PATH));
+    EXPECT_EQ("", ReadJournal());
     UseRealClock();
 }
 
@@ -353,8 +355,9 @@ TEST_F(AccountingTest, OwedPrizeIsPaidOnceAfterARestart)
         {"prize BADD 500 sent 120\n", 700, 700, 0},  // the bank moved otherwise: for the operator
         {"stake-back CADD 50 sent 30\n", 130, 130, 0},  // given back, and a coin came too
         {"stake-back CADD 50 sent 30\n", 40, 90, 1},    // a coin only: given back now
-        {"stake CUSE 50 sent 100\n", 50, 100, 1},       // taken, the game never began: given back
-        {"stake CUSE 50 sent 100\n", 100, 100, 0},      // never taken
+        {"stake CUSE 50 sent 100 0\n", 50, 100, 1},    // taken, the game never began: given back
+        {"stake CUSE 50 sent 100 0\n", 100, 100, 0},   // never taken
+        {"stake CUSE 50 sent 100 -1\n", 50, 50, 0},    // its game on record: it bought it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szJournal);
@@ -366,6 +369,11 @@ TEST_F(AccountingTest, OwedPrizeIsPaidOnceAfterARestart)
         (bCredit ? service.lCredit : service.lBank) = c.lBankNow;
         server.UseResponder(service.Responder());
         server.ClearRequests();
+        // The record file as the run left it: the last case's game is on it.
+        lMeters[METER_GAMES_PAID] = szJournal.find("-1") != std::string::npos ? 1 : 0;
+        if (szJournal.find("-1") != std::string::npos)
+            szJournal.replace(szJournal.find("-1"), 2, "0");
+        ASSERT_TRUE(ReplaceFileAtomically(OWED_PAYMENTS_PATH, szJournal.data(), szJournal.size()));
         ReadOwedPaymentsAtStart();
         ASSERT_EQ(1u, listOwedPayments.size());
         GetCreditValue();
@@ -373,7 +381,7 @@ TEST_F(AccountingTest, OwedPrizeIsPaidOnceAfterARestart)
         EXPECT_EQ(c.lBankAfter, bCredit ? service.lCredit.load() : service.lBank.load());
         EXPECT_EQ(c.nSent, server.CountRequests("BADD,500") + server.CountRequests("CADD,50"));
         EXPECT_TRUE(listOwedPayments.empty());
-        EXPECT_FALSE(FileExists(OWED_PAYMENTS_PATH));
+        EXPECT_EQ("", ReadJournal());
     }
 }
 
@@ -432,7 +440,7 @@ TEST_F(AccountingTest, StakeConfirmedLateIsGivenBack)
     server.ScriptRequests("", 0, "");
     EXPECT_EQ(0, lMeters[METER_GAMES_PAID]);
     EXPECT_EQ(0.0f, fPayoutBalance[0]);
-    EXPECT_EQ("stake CUSE 50 sent 100\n", ReadJournal()) << "in doubt, with the books before it";
+    EXPECT_EQ("stake CUSE 50 sent 100 0\n", ReadJournal()) << "in doubt, with the books before it";
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_EQ(100, GetCreditValue()) << "the late stake is given back at once";
     EXPECT_EQ(1, server.CountRequests("CADD,50"));
@@ -444,7 +452,7 @@ TEST_F(AccountingTest, StakeConfirmedLateIsGivenBack)
     GetCreditValue();
     EXPECT_EQ(1, server.CountRequests("CADD,50")) << "once";
     EXPECT_EQ(100, server.Credit());
-    EXPECT_FALSE(FileExists(OWED_PAYMENTS_PATH));
+    EXPECT_EQ("", ReadJournal());
     CloseLog();
 
     std::string all = ReadLogText();
