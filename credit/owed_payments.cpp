@@ -108,11 +108,15 @@ bool SaveOwedPayments()
         snprintf(szLine, sizeof szLine, "%s %s %d %s", KIND_NAMES[payment.kind], RequestNameOf(payment),
                  payment.lAmount, payment.bSent ? "sent" : "due");
         szText += szLine;
-        if (payment.bSent)
-            szText += " " + std::to_string(payment.lBefore);
-        if (payment.bSent && payment.kind == OWED_STAKE_IN_DOUBT)
-            szText += " " + std::to_string(payment.lGamesPaid);
-        szText += "\n";
+        if (payment.bSent) {
+            szText += ' ';
+            szText += std::to_string(payment.lBefore);
+        }
+        if (payment.bSent && payment.kind == OWED_STAKE_IN_DOUBT) {
+            szText += ' ';
+            szText += std::to_string(payment.lGamesPaid);
+        }
+        szText += '\n';
     }
     MakeDirectory(RECORD_FILE_DIR);
     std::string szProblem;

@@ -303,5 +303,7 @@ bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize, 
         return false;
     }
     SyncDirectoryOf(path);
+    if (GetSeamState().fnFileReplaced)
+        GetSeamState().fnFileReplaced(szPath, pData, nSize);
     return true;
 }
