@@ -302,8 +302,8 @@ bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize, 
             *pszProblem = szFailed;
         return false;
     }
-    SyncDirectoryOf(path);
     if (GetSeamState().fnFileReplaced)
         GetSeamState().fnFileReplaced(szPath, pData, nSize);
+    SyncDirectoryOf(path);
     return true;
 }

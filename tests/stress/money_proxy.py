@@ -5,7 +5,7 @@ it passes every request on at once, holds the answer to each money request
 service confirmed. A hook may act on each request as it passes (the kill
 run kills there). Run alone it is a delaying proxy:
 
-usage: money_proxy.py [--listen 6667] [--service 6668] [--max-delay-s 15]
+usage: money_proxy.py [--listen 6667] [--service 6668] [--max-delay-s 15] [--min-delay-s 0]
 """
 import argparse
 import random
@@ -37,9 +37,10 @@ class MoneyProxy:
     taken (CUSE answered CTEL), bank paid (BADD answered BTEL), credit added
     (CADD answered CTEL); and the credit the service last told."""
 
-    def __init__(self, listen_port, service_port, max_delay_s=0.0, seed=None, on_request=None):
+    def __init__(self, listen_port, service_port, max_delay_s=0.0, seed=None, on_request=None, min_delay_s=0.0):
         self.service_port = service_port
         self.max_delay_s = max_delay_s
+        self.min_delay_s = min(min_delay_s, max_delay_s)
         self.random = random.Random(seed)
         self.on_request = on_request
         self.lock = threading.Lock()
@@ -96,7 +97,7 @@ class MoneyProxy:
                 answer = reply.decode("ascii", "replace").strip()
                 self._book(request, answer)
                 if request[:4] in MONEY and self.max_delay_s > 0:
-                    delay = self.random.uniform(0.0, self.max_delay_s)
+                    delay = self.random.uniform(self.min_delay_s, self.max_delay_s)
                     with self.lock:
                         self.money_requests += 1
                         self.late_answers += 1 if delay > 10.0 else 0
@@ -129,8 +130,9 @@ def main():
     parser.add_argument("--listen", type=int, default=6667)
     parser.add_argument("--service", type=int, default=6668)
     parser.add_argument("--max-delay-s", type=float, default=15.0)
+    parser.add_argument("--min-delay-s", type=float, default=0.0)
     args = parser.parse_args()
-    MoneyProxy(args.listen, args.service, args.max_delay_s)
+    MoneyProxy(args.listen, args.service, args.max_delay_s, min_delay_s=args.min_delay_s)
     while True:
         time.sleep(3600)
 
