@@ -227,6 +227,7 @@ TEST_F(CreditLinkTest, WaitKeepsThePumpRunning)
     SetCreditWaitPump(nullptr);
     EXPECT_GT(nPumps, 100);
     EXPECT_LT(fLongestGapMs, 50.0) << "the longest time the thread was held";
+    RecordProperty("longest_gap_us", static_cast<int>(fLongestGapMs * 1000));
 }
 
 // A service that takes the connection and closes it at once has not come

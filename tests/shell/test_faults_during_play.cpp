@@ -629,6 +629,7 @@ TEST_P(FaultRun, PlayerAndOperator)
         return;
     WriteStartRecord();
     Outcome out = Play();
+    RecordProperty("longest_stall_us", static_cast<int>(out.fLongestStallS * 1e6));
     fault.fnCheck(*this, out);
 }
 
