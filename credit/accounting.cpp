@@ -141,13 +141,23 @@ bool ResolveInDoubt(size_t nIndex)
     Applied applied = FindWhetherApplied(payment, lNow);
     char szHow[112];
     snprintf(szHow, sizeof szHow, ": the %s %d before it, %d now",
-             payment.kind == OWED_STAKE_IN_DOUBT ? "credit and bank were" : payment.bToBank ? "bank was" : "credit was",
+             payment.kind == OWED_STAKE_IN_DOUBT ? "credit and bank were"
+             : payment.bToBank                   ? "bank was"
+                                                 : "credit was",
              payment.lBefore, lNow);
     if (payment.kind == OWED_STAKE_IN_DOUBT && payment.lGamesPaid >= 0 &&
         lMeters[METER_GAMES_PAID] > payment.lGamesPaid) {
         RemoveOwed(nIndex);  // its game is on record: it bought it
         return true;
     }
+    // Coins came in meanwhile: the rule has decided, but a coin may hide
+    // the request's own move, so the operator hears of it.
+    bool bCoinsBlur =
+        !payment.bToBank && lNow - payment.lBefore > (payment.kind == OWED_STAKE_IN_DOUBT ? 0 : payment.lAmount);
+    if (bCoinsBlur)
+        LogLine("error - %s of %d pence: coins came in while it was in doubt%s; decided as below, check it by the "
+                "service's books\n",
+                OwedWhat(payment), payment.lAmount, szHow);
     if (payment.kind == OWED_STAKE_IN_DOUBT) {
         if (applied == APPLIED_UNKNOWN)
             LogLine("error - stake of %d pence sent without an answer: the books before it were not read, so "
@@ -250,8 +260,8 @@ void SettleLateAnswer(const LateMoneyAnswer& answer)
         }
         // Taken after the menu had given up on it: no game was played for
         // it, so it goes back.
-        LogLine("stake of %d pence confirmed too late for its game (request %s): it is given back\n",
-                payment.lAmount, answer.szRequest.c_str());
+        LogLine("stake of %d pence confirmed too late for its game (request %s): it is given back\n", payment.lAmount,
+                answer.szRequest.c_str());
         GiveStakeBack(nIndex);
         return;
     }

@@ -173,7 +173,8 @@ bool MakeLinkReady()
         // moved, and a request sent on this connection may still be
         // applied: the connection is kept until the answer comes or the
         // service ends it. Owed reads are waited for only so long.
-        if (!listOwed.empty() && (HasMoneyAnswerOwed() || !HasClockReached(tNow, tLinkLost + CREDIT_LATE_REPLY_WAIT_MS)))
+        if (!listOwed.empty() &&
+            (HasMoneyAnswerOwed() || !HasClockReached(tNow, tLinkLost + CREDIT_LATE_REPLY_WAIT_MS)))
             return false;
         DropConnection();
     }

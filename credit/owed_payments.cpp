@@ -66,10 +66,10 @@ void ReadOwedPayments()
 {
     listOwedPayments.clear();
     std::vector<uint8_t> data;
-    if (FindPathKind(OWED_PAYMENTS_PATH) == PATH_MISSING || !ReadWholeFile(OWED_PAYMENTS_PATH, &data) ||
-        data.empty()) {
-        if (FindPathKind(OWED_PAYMENTS_PATH) != PATH_MISSING)
-            LogLine("error - owed payments file %s cannot be read: settle it by hand\n", OWED_PAYMENTS_PATH);
+    if (FindPathKind(OWED_PAYMENTS_PATH) == PATH_MISSING || GetFileSize(OWED_PAYMENTS_PATH) == 0)
+        return;  // nothing owed
+    if (!ReadWholeFile(OWED_PAYMENTS_PATH, &data)) {
+        LogLine("error - owed payments file %s cannot be read: settle it by hand\n", OWED_PAYMENTS_PATH);
         return;
     }
     std::string szText(data.begin(), data.end());

@@ -107,8 +107,7 @@ namespace {
 // Waits until the socket is ready for nEvents or the deadline passes, in
 // slices with fnWhileWaiting called between them; 1 ready, 0 time-out, -1
 // error.
-int WaitReadyUntil(int nSocket, short nEvents, std::chrono::steady_clock::time_point deadline,
-                   void (*fnWhileWaiting)())
+int WaitReadyUntil(int nSocket, short nEvents, std::chrono::steady_clock::time_point deadline, void (*fnWhileWaiting)())
 {
     using namespace std::chrono;
     for (;;) {

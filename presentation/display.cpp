@@ -173,7 +173,6 @@ void ShowBackBuffer(bool bFlip)
     HoldFramePace();
 }
 
-
 }  // namespace
 
 void FlipFrame()

@@ -349,15 +349,15 @@ TEST_F(AccountingTest, OwedPrizeIsPaidOnceAfterARestart)
         int lBankAfter;
         int nSent;
     } cases[] = {
-        {"prize BADD 500 due\n", 120, 620, 1},       // killed before anything was sent
-        {"prize BADD 500 sent 120\n", 120, 620, 1},  // sent, not applied
-        {"prize BADD 500 sent 120\n", 620, 620, 0},  // applied, the journal not yet cleared
-        {"prize BADD 500 sent 120\n", 700, 700, 0},  // the bank moved otherwise: for the operator
+        {"prize BADD 500 due\n", 120, 620, 1},          // killed before anything was sent
+        {"prize BADD 500 sent 120\n", 120, 620, 1},     // sent, not applied
+        {"prize BADD 500 sent 120\n", 620, 620, 0},     // applied, the journal not yet cleared
+        {"prize BADD 500 sent 120\n", 700, 700, 0},     // the bank moved otherwise: for the operator
         {"stake-back CADD 50 sent 30\n", 130, 130, 0},  // given back, and a coin came too
         {"stake-back CADD 50 sent 30\n", 40, 90, 1},    // a coin only: given back now
-        {"stake CUSE 50 sent 100 0\n", 50, 100, 1},    // taken, the game never began: given back
-        {"stake CUSE 50 sent 100 0\n", 100, 100, 0},   // never taken
-        {"stake CUSE 50 sent 100 -1\n", 50, 50, 0},    // its game on record: it bought it
+        {"stake CUSE 50 sent 100 0\n", 50, 100, 1},     // taken, the game never began: given back
+        {"stake CUSE 50 sent 100 0\n", 100, 100, 0},    // never taken
+        {"stake CUSE 50 sent 100 -1\n", 50, 50, 0},     // its game on record: it bought it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szJournal);
@@ -425,6 +425,19 @@ TEST_F(AccountingTest, SettleGameUsesTheBandBeforeThePrizeAndIgnoresALostGame)
         EXPECT_EQ(0, lMeters[i]) << i;
     EXPECT_FLOAT_EQ(2100.0f, GetPayoutBalance(0));
     EXPECT_TRUE(server.Requests().empty()) << "settling talks to nobody";
+}
+
+// An empty journal is the normal one (everything paid): nothing to say.
+TEST_F(AccountingTest, EmptyJournalIsNothingOwed)
+{
+    ASSERT_EQ(0, CreateLogDirs());
+    ASSERT_EQ(0, OpenLog());
+    ASSERT_EQ(0, MakeDirectory("data"));
+    ASSERT_TRUE(ReplaceFileAtomically(OWED_PAYMENTS_PATH, "", 0));
+    ReadOwedPaymentsAtStart();
+    CloseLog();
+    EXPECT_TRUE(listOwedPayments.empty());
+    EXPECT_EQ(0, CountLinesWith(ReadLogText(), "owed payments")) << ReadLogText();
 }
 
 // A stake confirmed after the menu gave up on it bought no game: it is

@@ -262,7 +262,8 @@ TEST_F(RecordFileTest, StrangeFilesAreLoggedWithWhatIsWrong)
          std::vector<uint8_t>(RECORD_FILE_SIZE, 0xFF),
          {"not one this machine wrote (not the machine's version text)",
           "payout balance 0 as no finite number (bits FFFFFFFF): it starts at 0",
-          "payout balance 1 as no finite number (bits FFFFFFFF): it starts at 0", "negative meters: 0 (-1) 1 (-1)", " 39 (-1)\n"},
+          "payout balance 1 as no finite number (bits FFFFFFFF): it starts at 0", "negative meters: 0 (-1) 1 (-1)",
+          " 39 (-1)\n"},
          4,
          0.0f,
          -1},
@@ -270,8 +271,12 @@ TEST_F(RecordFileTest, StrangeFilesAreLoggedWithWhatIsWrong)
         {"foreign text", foreign, {"(not the machine's version text)"}, 2, GoldenBalance(0), GoldenMeter(0)},
         {"no date stamp", badStamp, {"(no date stamp after its version text)"}, 2, GoldenBalance(0), GoldenMeter(0)},
         {"too long", longer, {"(a size of 4000 bytes, not 250)"}, 2, GoldenBalance(0), GoldenMeter(0)},
-        {"infinite balances", WithBalances(0x7F800000u, 0xFF800000u),
-         {"payout balance 0 as no finite number (bits 7F800000)", "payout balance 1 as no finite number (bits FF800000)"}, 3, 0.0f,
+        {"infinite balances",
+         WithBalances(0x7F800000u, 0xFF800000u),
+         {"payout balance 0 as no finite number (bits 7F800000)",
+          "payout balance 1 as no finite number (bits FF800000)"},
+         3,
+         0.0f,
          GoldenMeter(0)},
     };
     for (const Case& c : cases) {
@@ -286,8 +291,7 @@ TEST_F(RecordFileTest, StrangeFilesAreLoggedWithWhatIsWrong)
         std::string log = ReadLogText();
         for (const char* szLine : c.lines)
             EXPECT_EQ(1, CountLinesWith(log, szLine)) << c.szName << ": " << szLine << "\n" << log;
-        EXPECT_EQ(c.nErrorLines, CountLinesWith(log, "error - record file data\\quillmoor.rec "))
-            << c.szName << log;
+        EXPECT_EQ(c.nErrorLines, CountLinesWith(log, "error - record file data\\quillmoor.rec ")) << c.szName << log;
         EXPECT_EQ(c.fBalance0, fPayoutBalance[0]) << c.szName;
         EXPECT_TRUE(std::isfinite(fPayoutBalance[1])) << c.szName;
         EXPECT_EQ(c.lMeter0, lMeters[0]) << c.szName;
