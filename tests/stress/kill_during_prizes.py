@@ -9,10 +9,12 @@ between it and the service (no delay) sees each BADD go by and, by chance,
 kills one of the two 0 to 40 ms later: before the service has the request,
 while it saves it, after its answer, while the machine clears its journal.
 A prize enters the machine's journal of owed payments before its request
-(the machine says so on its output); at the end the service's bank must
-hold exactly the prizes that entered it, the journal must be empty, and the
-service's books must equal the stakes of the games on the record file and
-the prizes (no stake kept without a game). With --parallel K the payments
+(the machine says so on its output); at the end the journal must be empty
+and the service's books (credit and bank: stakes take from the bank once
+the credit is short) must equal the coins, less the stakes of the games on
+the record file, plus the prizes that entered the journal: every prize paid
+exactly once and no stake kept without a game. Coins go in only while the
+machine is stopped with nothing in doubt, so that the books stay exact. With --parallel K the payments
 are shared among K workers, each in a network namespace of its own (needs
 root); without it the caller gives the namespace.
 
@@ -62,6 +64,7 @@ class Worker:
         self.kills = {"service": 0, "machine": 0}
         self.service = start_service(self.work, self.state, START_CREDIT)
         self.machine = None
+        self.next_top_up = 0.0
         self.proxy = MoneyProxy(6667, SERVICE_PORT, 0.0, seed, self.on_request)
 
     def on_request(self, request):
@@ -75,7 +78,7 @@ class Worker:
         time.sleep(delay)
         with self.lock:
             process = self.service if target == "service" else self.machine
-            if process is None or process.poll() is not None:
+            if not self.killing or process is None or process.poll() is not None:
                 return
             process.send_signal(signal.SIGKILL)
             process.wait()
@@ -96,12 +99,35 @@ class Worker:
         with open(self.out_path) as f:
             return [int(line.split()[1]) for line in f if line.startswith("owed ")]
 
+    def journal_in_doubt(self):
+        path = os.path.join(self.work, "data/quillmoor.owed")
+        return os.path.exists(path) and " sent " in open(path).read()
+
     def top_up(self):
+        """Coins, when the credit runs low: only with the machine stopped
+        and nothing of it in doubt (the books decide what is in doubt, and
+        coins would blur them), so that what was credited is exact. The
+        machine is killed for it, at whatever moment it is."""
         try:
             credit, _ = read_books(self.state)
         except (OSError, KeyError, ValueError):
             return 0
-        return 5000 if credit < 1000 and insert_coins(self.state, 5000) else 0
+        if credit >= 1000 or time.monotonic() < self.next_top_up:
+            return 0
+        # A machine that still has something in doubt gets time to decide it.
+        self.next_top_up = time.monotonic() + 3.0
+        with self.lock:
+            if self.machine.poll() is None:
+                self.machine.send_signal(signal.SIGKILL)
+                self.machine.wait()
+                self.kills["machine"] += 1
+            added = 0
+            if not self.journal_in_doubt():
+                before, _ = read_books(self.state)
+                insert_coins(self.state, 5000)
+                added = read_books(self.state)[0] - before
+            self.start_machine(ALL_GAMES if self.killing else max(games_on_record(self.work), 1))
+            return added
 
     def run(self):
         started = time.monotonic()
@@ -118,8 +144,8 @@ class Worker:
                     restarts += 1
                     self.start_machine(ALL_GAMES)
         # No more kills: the last run settles what is owed and leaves.
-        self.killing = False
         with self.lock:
+            self.killing = False
             self.machine.send_signal(signal.SIGKILL)
             self.machine.wait()
             self.start_machine(max(games_on_record(self.work), 1))
@@ -142,14 +168,16 @@ class Worker:
         games = games_on_record(self.work)
         journal_path = os.path.join(self.work, "data/quillmoor.owed")
         journal = open(journal_path).read() if os.path.exists(journal_path) else ""
-        if bank != sum(owed):
-            failures.append("prizes entered as owed %d pence, the bank holds %d" % (sum(owed), bank))
+        # Stakes take from the bank once the credit is short, so the bank
+        # alone is no measure: the books as a whole are.
+        if self.proxy.bank_paid > sum(owed):
+            failures.append("prizes entered as owed %d pence, confirmed paid %d" % (sum(owed), self.proxy.bank_paid))
         if journal.strip():
             failures.append("still owed at the end: %r" % journal)
         expected = START_CREDIT + coins - STAKE * games + sum(owed)
         if credit + bank != expected:
             failures.append("the service holds %d, games and prizes say %d" % (credit + bank, expected))
-        result = {"payments": len(owed), "owed": sum(owed), "bank": bank, "games": games,
+        result = {"payments": len(owed), "owed": sum(owed), "bank": self.proxy.bank_paid, "games": games,
                   "kills_service": self.kills["service"], "kills_machine": self.kills["machine"],
                   "restarts": restarts, "books_off": credit + bank - expected, "failures": failures,
                   "seconds": round(time.monotonic() - started, 1)}
@@ -185,8 +213,8 @@ def main():
     total = {k: sum(r.get(k, 0) for r in results) for k in
              ("payments", "owed", "bank", "games", "kills_service", "kills_machine", "books_off")}
     failures = [f for r in results for f in r.get("failures", ["a worker gave no result"])]
-    print("prize payments %d (%d pence), paid into the bank %d pence, games %d, kills of the service %d, of the "
-          "machine %d, books off by %d pence, workers %d, longest worker %.0f s" %
+    print("prize payments %d (%d pence), confirmed paid %d pence (answers lost at kills aside), games %d, kills of "
+          "the service %d, of the machine %d, books off by %d pence, workers %d, longest worker %.0f s" %
           (total["payments"], total["owed"], total["bank"], total["games"], total["kills_service"],
            total["kills_machine"], total["books_off"], len(results), max([r.get("seconds", 0) for r in results] or [0])))
     for f in failures:
