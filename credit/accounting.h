@@ -11,7 +11,12 @@ uint16_t GetBankValue();
 bool CanAffordGame();
 // Takes the stake; true when the game may begin.
 bool StartGame();
+// Pays a prize: owed (in the journal beside the record file) until the
+// service confirms it, and paid when the link allows, once.
 void PayPrize(int16_t wAmount);
+// Start-up, after the record file: the payments an earlier run still owed,
+// paid from the first pass of the menu on.
+void ReadOwedPaymentsAtStart();
 // After every game: books the prize won (0 for a lost game) in the meters
 // and the payout balance, in place of the rungs booked on account.
 void SettleGame(int32_t lPrize);

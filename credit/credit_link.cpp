@@ -26,14 +26,19 @@ char szCreditRequest[4096];
 char szCreditReply[4096];
 bool bOutcomeUnknown = false;
 
-// The link's state: down after an exchange that got no answer, until the
-// late answers have come or a new connection is made.
+// The link's state: down after an exchange that got no answer, until an
+// answer has come again (late, or on a new connection).
 bool bLinkDown = false;
 uint32_t tLinkLost = 0;
 uint32_t tLastConnectTry = 0;
 // The requests (without line ends) whose answers are still owed on the
 // current connection, oldest first.
 std::deque<std::string> listOwed;
+// Answers to money requests that came after their exchange had failed, or
+// never came, not yet taken by the accounting.
+std::deque<LateMoneyAnswer> listLateAnswers;
+
+void (*fnWaitPump)() = nullptr;
 
 std::string TextWithoutLineEnd(const char* szText)
 {
@@ -45,38 +50,67 @@ bool IsMoneyRequest(const std::string& szRequest)
     return szRequest.rfind("CUSE", 0) == 0 || szRequest.rfind("CADD", 0) == 0 || szRequest.rfind("BADD", 0) == 0;
 }
 
-void TakeLinkDown(const std::string& szRequest)
+// The reply name that confirms a request.
+const char* AcceptedReplyOf(const std::string& szRequest)
+{
+    return szRequest.rfind("BADD", 0) == 0 || szRequest.rfind("BGET", 0) == 0 ? "BTEL" : "CTEL";
+}
+
+// False when the link was down already.
+bool SetLinkDown()
 {
     if (bLinkDown)
-        return;
+        return false;
     bLinkDown = true;
     tLinkLost = ReadClockMs();
     tLastConnectTry = tLinkLost;
-    LogLine("error - the credit service did not answer request %s; credit requests fail until it is back\n",
-            szRequest.c_str());
+    return true;
 }
 
-void BringLinkUp()
+void TakeLinkDown(const std::string& szRequest)
 {
+    if (SetLinkDown())
+        LogLine("error - the credit service did not answer request %s; credit requests fail until it is back\n",
+                szRequest.c_str());
+}
+
+// Only an answer proves the service back: a connection alone may come from
+// a service that closes it at once.
+void NoteAnswer()
+{
+    if (!bLinkDown)
+        return;
     bLinkDown = false;
     LogLine("credit service answering again\n");
 }
 
 // Ends the current connection. Money requests it still owed an answer to
-// are named, as the operator has to settle them by the service's books.
+// are named, as their outcome is known only from the service's books.
 void DropConnection()
 {
-    for (const std::string& szRequest : listOwed)
-        if (IsMoneyRequest(szRequest))
+    for (const std::string& szRequest : listOwed) {
+        if (IsMoneyRequest(szRequest)) {
             LogLine("error - no answer from the credit service to request %s came before its connection ended\n",
                     szRequest.c_str());
+            listLateAnswers.push_back({szRequest, false, false});
+        }
+    }
     listOwed.clear();
     CloseSocket(sockCredit);
     sockCredit = -1;
 }
 
+bool HasMoneyAnswerOwed()
+{
+    for (const std::string& szRequest : listOwed)
+        if (IsMoneyRequest(szRequest))
+            return true;
+    return false;
+}
+
 // Takes the late answers that have arrived, without waiting; those to
-// money requests are logged with what they said.
+// money requests are logged with what they said and kept for the
+// accounting.
 void CollectLateReplies()
 {
     while (sockCredit >= 0 && !listOwed.empty()) {
@@ -91,41 +125,63 @@ void CollectLateReplies()
         szCreditReply[n] = '\0';
         std::string szRequest = listOwed.front();
         listOwed.pop_front();
-        if (IsMoneyRequest(szRequest))
+        if (IsMoneyRequest(szRequest)) {
             LogLine("late reply from the credit service to request %s: %s\n", szRequest.c_str(),
                     TextWithoutLineEnd(szCreditReply).c_str());
+            bool bConfirmed = result == LINE_WHOLE && strncmp(szCreditReply, AcceptedReplyOf(szRequest), 4) == 0;
+            listLateAnswers.push_back({szRequest, true, bConfirmed});
+        }
+        if (result == LINE_WHOLE)
+            NoteAnswer();
     }
+}
+
+// Opens a new connection; false when none could be made.
+bool Reconnect()
+{
+    tLastConnectTry = ReadClockMs();
+    sockCredit = CreateStreamSocket();
+    if (sockCredit < 0 || !ConnectLoopbackWithin(sockCredit, CreditPort(), CREDIT_CONNECT_LIMIT_MS, fnWaitPump)) {
+        CloseSocket(sockCredit);
+        sockCredit = -1;
+        return false;
+    }
+    return true;
 }
 
 // True when requests may be sent now.
 bool MakeLinkReady()
 {
-    if (!bLinkDown)
-        return sockCredit >= 0;
-    CollectLateReplies();
-    if (sockCredit >= 0 && listOwed.empty()) {
-        BringLinkUp();
-        return true;
+    if (!bLinkDown) {
+        if (sockCredit < 0)
+            return false;
+        // Nothing goes out on a connection the service has closed: a money
+        // request sent there would be in doubt for nothing.
+        if (!IsConnectionClosed(sockCredit))
+            return true;
+        DropConnection();
+        if (SetLinkDown())
+            LogLine("error - the credit service closed its connection; credit requests fail until it is back\n");
+        return false;
     }
+    CollectLateReplies();
+    if (!bLinkDown && sockCredit >= 0)
+        return true;  // the late answers have all come
     uint32_t tNow = ReadClockMs();
     if (sockCredit >= 0) {
-        // The service may only be slow: its answers, and the money they
-        // confirm, are worth waiting for on this connection.
-        if (!HasClockReached(tNow, tLinkLost + CREDIT_LATE_REPLY_WAIT_MS))
+        // A money request's answer is the only word on whether the money
+        // moved, and a request sent on this connection may still be
+        // applied: the connection is kept until the answer comes or the
+        // service ends it. Owed reads are waited for only so long.
+        if (!listOwed.empty() &&
+            (HasMoneyAnswerOwed() || !HasClockReached(tNow, tLinkLost + CREDIT_LATE_REPLY_WAIT_MS)))
             return false;
         DropConnection();
     }
     if (!HasClockReached(tNow, tLastConnectTry + CREDIT_RECONNECT_INTERVAL_MS))
         return false;
-    tLastConnectTry = tNow;
-    sockCredit = CreateStreamSocket();
-    if (sockCredit < 0 || !ConnectLoopbackWithin(sockCredit, CreditPort(), CREDIT_CONNECT_LIMIT_MS)) {
-        CloseSocket(sockCredit);
-        sockCredit = -1;
-        return false;
-    }
-    BringLinkUp();
-    return true;
+    // A new connection is tried; the link is back once it has answered.
+    return Reconnect();
 }
 
 // One request and its reply; true when the reply begins with szAccepted.
@@ -146,17 +202,21 @@ bool ExchangeWithService(const char* szAccepted)
     }
     int n;
     uint32_t lLimit = bMoney ? CREDIT_MONEY_REPLY_TIMEOUT_MS : CREDIT_REPLY_TIMEOUT_MS;
-    LineResult result = ReceiveLine(sockCredit, szCreditReply, sizeof szCreditReply - 1, lLimit, &n);
+    LineResult result = ReceiveLine(sockCredit, szCreditReply, sizeof szCreditReply - 1, lLimit, &n, fnWaitPump);
     szCreditReply[result == LINE_WHOLE ? n : 0] = '\0';
-    if (result == LINE_WHOLE)
+    if (result == LINE_WHOLE) {
+        NoteAnswer();
         return strncmp(szCreditReply, szAccepted, 4) == 0;
+    }
     bOutcomeUnknown = bMoney;
     if (result == LINE_OVERLONG)
         return false;  // not understood, but the next reply is in step
-    if (result == LINE_TIMED_OUT)
+    if (result == LINE_TIMED_OUT || bMoney)
         listOwed.push_back(szRequest);  // the answer may still come
-    else
+    if (result != LINE_TIMED_OUT)
         DropConnection();  // closed, failed, or cut mid-line: out of step
+    else if (bLinkDown && !HasMoneyAnswerOwed())
+        DropConnection();  // a new connection that did not answer: tried again later
     TakeLinkDown(szRequest);
     return false;
 }
@@ -190,11 +250,15 @@ bool ConnectCreditService()
 
 void CloseCreditSocket()
 {
-    CloseSocket(sockCredit);
-    sockCredit = -1;
-    listOwed.clear();
+    DropConnection();  // names the money answers still owed
+    listLateAnswers.clear();
     bLinkDown = false;
     bOutcomeUnknown = false;
+}
+
+void SetCreditWaitPump(void (*fnPump)())
+{
+    fnWaitPump = fnPump;
 }
 
 uint16_t ParseCreditReply(const char* szReply)
@@ -258,4 +322,19 @@ bool IsLastCreditOutcomeUnknown()
 bool IsCreditLinkDown()
 {
     return bLinkDown;
+}
+
+void CollectLateCreditAnswers()
+{
+    if (bLinkDown)
+        CollectLateReplies();
+}
+
+bool TakeLateMoneyAnswer(LateMoneyAnswer* pAnswer)
+{
+    if (listLateAnswers.empty())
+        return false;
+    *pAnswer = listLateAnswers.front();
+    listLateAnswers.pop_front();
+    return true;
 }

@@ -211,6 +211,11 @@ bool RemoveFile(const char* szPath)
     return szPath && unlink(MapPath(szPath).c_str()) == 0;
 }
 
+bool RenameFile(const char* szFrom, const char* szTo)
+{
+    return szFrom && szTo && rename(MapPath(szFrom).c_str(), MapPath(szTo).c_str()) == 0;
+}
+
 bool MakeFileWritable(const char* szPath)
 {
     if (!szPath)
@@ -239,7 +244,12 @@ FILE* OpenRegularFile(const char* szPath, PathKind* pKind, long long* pSize)
     // Non-blocking, so that a FIFO opens at once and can be turned away.
     int fd = open(MapPath(szPath).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        *pKind = errno == ENOENT || errno == ENOTDIR ? PATH_MISSING : FindPathKind(szPath);
+        // Something is there that cannot be opened: a file this user may
+        // not read (or a link to one, or to where it may not look).
+        if (errno == ENOENT || errno == ENOTDIR)
+            *pKind = PATH_MISSING;
+        else
+            *pKind = FindPathKind(szPath) == PATH_OTHER ? PATH_OTHER : PATH_REGULAR_FILE;
         return nullptr;
     }
     struct stat st;
@@ -301,6 +311,8 @@ bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize, 
             *pszProblem = szFailed;
         return false;
     }
+    if (GetSeamState().fnFileReplaced)
+        GetSeamState().fnFileReplaced(szPath, pData, nSize);
     SyncDirectoryOf(path);
     return true;
 }

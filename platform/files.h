@@ -50,6 +50,8 @@ FILE* OpenRegularFile(const char* szPath, PathKind* pKind, long long* pSize);
 // false when it cannot be read.
 bool ListDirectory(const char* szPath, std::vector<std::string>* pNames);
 bool RemoveFile(const char* szPath);
+// Renames the entry itself (a link is moved, not what it points to).
+bool RenameFile(const char* szFrom, const char* szTo);
 
 // Gives the owner write permission (the platform's "clear read-only").
 bool MakeFileWritable(const char* szPath);

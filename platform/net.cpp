@@ -104,20 +104,28 @@ bool SendBytes(int nSocket, const void* pData, size_t nSize)
 
 namespace {
 
-// Waits until the socket is readable or the deadline passes; 1 readable,
-// 0 time-out, -1 error.
-int WaitReadableUntil(int nSocket, std::chrono::steady_clock::time_point deadline)
+// Waits until the socket is ready for nEvents or the deadline passes, in
+// slices with fnWhileWaiting called between them; 1 ready, 0 time-out, -1
+// error.
+int WaitReadyUntil(int nSocket, short nEvents, std::chrono::steady_clock::time_point deadline, void (*fnWhileWaiting)())
 {
     using namespace std::chrono;
     for (;;) {
         auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-        pollfd pfd{nSocket, POLLIN, 0};
+        int nWait = left > 0 ? static_cast<int>(left) : 0;
+        if (fnWhileWaiting && nWait > static_cast<int>(NET_WAIT_SLICE_MS))
+            nWait = static_cast<int>(NET_WAIT_SLICE_MS);
+        pollfd pfd{nSocket, nEvents, 0};
         // A time limit of 0 still takes what is waiting already.
-        int r = poll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);
-        if (r >= 0)
-            return r > 0 ? 1 : 0;
-        if (errno != EINTR)
+        int r = poll(&pfd, 1, nWait);
+        if (r > 0)
+            return 1;
+        if (r < 0 && errno != EINTR)
             return -1;
+        if (r == 0 && left <= nWait)
+            return 0;
+        if (fnWhileWaiting)
+            fnWhileWaiting();
     }
 }
 
@@ -146,7 +154,8 @@ long TakeUpToLineEnd(int nSocket, char* pBuffer, size_t nMax, bool* pbLineEnd)
 
 }  // namespace
 
-LineResult ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs, int* pnLength)
+LineResult ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs, int* pnLength,
+                       void (*fnWhileWaiting)())
 {
     if (IsInProcessLink(nSocket)) {
         *pnLength = 0;
@@ -160,7 +169,7 @@ LineResult ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs
     long lTaken = 0;  // bytes of this line taken, kept or not
     char scratch[512];
     for (;;) {
-        int r = WaitReadableUntil(nSocket, deadline);
+        int r = WaitReadyUntil(nSocket, POLLIN, deadline, fnWhileWaiting);
         if (r < 0)
             return LINE_FAILED;
         if (r == 0)
@@ -183,7 +192,7 @@ LineResult ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs
     }
 }
 
-bool ConnectLoopbackWithin(int nSocket, uint16_t wPort, uint32_t lLimitMs)
+bool ConnectLoopbackWithin(int nSocket, uint16_t wPort, uint32_t lLimitMs, void (*fnWhileWaiting)())
 {
     if (IsInProcessLink(nSocket))
         return true;
@@ -192,14 +201,29 @@ bool ConnectLoopbackWithin(int nSocket, uint16_t wPort, uint32_t lLimitMs)
         return false;
     bool bConnected = ConnectLoopback(nSocket, wPort);
     if (!bConnected && errno == EINPROGRESS) {
-        pollfd pfd{nSocket, POLLOUT, 0};
         int nError = 0;
         socklen_t len = sizeof nError;
-        bConnected = poll(&pfd, 1, static_cast<int>(lLimitMs)) == 1 &&
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lLimitMs);
+        bConnected = WaitReadyUntil(nSocket, POLLOUT, deadline, fnWhileWaiting) == 1 &&
                      getsockopt(nSocket, SOL_SOCKET, SO_ERROR, &nError, &len) == 0 && nError == 0;
     }
     fcntl(nSocket, F_SETFL, nFlags);
     return bConnected;
+}
+
+bool IsConnectionClosed(int nSocket)
+{
+    if (IsInProcessLink(nSocket))
+        return false;
+    pollfd pfd{nSocket, POLLIN, 0};
+    int r = poll(&pfd, 1, 0);
+    if (r <= 0)
+        return r < 0 && errno != EINTR;
+    if (pfd.revents & (POLLERR | POLLNVAL))
+        return true;
+    char c;
+    ssize_t n = recv(nSocket, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 void CloseSocket(int nSocket)

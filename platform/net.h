@@ -25,12 +25,21 @@ enum LineResult
     LINE_FAILED,     // a receive error
 };
 
+// While a wait below lasts, fnWhileWaiting (when given) is called at
+// least this often, so that the caller's thread can go on with its own work.
+const uint32_t NET_WAIT_SLICE_MS = 5;
+
 // Receives one line, waiting at most lTimeoutMs in all (0: only what is
 // there now), and never takes bytes beyond its line feed. *pnLength is the
 // count of bytes kept in pBuffer (at most nMax).
-LineResult ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs, int* pnLength);
+LineResult ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs, int* pnLength,
+                       void (*fnWhileWaiting)() = nullptr);
 
 // Connects to 127.0.0.1 at the port, giving up after lLimitMs.
-bool ConnectLoopbackWithin(int nSocket, uint16_t wPort, uint32_t lLimitMs);
+bool ConnectLoopbackWithin(int nSocket, uint16_t wPort, uint32_t lLimitMs, void (*fnWhileWaiting)() = nullptr);
+
+// True when the peer has closed the connection (or it failed), as far as
+// can be seen now without waiting and without taking any bytes.
+bool IsConnectionClosed(int nSocket);
 
 void CloseSocket(int nSocket);

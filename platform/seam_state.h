@@ -40,6 +40,8 @@ struct SeamState
     std::function<void(const SpriteDrawCall&)> fnSpriteObserver;
     std::function<void(const ClipWindow*)> fnBlitObserver;
     std::function<void(int)> fnExitHook;
+    // Told of every file replaced whole, with its new contents.
+    void (*fnFileReplaced)(const char* szPath, const void* pData, size_t nSize) = nullptr;
     std::function<void(int)> fnChannelStartObserver;  // on the game's thread
     std::string szRefusedFontFamily;
     uint16_t wCreditPort = 0;  // 0: the credit service's own

@@ -123,6 +123,11 @@ void ServeFileFromMemory(const char* szPath, std::vector<uint8_t> data)
         seam.mapMemoryFiles[szPath] = std::move(data);
 }
 
+void SetFileReplacedObserver(void (*fnObserver)(const char* szPath, const void* pData, size_t nSize))
+{
+    GetSeamState().fnFileReplaced = fnObserver;
+}
+
 void SetImmediateExitHook(std::function<void(int)> fnHook)
 {
     GetSeamState().fnExitHook = std::move(fnHook);

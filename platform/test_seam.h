@@ -70,6 +70,10 @@ void UseInProcessLoopbackService(std::function<std::string(const std::string& sz
 // forward slashes) from memory instead of the disk; null forgets them all.
 void ServeFileFromMemory(const char* szPath, std::vector<uint8_t> data);
 
+// Called with the path (as the game spells it) and the new contents of
+// every file replaced whole, once it is in place.
+void SetFileReplacedObserver(void (*fnObserver)(const char* szPath, const void* pData, size_t nSize));
+
 // The immediate exit: tests may catch it instead of ending the process.
 void SetImmediateExitHook(std::function<void(int nCode)> fnHook);
 

@@ -134,6 +134,22 @@ void RestoreRect(int nSlot, bool bKeyed, int32_t lLeft, int32_t lTop, int32_t lR
 
 namespace {
 
+// Pumps messages and holds the frame pace.
+void HoldFramePace()
+{
+    for (;;) {
+        if (fnFramePump)
+            fnFramePump();
+        if (!bFramePaced || ClockReachedInWait(tNextFrame))
+            break;
+        // Nothing is drawn and no touch is read before the deadline, so the
+        // rest of the frame time is slept; the pump runs again on waking.
+        SleepUntilClock(tNextFrame);
+    }
+    tNextFrame = ReadClockMs() + FRAME_INTERVAL_MS;
+    bFramePaced = true;
+}
+
 // Shows the back buffer, then holds the frame pace. bFlip: the back buffer
 // and the front surface change places, as a flipping chain's do, so the
 // back buffer then holds the frame that was on screen before. Either way
@@ -154,17 +170,7 @@ void ShowBackBuffer(bool bFlip)
                    static_cast<size_t>(pBackBuffer->lPitch) * static_cast<size_t>(lBottom - lTop));
         bFrontShown = true;
     }
-    for (;;) {
-        if (fnFramePump)
-            fnFramePump();
-        if (!bFramePaced || ClockReachedInWait(tNextFrame))
-            break;
-        // Nothing is drawn and no touch is read before the deadline, so the
-        // rest of the frame time is slept; the pump runs again on waking.
-        SleepUntilClock(tNextFrame);
-    }
-    tNextFrame = ReadClockMs() + FRAME_INTERVAL_MS;
-    bFramePaced = true;
+    HoldFramePace();
 }
 
 }  // namespace
@@ -180,6 +186,15 @@ void FlipFrame()
 void PresentFrame()
 {
     ShowBackBuffer(false);
+}
+
+void PresentShownFrame()
+{
+    // No rows changed: the window only paints the picture again where it
+    // lost it.
+    if (pFrontSurface && bFrontShown && !IsDrawingSwitchedOff())
+        ShowFramePixels(pFrontSurface->pPixels, pFrontSurface->lPitch, pFrontSurface->nBpp, 0, 0);
+    HoldFramePace();
 }
 
 void ClearBackBuffer()

@@ -24,6 +24,10 @@ void RestoreRect(int nSlot, bool bKeyed, int32_t lLeft, int32_t lTop, int32_t lR
 // pump while it waits.
 void FlipFrame();
 void PresentFrame();
+// Keeps the screen alive while the machine waits on something else: the
+// picture on screen is shown again, messages are pumped and the frame pace
+// held. The back buffer is left alone, so a screen half drawn never shows.
+void PresentShownFrame();
 void ClearBackBuffer();
 void FillRect(int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom, uint32_t dwPixel);
 void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t dwRgb);

@@ -39,6 +39,6 @@ const MeterLabel MeterLabels[METER_COUNT] = {
     {"games started with a bank of 5.00 to 9.99", false},
     {"games started with a bank of 10.00 or more, or unreadable", false},
     {"total play time, seconds", false},
-    {"not used", false},
-    {"not used", false},
+    {"stakes confirmed too late for a game, pence", true},
+    {"late stakes given back, pence", true},
 };

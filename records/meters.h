@@ -34,8 +34,8 @@ enum MeterId : int16_t
     METER_BANK_500_TO_999 = 35,
     METER_BANK_1000_UP = 36,
     METER_PLAY_SECONDS = 37,
-    METER_UNUSED_38 = 38,
-    METER_UNUSED_39 = 39,
+    METER_LATE_STAKES = 38,             // pence confirmed too late for a game
+    METER_LATE_STAKES_GIVEN_BACK = 39,  // pence of them given back
 };
 
 extern int32_t lMeters[METER_COUNT];

@@ -1,5 +1,6 @@
 #include "records/record_file.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -86,6 +87,82 @@ void LogRecordNotWritten(const char* szWhy)
     LogLine("error - record file %s not written: %s\n", RECORD_FILE_PATH, szWhy);
 }
 
+// The machine's own stamp: mm/dd/yy in digits.
+bool IsDateStamp(const uint8_t* pStamp)
+{
+    for (size_t i = 0; i < RECORD_STAMP_SIZE; ++i) {
+        bool bSlash = i == 2 || i == 5;
+        if (bSlash ? pStamp[i] != '/' : (pStamp[i] < '0' || pStamp[i] > '9'))
+            return false;
+    }
+    return true;
+}
+
+// A file the game did not write (or one damaged) is still read for what
+// it holds, but the next write replaces it: the operator hears what was
+// wrong with it. f stands after the meters.
+void LogForeignRecord(FILE* f, long long lSize)
+{
+    uint8_t tail[RECORD_FILE_SIZE - RECORD_VALUES_SIZE];
+    size_t nTail = fread(tail, 1, sizeof tail, f);
+    std::string szWrong;
+    if (lSize != static_cast<long long>(RECORD_FILE_SIZE))
+        szWrong += "a size of " + std::to_string(lSize) + " bytes, not " + std::to_string(RECORD_FILE_SIZE) + "; ";
+    if (nTail < RECORD_WRITTEN_OFFSET - RECORD_VALUES_SIZE ||
+        memcmp(tail, RECORD_VERSION_TEXT, sizeof RECORD_VERSION_TEXT - 1) != 0)
+        szWrong += "not the machine's version text; ";
+    else if (nTail < sizeof tail ||
+             memcmp(tail + (RECORD_WRITTEN_OFFSET - RECORD_VALUES_SIZE), RECORD_WRITTEN_TEXT,
+                    sizeof RECORD_WRITTEN_TEXT - 1) != 0 ||
+             !IsDateStamp(tail + (RECORD_STAMP_OFFSET - RECORD_VALUES_SIZE)))
+        szWrong += "no date stamp after its version text; ";
+    if (szWrong.empty())
+        return;
+    szWrong.resize(szWrong.size() - 2);
+    LogLine("error - record file %s is not one this machine wrote (%s): its meters are read as they stand\n",
+            RECORD_FILE_PATH, szWrong.c_str());
+}
+
+// A balance that is no number would set the payout band for ever (every
+// comparison with it fails); a negative meter counts nothing real. Both are
+// named; the balance starts again at 0, the meters are kept as they are.
+void LogBadValues(RecordValues* pValues)
+{
+    for (int i = 0; i < PAYOUT_BALANCE_COUNT; ++i) {
+        if (!std::isfinite(pValues->fPayoutBalance[i])) {
+            uint32_t lBits = EncodeFloatBits(pValues->fPayoutBalance[i]);
+            LogLine("error - record file %s holds payout balance %d as no finite number (bits %08X): it starts at 0\n",
+                    RECORD_FILE_PATH, i, lBits);
+            pValues->fPayoutBalance[i] = 0.0f;
+        }
+    }
+    std::string szNegative;
+    for (int i = 0; i < METER_COUNT; ++i)
+        if (pValues->lMeters[i] < 0)
+            szNegative += " " + std::to_string(i) + " (" + std::to_string(pValues->lMeters[i]) + ")";
+    if (!szNegative.empty())
+        LogLine("error - record file %s holds negative meters:%s\n", RECORD_FILE_PATH, szNegative.c_str());
+}
+
+// A file the game may not read would be replaced by the next write, and
+// its meters lost: it is kept under a dated name of its own.
+void MoveUnreadableRecordAside()
+{
+    struct tm now;
+    ReadLocalTime(&now);
+    char szStem[96];
+    snprintf(szStem, sizeof szStem, "%s.unreadable-%04d%02d%02d-%02d%02d%02d", RECORD_FILE_PATH, now.tm_year + 1900,
+             now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+    std::string szAside = szStem;
+    for (int n = 2; FindPathKind(szAside.c_str()) != PATH_MISSING || FileExists(szAside.c_str()); ++n)
+        szAside = std::string(szStem) + "-" + std::to_string(n);
+    if (RenameFile(RECORD_FILE_PATH, szAside.c_str()))
+        LogLine("error - record file %s cannot be read: moved aside to %s, and the meters start at 0\n",
+                RECORD_FILE_PATH, szAside.c_str());
+    else
+        LogLine("error - record file %s cannot be read, nor moved aside: the meters start at 0\n", RECORD_FILE_PATH);
+}
+
 }  // namespace
 
 void DecodeRecordValues(const uint8_t* pData, size_t nSize, RecordValues* pValues)
@@ -161,6 +238,8 @@ void ReadRecordFile()
         if (kind == PATH_OTHER)
             LogLine("error - record file %s is not a regular file: it is left as it is and the meters start at 0\n",
                     RECORD_FILE_PATH);
+        else if (kind == PATH_REGULAR_FILE)
+            MoveUnreadableRecordAside();
         return;
     }
     if (lSize <= RECORD_DISCARD_SIZE) {
@@ -171,7 +250,6 @@ void ReadRecordFile()
     }
     uint8_t data[RECORD_VALUES_SIZE];
     size_t nRead = fread(data, 1, sizeof data, f);
-    fclose(f);
     // The next write replaces the file, so this is the operator's one word
     // of what it held.
     if (nRead < RECORD_VALUES_SIZE)
@@ -179,6 +257,10 @@ void ReadRecordFile()
                 RECORD_FILE_PATH, nRead, RECORD_VALUES_SIZE);
     RecordValues values;
     DecodeRecordValues(data, nRead, &values);
+    if (nRead == RECORD_VALUES_SIZE)
+        LogForeignRecord(f, lSize);
+    fclose(f);
+    LogBadValues(&values);
     fPayoutBalance[0] = values.fPayoutBalance[0];
     fPayoutBalance[1] = values.fPayoutBalance[1];
     memcpy(lMeters, values.lMeters, sizeof lMeters);

@@ -35,6 +35,9 @@ const uint32_t AFTER_GAME_FLUSH_MS = 200;
 // and the clock when it began.
 bool bGameUnderWay = false;
 uint32_t tGameStarted = 0;
+// Set once this run has read the record file: until then the meters in
+// memory are zeros, not the machine's.
+bool bRecordFileRead = false;
 
 // Books a game that has been played, or cut short: its play time, then its
 // prize (already paid by the win scene when it is not 0).
@@ -49,12 +52,14 @@ void SettlePlayedGame()
 // A table picture that cannot be read has released the display: settle the
 // game under way, whose stake is taken, and write the record file, so that
 // no meter or balance of a paid game is lost; then log it, tell the credit
-// service and stop with the display's exit code.
+// service and stop with the display's exit code. Before the record file has
+// been read the meters in memory are zeros, and the file is left alone.
 void StopAfterDisplayFailure(const char* szFile)
 {
     if (bGameUnderWay)
         SettlePlayedGame();
-    WriteRecordFile();
+    if (bRecordFileRead)
+        WriteRecordFile();
     LogLine("error - cannot read table picture %s ...aborting\n", szFile ? szFile : "?");
     SendTerm();
     CloseCreditSocket();
@@ -132,6 +137,7 @@ int RunMachine()
     nTouchX = -1;
     nTouchY = -1;
     wStake = 50;
+    bRecordFileRead = false;
 
     if (!CreateMainWindow())
         return EXIT_WINDOW_FAILED;
@@ -157,9 +163,13 @@ int RunMachine()
         return EXIT_DISPLAY_FAILED;
     }
     SetDisplayFailureHandler(StopAfterDisplayFailure);
+    // A money request waits with the screen alive and touches taken.
+    SetCreditWaitPump(PresentShownFrame);
     ShowLoadingScreen();
 
     ReadRecordFile();
+    bRecordFileRead = true;
+    ReadOwedPaymentsAtStart();
     InitQuestionBank();
     KeepQuestionDeals();
     if (!InitSound()) {
@@ -182,6 +192,7 @@ int RunMachine()
     RunMainLoop();
 
     ShutDown();
+    SetCreditWaitPump(nullptr);
     SetDisplayFailureHandler(nullptr);
     CloseMainWindow();
     return EXIT_NORMAL;

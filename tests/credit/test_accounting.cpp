@@ -2,6 +2,7 @@
 // they book in meters and payout balance.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -12,7 +13,10 @@
 
 #include "credit/accounting.h"
 #include "credit/credit_link.h"
+#include "credit/owed_payments.h"
 #include "credit/payout.h"
+#include "platform/files.h"
+#include "platform/test_seam.h"
 #include "records/event_log.h"
 #include "records/meters.h"
 #include "tests/support/scripted_credit_server.h"
@@ -22,11 +26,14 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+std::string ReadJournal();
+
 class AccountingTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        listOwedPayments.clear();
         memset(lMeters, 0, sizeof lMeters);
         fPayoutBalance[0] = 0.0f;
         fPayoutBalance[1] = 0.0f;
@@ -34,7 +41,11 @@ protected:
         ASSERT_TRUE(CreateCreditSocket());
         ASSERT_TRUE(ConnectCreditService());
     }
-    void TearDown() override { CloseCreditSocket(); }
+    void TearDown() override
+    {
+        CloseCreditSocket();
+        listOwedPayments.clear();
+    }
 
     // Answers CGET and BGET with fixed replies (CTEL/BTEL or a failure).
     void AnswerReads(std::string credit, std::string bank)
@@ -48,6 +59,7 @@ protected:
         });
     }
 
+    TempDirectory dir;  // the working directory: the journal goes to data/
     ScriptedCreditServer server;
 };
 
@@ -105,6 +117,8 @@ TEST_F(AccountingTest, StartGameTakesTheStakeChargesTheBalanceAndCountsTheBank)
     for (const Case& c : cases) {
         std::string bank = c.bankReply;
         server.UseResponder([bank](const std::string& request) -> Lines {
+            if (request == "CGET")
+                return {"CTEL,50\r\n"};
             if (request == "CUSE,50")
                 return {"CTEL,0\r\n"};
             if (request == "BGET")
@@ -117,7 +131,10 @@ TEST_F(AccountingTest, StartGameTakesTheStakeChargesTheBalanceAndCountsTheBank)
 
         ASSERT_TRUE(StartGame()) << c.bankReply;
         ++nGames;
-        EXPECT_EQ((Lines{"CUSE,50", "BGET"}), server.Requests());
+        // The books before the stake (kept with it should no answer come),
+        // the stake, the bank for its meter.
+        EXPECT_EQ((Lines{"CGET", "BGET", "CUSE,50", "BGET"}), server.Requests());
+        EXPECT_TRUE(listOwedPayments.empty());
         EXPECT_FLOAT_EQ(-15.0f * nGames, GetPayoutBalance(0));
         EXPECT_EQ(0.0f, GetPayoutBalance(1));
         for (int i = 0; i < METER_COUNT; ++i) {
@@ -131,7 +148,8 @@ TEST_F(AccountingTest, RefusedStakeBooksNothing)
 {
     server.UseModel(30, 0);
     EXPECT_FALSE(StartGame());
-    EXPECT_EQ((Lines{"CUSE,50"}), server.Requests());
+    EXPECT_EQ((Lines{"CGET", "BGET", "CUSE,50"}), server.Requests());
+    EXPECT_TRUE(listOwedPayments.empty()) << "a refusal took nothing";
     EXPECT_EQ(0.0f, GetPayoutBalance(0));
     for (int i = 0; i < METER_COUNT; ++i)
         EXPECT_EQ(0, lMeters[i]) << i;
@@ -140,7 +158,7 @@ TEST_F(AccountingTest, RefusedStakeBooksNothing)
     server.UseModel(30, 20);
     server.ClearRequests();
     EXPECT_TRUE(StartGame());
-    EXPECT_EQ("CUSE,50", server.Requests().at(0));
+    EXPECT_EQ("CUSE,50", server.Requests().at(2));
 }
 
 TEST_F(AccountingTest, PrizePaysWholePoundsToBankAndPenceToCredit)
@@ -151,53 +169,220 @@ TEST_F(AccountingTest, PrizePaysWholePoundsToBankAndPenceToCredit)
         Lines requests;
     } cases[] = {
         {0, {}},
-        {1, {"CADD,1"}},
-        {50, {"CADD,50"}},
-        {99, {"CADD,99"}},
-        {100, {"BADD,100"}},
-        {150, {"BADD,100", "CADD,50"}},
-        {250, {"BADD,200", "CADD,50"}},
-        {2000, {"BADD,2000"}},
-        {2001, {"BADD,2000", "CADD,1"}},
+        {1, {"CGET", "CADD,1"}},
+        {50, {"CGET", "CADD,50"}},
+        {99, {"CGET", "CADD,99"}},
+        {100, {"BGET", "BADD,100"}},
+        {150, {"BGET", "BADD,100", "CGET", "CADD,50"}},
+        {250, {"BGET", "BADD,200", "CGET", "CADD,50"}},
+        {2000, {"BGET", "BADD,2000"}},
+        {2001, {"BGET", "BADD,2000", "CGET", "CADD,1"}},
     };
     for (const Case& c : cases) {
         server.UseModel(0, 0);
         server.ClearRequests();
         PayPrize(c.wPrize);
+        // Each payment is preceded by the read of what it pays into, kept
+        // in the journal should its answer not come.
         EXPECT_EQ(c.requests, server.Requests()) << c.wPrize;
+        EXPECT_TRUE(listOwedPayments.empty());
+        EXPECT_EQ("", ReadJournal()) << "nothing owed";
     }
 }
 
-// A payment the service does not confirm is not retried but written to the
-// log with its amount and request, so the operator can settle it.
-TEST_F(AccountingTest, UnconfirmedPaymentIsLoggedOnceAndNotRetried)
+std::string ReadLogText()
 {
-    TempDirectory dir;  // the working directory while the test runs
-    ASSERT_EQ(0, CreateLogDirs());
-    ASSERT_EQ(0, OpenLog());
-
-    server.UseResponder([](const std::string& request) -> Lines {
-        if (request.rfind("BADD,", 0) == 0)
-            return {"FAIL\r\n"};
-        return {"CTEL,50\r\n"};
-    });
-    PayPrize(150);
-    EXPECT_EQ((Lines{"BADD,100", "CADD,50"}), server.Requests());
-    server.UseModel(0, 0);
-    PayPrize(300);  // confirmed: no log line
-
-    CloseLog();
     std::ifstream log("~system/logs/Ledgewyn.txt");
     std::stringstream text;
     text << log.rdbuf();
-    std::vector<std::string> errors;
-    std::string line;
-    while (std::getline(text, line))
-        if (line.find("error") != std::string::npos)
-            errors.push_back(line);
-    ASSERT_EQ(1u, errors.size()) << text.str();
-    EXPECT_NE(std::string::npos, errors[0].find("100 pence")) << errors[0];
-    EXPECT_NE(std::string::npos, errors[0].find("(request BADD,100)")) << errors[0];
+    return text.str();
+}
+
+int CountLinesWith(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+std::string ReadJournal()
+{
+    std::vector<uint8_t> data;
+    if (!ReadWholeFile(OWED_PAYMENTS_PATH, &data))
+        return "";
+    return std::string(data.begin(), data.end());
+}
+
+// A service whose bank and credit the test controls from outside, that
+// applies or refuses the payments and may leave them unanswered.
+struct PaymentService
+{
+    std::atomic<int> lCredit{0};
+    std::atomic<int> lBank{0};
+    std::atomic<bool> bApply{true};
+    std::atomic<bool> bAnswer{true};
+    std::atomic<bool> bRefuse{false};
+
+    ScriptedCreditServer::Responder Responder()
+    {
+        return [this](const std::string& request) -> Lines {
+            int lAmount = request.size() > 5 ? atoi(request.c_str() + 5) : 0;
+            if (request == "CGET")
+                return {"CTEL," + std::to_string(lCredit) + "\r\n"};
+            if (request == "BGET")
+                return {"BTEL," + std::to_string(lBank) + "\r\n"};
+            bool bBank = request.rfind("BADD,", 0) == 0;
+            if (!bBank && request.rfind("CADD,", 0) != 0)
+                return {"FAIL\r\n"};
+            if (bRefuse)
+                return {"FAIL\r\n"};
+            if (bApply)
+                (bBank ? lBank : lCredit) += lAmount;
+            if (!bAnswer)
+                return {};
+            return {(bBank ? "BTEL," + std::to_string(lBank) : "CTEL," + std::to_string(lCredit)) + "\r\n"};
+        };
+    }
+};
+
+// Ends the connection from the service's side as soon as the request has
+// come in (a killed service), on a thread of its own while the game waits.
+std::thread DropWhenSeen(ScriptedCreditServer* pServer, const std::string& szRequest, int nAlready)
+{
+    return std::thread([pServer, szRequest, nAlready] {
+        for (int i = 0; i < 500 && pServer->CountRequests(szRequest) <= nAlready; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        pServer->DropClient();
+    });
+}
+
+// A prize whose payment is not confirmed stays owed in the journal and is
+// paid when the link is back, exactly once: the bank, read before the first
+// request and again once a new connection answers, says whether that
+// request was applied. Only the machine's payments and stakes move the bank.
+TEST_F(AccountingTest, UnconfirmedPrizeIsOwedAndPaidExactlyOnce)
+{
+    struct Case
+    {
+        const char* szName;
+        bool bApplied;  // the first request was applied before the service died
+        int nBaddSent;  // BADD requests on the wire in all
+    } cases[] = {
+        {"killed before it applied the payment", false, 2},
+        {"killed after applying it, before its answer", true, 1},
+    };
+    UseJumpingVirtualClock(1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        ASSERT_EQ(0, CreateLogDirs());
+        ASSERT_EQ(0, OpenLog());
+        PaymentService service;
+        service.lBank = 120;
+        service.bApply = c.bApplied;
+        service.bAnswer = false;
+        server.UseResponder(service.Responder());
+        server.ClearRequests();
+        std::thread killer = DropWhenSeen(&server, "BADD,500", 0);
+        PayPrize(500);
+        killer.join();
+        EXPECT_TRUE(IsCreditLinkDown());
+        EXPECT_EQ("prize BADD 500 sent 120\n", ReadJournal()) << "owed, with the bank before the request";
+        // The service is back: the next pass of the menu, once the link may
+        // try again, settles it.
+        service.bApply = true;
+        service.bAnswer = true;
+        EXPECT_EQ(0, GetCreditValue()) << "the link is still down";
+        AdvanceVirtualClock(CREDIT_RECONNECT_INTERVAL_MS);
+        GetCreditValue();
+        EXPECT_EQ(620, service.lBank) << "paid once";
+        EXPECT_EQ(c.nBaddSent, server.CountRequests("BADD,500"));
+        EXPECT_TRUE(listOwedPayments.empty());
+        EXPECT_EQ("", ReadJournal());
+        GetCreditValue();
+        EXPECT_EQ(c.nBaddSent, server.CountRequests("BADD,500")) << "and never again";
+        CloseLog();
+        std::string log = ReadLogText();
+        EXPECT_EQ(1, CountLinesWith(log, "error - prize payment of 500 pence not confirmed by the credit service "
+                                         "(request BADD,500)"))
+            << log;
+        EXPECT_EQ(1, CountLinesWith(log, "prize payment of 500 pence owed until the credit service confirms it"));
+        EXPECT_EQ(1, CountLinesWith(log, c.bApplied ? "owed prize payment of 500 pence paid (request BADD,500) by "
+                                                      "the request before: the bank was 120 before it, 620 now"
+                                                    : "owed prize payment of 500 pence paid (request BADD,500)\n"))
+            << log;
+    }
+    UseRealClock();
+}
+
+// A refused payment was not applied: owed, and tried again after a while,
+// not on every pass of the menu.
+TEST_F(AccountingTest, RefusedPrizeIsTriedAgainLater)
+{
+    UseJumpingVirtualClock(1000);
+    PaymentService service;
+    service.bRefuse = true;
+    server.UseResponder(service.Responder());
+    PayPrize(150);
+    EXPECT_EQ(1, server.CountRequests("BADD,100"));
+    EXPECT_EQ(0, server.CountRequests("CADD,50")) << "in order: the pence wait for the pounds";
+    EXPECT_EQ("prize BADD 100 due\nprize CADD 50 due\n", ReadJournal());
+    service.bRefuse = false;
+    GetCreditValue();
+    EXPECT_EQ(1, server.CountRequests("BADD,100")) << "not at once";
+    AdvanceVirtualClock(10000);
+    GetCreditValue();
+    EXPECT_EQ(100, service.lBank);
+    EXPECT_EQ(50, service.lCredit);
+    EXPECT_EQ("", ReadJournal());
+    UseRealClock();
+}
+
+// After a restart (the game killed, or the power cut) the journal is read
+// at start-up and the books decide, whatever moment the kill came at.
+TEST_F(AccountingTest, OwedPrizeIsPaidOnceAfterARestart)
+{
+    struct Case
+    {
+        const char* szJournal;
+        int lBankNow;
+        int lBankAfter;
+        int nSent;
+    } cases[] = {
+        {"prize BADD 500 due\n", 120, 620, 1},          // killed before anything was sent
+        {"prize BADD 500 sent 120\n", 120, 620, 1},     // sent, not applied
+        {"prize BADD 500 sent 120\n", 620, 620, 0},     // applied, the journal not yet cleared
+        {"prize BADD 500 sent 120\n", 700, 700, 0},     // the bank moved otherwise: for the operator
+        {"stake-back CADD 50 sent 30\n", 130, 130, 0},  // given back, and a coin came too
+        {"stake-back CADD 50 sent 30\n", 40, 90, 1},    // a coin only: given back now
+        {"stake CUSE 50 sent 100 0\n", 50, 100, 1},     // taken, the game never began: given back
+        {"stake CUSE 50 sent 100 0\n", 100, 100, 0},    // never taken
+        {"stake CUSE 50 sent 100 -1\n", 50, 50, 0},     // its game on record: it bought it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szJournal);
+        ASSERT_EQ(0, MakeDirectory("data"));
+        std::string szJournal = c.szJournal;
+        ASSERT_TRUE(ReplaceFileAtomically(OWED_PAYMENTS_PATH, szJournal.data(), szJournal.size()));
+        PaymentService service;
+        bool bCredit = szJournal.find("BADD") == std::string::npos;
+        (bCredit ? service.lCredit : service.lBank) = c.lBankNow;
+        server.UseResponder(service.Responder());
+        server.ClearRequests();
+        // The record file as the run left it: the last case's game is on it.
+        lMeters[METER_GAMES_PAID] = szJournal.find("-1") != std::string::npos ? 1 : 0;
+        if (szJournal.find("-1") != std::string::npos)
+            szJournal.replace(szJournal.find("-1"), 2, "0");
+        ASSERT_TRUE(ReplaceFileAtomically(OWED_PAYMENTS_PATH, szJournal.data(), szJournal.size()));
+        ReadOwedPaymentsAtStart();
+        ASSERT_EQ(1u, listOwedPayments.size());
+        GetCreditValue();
+        GetCreditValue();
+        EXPECT_EQ(c.lBankAfter, bCredit ? service.lCredit.load() : service.lBank.load());
+        EXPECT_EQ(c.nSent, server.CountRequests("BADD,500") + server.CountRequests("CADD,50"));
+        EXPECT_TRUE(listOwedPayments.empty());
+        EXPECT_EQ("", ReadJournal());
+    }
 }
 
 TEST_F(AccountingTest, SettleGameBooksThePrizeByBandAndByValue)
@@ -242,36 +427,55 @@ TEST_F(AccountingTest, SettleGameUsesTheBandBeforeThePrizeAndIgnoresALostGame)
     EXPECT_TRUE(server.Requests().empty()) << "settling talks to nobody";
 }
 
-// A stake sent without an answer may have been taken: the operator needs a
-// line for it, and for the answer if it comes late. A refusal took nothing.
-TEST_F(AccountingTest, StakeWithoutAnAnswerIsLoggedAndSoIsItsLateAnswer)
+// An empty journal is the normal one (everything paid): nothing to say.
+TEST_F(AccountingTest, EmptyJournalIsNothingOwed)
 {
-    TempDirectory dir;
+    ASSERT_EQ(0, CreateLogDirs());
+    ASSERT_EQ(0, OpenLog());
+    ASSERT_EQ(0, MakeDirectory("data"));
+    ASSERT_TRUE(ReplaceFileAtomically(OWED_PAYMENTS_PATH, "", 0));
+    ReadOwedPaymentsAtStart();
+    CloseLog();
+    EXPECT_TRUE(listOwedPayments.empty());
+    EXPECT_EQ(0, CountLinesWith(ReadLogText(), "owed payments")) << ReadLogText();
+}
+
+// A stake confirmed after the menu gave up on it bought no game: it is
+// given back with CADD, and both are logged and metered. A refusal took
+// nothing.
+TEST_F(AccountingTest, StakeConfirmedLateIsGivenBack)
+{
     ASSERT_EQ(0, CreateLogDirs());
     ASSERT_EQ(0, OpenLog());
     server.UseModel(100, 0);
-    server.DelayNextReply(CREDIT_MONEY_REPLY_TIMEOUT_MS + 500);
+    server.ScriptRequests("CUSE", CREDIT_MONEY_REPLY_TIMEOUT_MS + 500, "");
     EXPECT_FALSE(StartGame());
+    server.ScriptRequests("", 0, "");
     EXPECT_EQ(0, lMeters[METER_GAMES_PAID]);
+    EXPECT_EQ(0.0f, fPayoutBalance[0]);
+    EXPECT_EQ("stake CUSE 50 sent 100 0\n", ReadJournal()) << "in doubt, with the books before it";
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    EXPECT_EQ(50, GetCreditValue()) << "the late answer is not taken for this one";
+    EXPECT_EQ(100, GetCreditValue()) << "the late stake is given back at once";
+    EXPECT_EQ(1, server.CountRequests("CADD,50"));
+    EXPECT_EQ(50, lMeters[METER_LATE_STAKES]);
+    EXPECT_EQ(50, lMeters[METER_LATE_STAKES_GIVEN_BACK]);
+    EXPECT_EQ(0, lMeters[METER_GAMES_PAID]);
     server.RefuseStakes(true);
     EXPECT_FALSE(StartGame());
+    GetCreditValue();
+    EXPECT_EQ(1, server.CountRequests("CADD,50")) << "once";
+    EXPECT_EQ(100, server.Credit());
+    EXPECT_EQ("", ReadJournal());
     CloseLog();
 
-    std::ifstream log("~system/logs/Ledgewyn.txt");
-    std::stringstream text;
-    text << log.rdbuf();
-    std::string all = text.str();
+    std::string all = ReadLogText();
     const char* const EXPECTED[] = {
         "error - stake of 50 pence not confirmed by the credit service (request CUSE,50)\n",
         "late reply from the credit service to request CUSE,50: CTEL,50\n",
+        "stake of 50 pence confirmed too late for its game (request CUSE,50): it is given back\n",
     };
-    for (const char* szLine : EXPECTED) {
-        size_t at = all.find(szLine);
-        EXPECT_NE(std::string::npos, at) << all;
-        EXPECT_EQ(std::string::npos, all.find(szLine, at + 1)) << "once only: " << all;
-    }
+    for (const char* szLine : EXPECTED)
+        EXPECT_EQ(1, CountLinesWith(all, szLine)) << szLine << all;
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ struct PrizeCase
 TEST_F(EndScenesTest, WinSceneRollsThePrizeInPulsesItAndPaysIt)
 {
     const PrizeCase cases[] = {
-        {500, 5, {"BADD,500"}},
-        {100, 1, {"BADD,100"}},
-        {200, 2, {"BADD,200"}},
+        {500, 5, {"BGET", "BADD,500"}},
+        {100, 1, {"BGET", "BADD,100"}},
+        {200, 2, {"BGET", "BADD,200"}},
     };
     for (const PrizeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "prize " << c.lPrize);
@@ -120,7 +120,7 @@ TEST_F(EndScenesTest, ATouchDuringTheRollInLeavesTheHoldWhole)
     EXPECT_TRUE(bTouched);
     EXPECT_EQ(23u + 15u + 1u, CoinFrames().size());
     EXPECT_NEAR(5000.0, static_cast<double>(tEnd - frames.back().tShown), 30.0);
-    EXPECT_EQ((std::vector<std::string>{"BADD,300"}), server.Requests());
+    EXPECT_EQ((std::vector<std::string>{"BGET", "BADD,300"}), server.Requests());
 }
 
 TEST_F(EndScenesTest, GameOverHoldsTheClipsLastFrameForUpToASecond)

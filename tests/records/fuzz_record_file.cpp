@@ -5,6 +5,7 @@
 // relative), in memory where the system has one: every rewrite syncs the
 // file and its folder, which on a disk costs milliseconds a run. Give it
 // inputs and corpora by absolute path.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         abort();
     RecordValues expected;
     DecodeRecordValues(bDiscarded ? nullptr : pData, bDiscarded ? 0 : nSize, &expected);
+    // A balance that is no finite number starts at 0.
+    for (float& f : expected.fPayoutBalance)
+        if (!std::isfinite(f))
+            f = 0.0f;
     RecordValues read = CaptureValues();
     if (!IsSameValues(expected, read))
         abort();

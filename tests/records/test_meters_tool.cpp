@@ -127,7 +127,7 @@ TEST_F(MetersToolTest, ReportsBalancesMetersAndDerivedFigures)
     // Every meter has its line with its id and value; meter 10 is 10007.
     EXPECT_NE(std::string::npos, r.out.find("10  questions answered wrong")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("10007")) << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("39  not used")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("39  late stakes given back, pence")) << r.out;
 }
 
 TEST_F(MetersToolTest, JsonHoldsTheSameFigures)

@@ -228,15 +228,75 @@ TEST_F(RecordFileTest, ReadOnlyFileIsStillRewritten)
     EXPECT_NE(0u, st.st_mode & S_IWUSR) << "the rewritten file is writable again";
 }
 
-TEST_F(RecordFileTest, NotANumberBalanceSurvivesTheFile)
+// A file not written by this machine, or holding values no game could
+// have left, is still read, and the log says what was wrong with it. A
+// balance that is not a number starts at 0 (it would set the payout band
+// for good); negative meters are named and kept.
+TEST_F(RecordFileTest, StrangeFilesAreLoggedWithWhatIsWrong)
 {
-    fPayoutBalance[0] = std::nanf("");
-    fPayoutBalance[1] = 1.0f;
-    WriteRecordFile();
-    FillMemoryWithJunk();
-    ReadRecordFile();
-    EXPECT_TRUE(std::isnan(GetPayoutBalance(0)));
-    EXPECT_EQ(0, GetPayoutBand());
+    auto WithBalances = [](uint32_t lBits0, uint32_t lBits1) {
+        std::vector<uint8_t> data = MakeGoldenRecord();
+        for (int i = 0; i < 4; ++i) {
+            data[i] = static_cast<uint8_t>(lBits0 >> (8 * i));
+            data[4 + i] = static_cast<uint8_t>(lBits1 >> (8 * i));
+        }
+        return data;
+    };
+    std::vector<uint8_t> golden = MakeGoldenRecord();
+    std::vector<uint8_t> foreign = golden;
+    memcpy(foreign.data() + 168, "Some other program's settings file!!", 36);
+    std::vector<uint8_t> badStamp = MakeGoldenRecord("12/17/1X");
+    std::vector<uint8_t> longer = golden;
+    longer.resize(4000, 'x');
+    struct Case
+    {
+        const char* szName;
+        std::vector<uint8_t> data;
+        std::vector<const char*> lines;  // each logged once
+        int nErrorLines;                 // the golden file's meter 39 is -2 too
+        float fBalance0;                 // as read
+        int32_t lMeter0;
+    } cases[] = {
+        {"the machine's own", golden, {"negative meters: 39 (-2)\n"}, 1, GoldenBalance(0), GoldenMeter(0)},
+        {"all 0xFF",
+         std::vector<uint8_t>(RECORD_FILE_SIZE, 0xFF),
+         {"not one this machine wrote (not the machine's version text)",
+          "payout balance 0 as no finite number (bits FFFFFFFF): it starts at 0",
+          "payout balance 1 as no finite number (bits FFFFFFFF): it starts at 0", "negative meters: 0 (-1) 1 (-1)",
+          " 39 (-1)\n"},
+         4,
+         0.0f,
+         -1},
+        {"all zeros", std::vector<uint8_t>(RECORD_FILE_SIZE, 0), {"(not the machine's version text)"}, 1, 0.0f, 0},
+        {"foreign text", foreign, {"(not the machine's version text)"}, 2, GoldenBalance(0), GoldenMeter(0)},
+        {"no date stamp", badStamp, {"(no date stamp after its version text)"}, 2, GoldenBalance(0), GoldenMeter(0)},
+        {"too long", longer, {"(a size of 4000 bytes, not 250)"}, 2, GoldenBalance(0), GoldenMeter(0)},
+        {"infinite balances",
+         WithBalances(0x7F800000u, 0xFF800000u),
+         {"payout balance 0 as no finite number (bits 7F800000)",
+          "payout balance 1 as no finite number (bits FF800000)"},
+         3,
+         0.0f,
+         GoldenMeter(0)},
+    };
+    for (const Case& c : cases) {
+        TempDirectory scratch;
+        MakeDataDir();
+        WriteBytes(FILE_PATH, c.data);
+        ASSERT_EQ(0, CreateLogDirs());
+        ASSERT_EQ(0, OpenLog());
+        FillMemoryWithJunk();
+        ReadRecordFile();
+        CloseLog();
+        std::string log = ReadLogText();
+        for (const char* szLine : c.lines)
+            EXPECT_EQ(1, CountLinesWith(log, szLine)) << c.szName << ": " << szLine << "\n" << log;
+        EXPECT_EQ(c.nErrorLines, CountLinesWith(log, "error - record file data\\quillmoor.rec ")) << c.szName << log;
+        EXPECT_EQ(c.fBalance0, fPayoutBalance[0]) << c.szName;
+        EXPECT_TRUE(std::isfinite(fPayoutBalance[1])) << c.szName;
+        EXPECT_EQ(c.lMeter0, lMeters[0]) << c.szName;
+        EXPECT_EQ(c.data, ReadBytes(FILE_PATH)) << "reading changes nothing: " << c.szName;
+    }
 }
 
 // Generation k of the kill test: every value derived from k, so that a
@@ -393,6 +453,63 @@ TEST_F(RecordFileTest, OnlyARegularFileIsRead)
         struct stat st;
         EXPECT_EQ(0, stat(FILE_PATH, &st)) << "left as it was: " << szSetup;
         EXPECT_EQ(1, CountLinesWith(ReadLogText(), "is not a regular file")) << szSetup << ReadLogText();
+    }
+}
+
+// A file the game may not read (mode 000, or a link to a file it may not
+// read) is logged and moved aside to a dated name, so that the write after
+// the next game does not replace it: its meters are still there for the
+// operator. Run as user 65534, as root reads everything.
+TEST_F(RecordFileTest, UnreadableFileIsMovedAsideNotReplaced)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run as another user";
+    const char* const SETUPS[] = {
+        "chmod 000 data/quillmoor.rec",
+        "mkdir -m 700 hidden && mv data/quillmoor.rec hidden/ && chown 0:0 hidden/quillmoor.rec && "
+        "ln -s ../hidden/quillmoor.rec data/quillmoor.rec",
+    };
+    for (const char* szSetup : SETUPS) {
+        TempDirectory scratch;
+        MakeDataDir();
+        std::vector<uint8_t> golden = MakeGoldenRecord();
+        WriteBytes(FILE_PATH, golden);
+        ASSERT_EQ(0, CreateLogDirs());
+        ASSERT_EQ(0, system("chown -R 65534:65534 . && chmod 0755 . && chown 0:0 data/quillmoor.rec"));
+        ASSERT_EQ(0, system(szSetup)) << szSetup;
+        pid_t child = fork();
+        if (child == 0) {
+            bool bOk = setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0 && OpenLog() == 0;
+            if (bOk) {
+                ReadRecordFile();
+                bOk = lMeters[0] == 0 && fPayoutBalance[0] == 0.0f;
+                IncrementMeter(METER_GAMES_PAID);
+                WriteRecordFile();
+            }
+            CloseLog();
+            _exit(bOk ? 0 : 1);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        EXPECT_EQ(0, status) << szSetup;
+        std::string log = ReadLogText();
+        EXPECT_EQ(1, CountLinesWith(log, "error - record file data\\quillmoor.rec cannot be read: moved aside to "
+                                         "data\\quillmoor.rec.unreadable-"))
+            << szSetup << log;
+        // The new file holds the new game; the old one keeps its meters.
+        RecordValues now;
+        std::vector<uint8_t> data = ReadBytes(FILE_PATH);
+        DecodeRecordValues(data.data(), data.size(), &now);
+        EXPECT_EQ(1, now.lMeters[0]) << szSetup;
+        DIR* d = opendir("data");
+        ASSERT_NE(nullptr, d);
+        std::string szAside;
+        while (struct dirent* e = readdir(d))
+            if (strncmp(e->d_name, "quillmoor.rec.unreadable-", 25) == 0)
+                szAside = std::string("data/") + e->d_name;
+        closedir(d);
+        ASSERT_FALSE(szAside.empty()) << szSetup;
+        EXPECT_EQ(golden, ReadBytes(szAside)) << szSetup;
     }
 }
 

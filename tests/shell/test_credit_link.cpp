@@ -1,6 +1,13 @@
 // The credit link against a scripted service on a real socket.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -193,6 +200,81 @@ TEST_F(CreditLinkTest, TermIsSentWithoutWaiting)
     for (int i = 0; i < 100 && server.Requests().empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(std::vector<std::string>{"TERM"}, server.Requests());
+}
+
+// While an exchange waits, the wait pump runs every few milliseconds (the
+// machine presents its frames and takes its touches there), however long
+// the reply limit.
+TEST_F(CreditLinkTest, WaitKeepsThePumpRunning)
+{
+    static std::chrono::steady_clock::time_point tLastPump;
+    static double fLongestGapMs;
+    static int nPumps;
+    tLastPump = std::chrono::steady_clock::now();
+    fLongestGapMs = 0;
+    nPumps = 0;
+    SetCreditWaitPump([] {
+        auto tNow = std::chrono::steady_clock::now();
+        fLongestGapMs = std::max(fLongestGapMs, std::chrono::duration<double, std::milli>(tNow - tLastPump).count());
+        tLastPump = tNow;
+        ++nPumps;
+    });
+    server.UseModel(100, 0);
+    server.DelayNextReply(CREDIT_REPLY_TIMEOUT_MS + 1000);
+    EXPECT_TRUE(UseCredit(50)) << "a money request waits its longer limit";
+    auto tNow = std::chrono::steady_clock::now();
+    fLongestGapMs = std::max(fLongestGapMs, std::chrono::duration<double, std::milli>(tNow - tLastPump).count());
+    SetCreditWaitPump(nullptr);
+    EXPECT_GT(nPumps, 100);
+    EXPECT_LT(fLongestGapMs, 50.0) << "the longest time the thread was held";
+    RecordProperty("longest_gap_us", static_cast<int>(fLongestGapMs * 1000));
+}
+
+// A service that takes the connection and closes it at once has not come
+// back: the recovery is logged only once a new connection has answered.
+TEST(CreditLinkRecovery, LoggedOnlyOnceAnAnswerHasCome)
+{
+    TempDirectory dir;
+    ASSERT_EQ(0, CreateLogDirs());
+    ASSERT_EQ(0, OpenLog());
+    UseJumpingVirtualClock(1000);
+    // A port where every connection is taken and closed at once.
+    int nListen = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, bind(nListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    ASSERT_EQ(0, listen(nListen, 8));
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(0, getsockname(nListen, reinterpret_cast<sockaddr*>(&addr), &len));
+    std::thread closer([nListen] {
+        for (int fd; (fd = accept(nListen, nullptr, nullptr)) >= 0;)
+            close(fd);
+    });
+    SetCreditPortForTests(ntohs(addr.sin_port));
+    ASSERT_TRUE(CreateCreditSocket());
+    ASSERT_TRUE(ConnectCreditService());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(65535, GetCredit());
+        EXPECT_TRUE(IsCreditLinkDown());
+        AdvanceVirtualClock(CREDIT_RECONNECT_INTERVAL_MS);
+    }
+    // The real service is back.
+    ScriptedCreditServer server;
+    server.UseModel(70, 0);
+    server.Attach();
+    EXPECT_EQ(70, GetCredit());
+    EXPECT_FALSE(IsCreditLinkDown());
+    CloseCreditSocket();
+    shutdown(nListen, SHUT_RDWR);
+    closer.join();
+    close(nListen);
+    UseRealClock();
+    CloseLog();
+    std::string log = ReadLog();
+    EXPECT_EQ(1, CountLines(log, "error - the credit service")) << log;
+    EXPECT_EQ(1, CountLines(log, "answering again")) << log;
+    EXPECT_LT(log.find("error - the credit service"), log.find("answering again")) << log;
 }
 
 TEST(CreditLinkUnconnected, NoServiceMeansNoConnection)

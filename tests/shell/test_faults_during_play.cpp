@@ -201,8 +201,13 @@ public:
         Clock::time_point tLastPoll{};
         uint32_t tLastPress = 0;
         player.SetFallback([&](int* pX, int* pY) {
+            if (fnOnPoll)
+                fnOnPoll();
             Clock::time_point tNow = Clock::now();
+            // From the first stake sent; but Start is touched until one
+            // has bought a game.
             bool bPaid = server.CountRequests("CUSE,50") > 0;
+            bool bGameBought = lMeters[METER_GAMES_PAID] > 0;
             if (bPaid && tLastPoll != Clock::time_point{})
                 out.fLongestStallS =
                     std::max(out.fLongestStallS, std::chrono::duration<double>(tNow - tLastPoll).count());
@@ -211,7 +216,7 @@ public:
             out.bBackInMenu = bPaid && !player.Waits().empty() && nButtonCount == MENU_BUTTONS;
             if (out.bBackInMenu)
                 SwitchDrawingOff(false);
-            if (t - tLastPress < 100 || (bPaid && !out.bBackInMenu))
+            if (t - tLastPress < 100 || (bGameBought && !out.bBackInMenu))
                 return false;
             if (out.bBackInMenu && !ReadyToLeave()) {
                 // The player steps away for a moment of real time.
@@ -288,6 +293,8 @@ public:
     ScriptedCreditServer server;
     // When the player may touch Main Menu once the game is over.
     std::function<bool()> fnReadyToLeave;
+    // Run on every poll for a touch (also while an exchange waits).
+    std::function<void()> fnOnPoll;
 
 private:
     bool ReadyToLeave() { return !fnReadyToLeave || fnReadyToLeave(); }
@@ -388,16 +395,21 @@ const FaultCase CASES[] = {
     {"CreditServiceKilledMidGame", nullptr, [](FaultRun& run) { run.server.Kill(); },
      [](FaultRun& run, const Outcome& out) {
          ExpectGamePlayedOut(out, true);
-         EXPECT_LT(out.fLongestStallS, 2.0) << "no exchange waits more than 2 s";
+         EXPECT_LT(out.fLongestStallS, 0.1) << "no exchange holds the machine";
          ExpectMenuAmounts(out, false);
          EXPECT_EQ(0, Count(out.requests, "BADD,200")) << "nothing reached a dead service";
-         EXPECT_TRUE(Has(out.szLog, PAYMENT_FAILED)) << out.szLog;
+         EXPECT_TRUE(Has(out.szLog, "error - prize payment of 200 pence not made, the credit service is not "
+                                    "answering (request BADD,200): owed until it is back"))
+             << out.szLog;
+         // Owed, for the next start to pay.
+         EXPECT_EQ("prize BADD 200 due\n", ReadText("data/quillmoor.owed"));
          ExpectGameOnRecord(out);
      }},
     {"PrizePaymentAnsweredLate",
      [](FaultRun& run) {
          // Past the 10 s a payment waits: the exchange fails, and the
-         // answer, when it comes, is logged and brings the link back.
+         // answer, when it comes, is logged, brings the link back and
+         // settles what was owed.
          run.server.ScriptRequests("BADD", 11000, "");
          run.fnReadyToLeave = [&run] {
              return run.server.LateRepliesSent() > 0 &&
@@ -407,13 +419,74 @@ const FaultCase CASES[] = {
      nullptr,
      [](FaultRun& run, const Outcome& out) {
          ExpectGamePlayedOut(out, true);
-         EXPECT_LT(out.fLongestStallS, 10.5) << "a payment waits 10 s at most";
+         EXPECT_LT(out.fLongestStallS, 0.1) << "the screen lives while the payment waits";
          EXPECT_TRUE(Has(out.szLog, "error - the credit service did not answer request BADD,200")) << out.szLog;
          EXPECT_TRUE(Has(out.szLog, PAYMENT_FAILED));
          EXPECT_TRUE(Has(out.szLog, "late reply from the credit service to request BADD,200: BTEL,200"));
-         // The service did pay it, and the menu shows it once the link is back.
+         EXPECT_TRUE(Has(out.szLog, "owed prize payment of 200 pence paid (request BADD,200), confirmed late"));
+         // The service did pay it, once, and the menu shows it once the link is back.
          EXPECT_EQ(PRIZE, run.server.Bank());
+         EXPECT_EQ(1, Count(out.requests, "BADD,200"));
+         EXPECT_EQ("", ReadText("data/quillmoor.owed"));
          ExpectMenuAmounts(out, true);
+         ExpectGameOnRecord(out);
+     }},
+    {"ServiceKilledAtThePrizeAndBack",
+     [](FaultRun& run) {
+         // The first payment is cut off unapplied (the service dies with
+         // it); the service is back at once.
+         run.server.ScriptRequests("BADD", 0, "BT");
+         run.fnOnPoll = [&run] {
+             static bool bDropped;
+             if (run.server.CountRequests("BADD,200") == 0)
+                 bDropped = false;
+             else if (!bDropped) {
+                 bDropped = true;
+                 run.server.ScriptRequests("", 0, "");
+                 run.server.DropClient();
+             }
+         };
+         run.fnReadyToLeave = [&run] { return run.server.Bank() == PRIZE; };
+     },
+     nullptr,
+     [](FaultRun& run, const Outcome& out) {
+         ExpectGamePlayedOut(out, true);
+         EXPECT_LT(out.fLongestStallS, 0.1);
+         EXPECT_EQ(2, Count(out.requests, "BADD,200")) << "sent again: the bank had not moved";
+         EXPECT_EQ(PRIZE, run.server.Bank()) << "paid once";
+         EXPECT_TRUE(Has(out.szLog, "prize payment of 200 pence owed until the credit service confirms it"))
+             << out.szLog;
+         EXPECT_TRUE(Has(out.szLog, "owed prize payment of 200 pence paid (request BADD,200)\n")) << out.szLog;
+         EXPECT_EQ("", ReadText("data/quillmoor.owed"));
+         ExpectGameOnRecord(out);
+     }},
+    {"StakeAnsweredLate",
+     [](FaultRun& run) {
+         // The first stake is taken but confirmed after the menu has given
+         // up on it: given back, and the player's next touch buys the game.
+         run.server.ScriptRequests("CUSE", 11000, "");
+         run.fnOnPoll = [&run] {
+             if (run.server.CountRequests("CADD,50") > 0)
+                 run.server.ScriptRequests("", 0, "");
+             else if (run.server.CountRequests("CUSE,50") > 0)
+                 // The menu's idle time passes at real time until the late
+                 // answer has come (the virtual clock would race ahead).
+                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
+         };
+     },
+     nullptr,
+     [](FaultRun& run, const Outcome& out) {
+         ExpectGamePlayedOut(out, true);
+         EXPECT_LT(out.fLongestStallS, 0.1) << "the menu lives while the stake waits";
+         EXPECT_EQ(2, Count(out.requests, "CUSE,50"));
+         EXPECT_EQ(1, Count(out.requests, "CADD,50")) << "the late stake given back";
+         EXPECT_TRUE(Has(out.szLog, "stake of 50 pence confirmed too late for its game (request CUSE,50): it is "
+                                    "given back"))
+             << out.szLog;
+         EXPECT_EQ(0, run.server.Credit());
+         EXPECT_EQ(PRIZE, run.server.Bank());
+         EXPECT_EQ(50, out.record.lMeters[METER_LATE_STAKES]);
+         EXPECT_EQ(50, out.record.lMeters[METER_LATE_STAKES_GIVEN_BACK]);
          ExpectGameOnRecord(out);
      }},
     {"PrizePaymentAnsweredWithGarbage", [](FaultRun& run) { run.server.ScriptRequests("BADD", 0, "#?!\x01\xff\r\n"); },
@@ -583,6 +656,7 @@ TEST_P(FaultRun, PlayerAndOperator)
         return;
     WriteStartRecord();
     Outcome out = Play();
+    RecordProperty("longest_stall_us", static_cast<int>(out.fLongestStallS * 1e6));
     fault.fnCheck(*this, out);
 }
 

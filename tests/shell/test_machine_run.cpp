@@ -1,6 +1,7 @@
 // The whole machine in-process: start-up, the menu, a paid game, the
 // settling after it and the idle end, at virtual time with scripted touches.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -179,3 +180,59 @@ TEST_F(MachineRun, MenuWithASilentServiceStaysResponsiveAndEndsWhenLeftIdle)
 }
 
 }  // namespace
+
+// A table picture that cannot be read stops the machine; the record file
+// is rewritten on the way out only once the run has read it. A failure
+// before that leaves the file byte for byte (the meters in memory are
+// still zeros); one after it rewrites the file with what it held.
+TEST_F(MachineRun, PictureFailureLeavesTheRecordFileAsItWasRead)
+{
+    struct Case
+    {
+        const char* szPicture;
+        bool bReadBeforeRecord;
+    } cases[] = {
+        {"Graphic_resource/Loading/LoadingScreen.BMP", true},
+        {"Graphic_resource/Loading/LoadingAnim.BMP", true},
+        {"Graphic_resource/Menu/CreditNos.BMP", false},  // the control: read after the record file
+    };
+    ASSERT_EQ(0, mkdir("data", 0755));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szPicture);
+        fPayoutBalance[0] = 123.5f;
+        fPayoutBalance[1] = -45.25f;
+        for (int i = 0; i < METER_COUNT; ++i)
+            lMeters[i] = 1000 + i;
+        WriteRecordFile();
+        std::vector<uint8_t> before;
+        ASSERT_TRUE(ReadWholeFile(RECORD_FILE_PATH, &before));
+        struct stat statBefore;
+        ASSERT_EQ(0, stat("data/quillmoor.rec", &statBefore));
+        memset(lMeters, 0, sizeof lMeters);
+        fPayoutBalance[0] = fPayoutBalance[1] = 0.0f;
+
+        ASSERT_TRUE(sandbox.OwnCopyOf(c.szPicture));
+        ASSERT_EQ(0, rename(c.szPicture, (std::string(c.szPicture) + ".away").c_str()));
+        int nExit = -100;
+        SetImmediateExitHook([&](int nCode) { throw nCode; });
+        try {
+            nExit = RunMachine();
+        } catch (int nCode) {
+            nExit = nCode;
+        }
+        SetImmediateExitHook(nullptr);
+        ASSERT_EQ(0, rename((std::string(c.szPicture) + ".away").c_str(), c.szPicture));
+        CloseCreditSocket();
+        server.DropClient();
+        EXPECT_EQ(EXIT_DISPLAY_FAILED, nExit);
+        EXPECT_NE(std::string::npos, ReadLog().find("error - cannot read table picture")) << ReadLog();
+
+        std::vector<uint8_t> after;
+        ASSERT_TRUE(ReadWholeFile(RECORD_FILE_PATH, &after));
+        EXPECT_EQ(before, after) << "the meters and balances are all still there";
+        struct stat statAfter;
+        ASSERT_EQ(0, stat("data/quillmoor.rec", &statAfter));
+        EXPECT_EQ(c.bReadBeforeRecord, statAfter.st_ino == statBefore.st_ino)
+            << (c.bReadBeforeRecord ? "not written at all" : "written on the way out");
+    }
+}
