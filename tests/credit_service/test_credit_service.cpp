@@ -539,8 +539,12 @@ TEST_F(CreditServiceTest, ACoinFromAnotherUserIsRefusedWithTheReason)
     ASSERT_NE(nullptr, pNobody);
     const std::string nobody = pNobody->pw_name;
 
+    // The build tree may lie where nobody may not go (under /root, say): he
+    // runs a copy of the program from the test's own folder.
+    const std::string service = dir + "/credit-service";
+    ASSERT_EQ(0, system(("cp " + SERVICE + " " + service + " && chmod 0755 " + service).c_str()));
     ASSERT_EQ(0, chown(dir.c_str(), 65534, 65534));
-    pid = SpawnAsNobody({SERVICE, "--state", state, "--credit", "100", "--port", std::to_string(port)},
+    pid = SpawnAsNobody({service, "--state", state, "--credit", "100", "--port", std::to_string(port)},
                         dir + "/service.err");
     ASSERT_TRUE(WaitForUnixSocket(state + ".ctl", true));
     CommandResult asRoot = Coin("50");
@@ -556,7 +560,7 @@ TEST_F(CreditServiceTest, ACoinFromAnotherUserIsRefusedWithTheReason)
     ASSERT_EQ(0, chmod(dir.c_str(), 0711));  // the socket's own mode is what turns nobody away
     unlink(state.c_str());
     Start(100);
-    pid_t coin = SpawnAsNobody({SERVICE, "--state", state, "--coin", "50"}, dir + "/coin.err");
+    pid_t coin = SpawnAsNobody({service, "--state", state, "--coin", "50"}, dir + "/coin.err");
     int status = 0;
     waitpid(coin, &status, 0);
     EXPECT_EQ(4, WEXITSTATUS(status));
