@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/net.h"
+
 namespace {
 
 const std::string SERVICE = std::string(QUIZ_CHECK_BIN) + "/credit-service";
@@ -44,11 +46,7 @@ int Connect(uint16_t port)
 {
     for (int attempt = 0; attempt < 200; ++attempt) {
         int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(port);
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+        if (ConnectLoopback(fd, port))
             return fd;
         close(fd);
         usleep(10000);
@@ -316,11 +314,7 @@ TEST_F(CreditServiceTest, TellsTheServiceManagerOnceBothSocketsServe)
         EXPECT_STREQ("READY=1", buf);
         // At that word the port and the coin channel answer at once.
         int tcp = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in in{};
-        in.sin_family = AF_INET;
-        in.sin_port = htons(port);
-        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(0, connect(tcp, reinterpret_cast<sockaddr*>(&in), sizeof in));
+        EXPECT_TRUE(ConnectLoopback(tcp, port));
         close(tcp);
         int ctl = ConnectControl(state + ".ctl");
         EXPECT_GE(ctl, 0);
@@ -431,11 +425,7 @@ TEST_F(CreditServiceTest, NoClientHoldsUpTheOthers)
         int rogue = socket(AF_INET, SOCK_STREAM, 0);
         int small = 4096;
         setsockopt(rogue, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(port);
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(0, connect(rogue, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        ASSERT_TRUE(ConnectLoopback(rogue, port));
         std::string flood;
         for (int i = 0; i < 4096; ++i)
             flood += "CGET\r\n";
@@ -508,6 +498,19 @@ TEST_F(CreditServiceTest, TheCoinClientSaysRefusedOnlyForARefusal)
     EXPECT_NE(std::string::npos, err.find("unknown")) << err;
 }
 
+// In a forked child: standard error into errPath, and args as execv takes
+// them (pointing into args, which must outlive the call).
+std::vector<char*> PrepareChild(std::vector<std::string>& args, const std::string& errPath)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    FILE* pErr = freopen(errPath.c_str(), "w", stderr);
+    (void)pErr;
+    return argv;
+}
+
 // Runs args as user 65534 with standard error into errPath; the exit code.
 // The service's own output file is opened before the change of user.
 pid_t SpawnAsNobody(const std::vector<std::string>& args, const std::string& errPath)
@@ -515,12 +518,7 @@ pid_t SpawnAsNobody(const std::vector<std::string>& args, const std::string& err
     pid_t child = fork();
     if (child == 0) {
         std::vector<std::string> copy = args;
-        std::vector<char*> argv;
-        for (std::string& arg : copy)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        FILE* pErr = freopen(errPath.c_str(), "w", stderr);
-        (void)pErr;
+        std::vector<char*> argv = PrepareChild(copy, errPath);
         if (setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0)
             execv(args[0].c_str(), argv.data());
         _exit(127);
@@ -603,12 +601,7 @@ StartResult StartAlone(const std::vector<std::string>& args, const std::string& 
     pid_t child = fork();
     if (child == 0) {
         std::vector<std::string> copy = args;
-        std::vector<char*> argv;
-        for (std::string& arg : copy)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        FILE* pErr = freopen(errPath.c_str(), "w", stderr);
-        (void)pErr;
+        std::vector<char*> argv = PrepareChild(copy, errPath);
         execv(SERVICE.c_str(), argv.data());
         _exit(127);
     }

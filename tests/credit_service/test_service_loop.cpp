@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net.h"
 #include "platform/net_server.h"
 #include "platform/peer_user.h"
 #include "platform/test_seam.h"
@@ -59,11 +60,7 @@ protected:
     int Connect()
     {
         int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(port);
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        EXPECT_TRUE(ConnectLoopback(fd, port));
         clients.push_back(fd);
         Serve();
         return fd;

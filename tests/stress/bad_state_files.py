@@ -17,7 +17,8 @@ import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from stress_support import add_service_options, start_service  # noqa: E402
 
 
 def make_fifo(path):
@@ -58,8 +59,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--limit-s", type=float, default=2.0)
     parser.add_argument("--limit-mb", type=float, default=64.0)
-    parser.add_argument("--service", default=os.path.join(ROOT, "build/bin/credit-service"))
-    parser.add_argument("--port", type=int, default=6667)
+    add_service_options(parser)
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="bad-state-")
@@ -71,7 +71,7 @@ def main():
         err_path = os.path.join(work, "service.err")
         with open(err_path, "w") as err:
             start = time.monotonic()
-            proc = subprocess.Popen([args.service, "--state", state, "--port", str(args.port)], stderr=err)
+            proc = start_service(state, args.port, stderr=err, service=args.service, wait=False)
             code, peak_kb = None, 0
             while time.monotonic() - start < args.limit_s * 5:
                 pid, status, usage = os.wait4(proc.pid, os.WNOHANG)

@@ -10,55 +10,38 @@ usage: coin_under_rogue_client.py [--coins N] [--limit-ms MS] [--dir DIR] [--ser
 """
 import argparse
 import os
-import socket
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from stress_support import (add_service_options, coin, keep_connected, percentiles, start_logged_service,  # noqa: E402
+                            stop_logged_service)
 
 
 def rogue(port, stop, counts):
     flood = b"CGET\r\n" * 4096
-    while not stop.is_set():
-        try:
-            s = socket.socket()
-            s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-            s.connect(("127.0.0.1", port))
-            counts["connections"] += 1
-            s.setblocking(False)
-            while not stop.is_set():
-                try:
-                    s.send(flood)
-                except BlockingIOError:
-                    time.sleep(0.001)
-        except OSError:
-            pass
-        finally:
-            s.close()
+
+    def flood_until_dropped(s):
+        while not stop.is_set():
+            try:
+                s.send(flood)
+            except BlockingIOError:
+                time.sleep(0.001)
+    keep_connected(port, stop, counts, flood_until_dropped, rcvbuf=4096)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--coins", type=int, default=500)
     parser.add_argument("--limit-ms", type=float, default=100.0)
-    parser.add_argument("--service", default=os.path.join(ROOT, "build/bin/credit-service"))
-    parser.add_argument("--port", type=int, default=6667)
-    parser.add_argument("--dir", default=None,
-                        help="where the state file goes (a tmpfs such as /dev/shm leaves out the disk's flush time)")
+    add_service_options(parser, with_dir=True)
     args = parser.parse_args()
 
-    work = tempfile.mkdtemp(prefix="rogue-credit-", dir=args.dir)
-    state = os.path.join(work, "credit.state")
+    # The service logs every client it drops.
+    work, state, log, proc = start_logged_service("rogue-credit-", args)
     ctl = state + ".ctl"
-    # The service logs every client it drops: into a file, since a pipe that
-    # nobody reads fills up and stalls the service's own writes.
-    log = open(os.path.join(work, "service.err"), "w+")
-    proc = subprocess.Popen([args.service, "--state", state, "--port", str(args.port)], stderr=log, text=True)
-    while not os.path.exists(ctl):
-        time.sleep(0.01)
     stop = threading.Event()
     counts = {"connections": 0}
     thread = threading.Thread(target=rogue, args=(args.port, stop, counts))
@@ -69,35 +52,23 @@ def main():
     failures = 0
     for _ in range(args.coins):
         start = time.monotonic()
-        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        s.settimeout(5.0)
         try:
-            s.connect(ctl)
-            s.sendall(b"COIN,1\n")
-            reply = s.recv(64)
-            if not reply.startswith(b"CTEL,"):
+            if not coin(ctl, 1, 5.0).startswith("CTEL,"):
                 failures += 1
         except OSError:
             failures += 1
-        finally:
-            s.close()
         times.append((time.monotonic() - start) * 1000.0)
         time.sleep(0.01)
     stop.set()
     thread.join()
-    proc.terminate()
-    proc.wait()
-    log.seek(0)
-    err = log.read()
-    log.close()
+    err = stop_logged_service(proc, log)
     subprocess.run(["rm", "-rf", work])
 
-    times.sort()
+    median, p99, worst = percentiles(times)
     drops = err.count("does not read its replies")
     print("coins %d, failed %d, answer ms: median %.2f, 99th %.2f, worst %.2f; rogue connections %d, dropped %d"
-          % (len(times), failures, times[len(times) // 2], times[int(len(times) * 0.99) - 1], times[-1],
-             counts["connections"], drops))
-    return 1 if failures or times[-1] > args.limit_ms else 0
+          % (len(times), failures, median, p99, worst, counts["connections"], drops))
+    return 1 if failures or worst > args.limit_ms else 0
 
 
 if __name__ == "__main__":

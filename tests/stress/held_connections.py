@@ -16,66 +16,29 @@ usage: held_connections.py [--seconds S] [--idle N] [--partial N] [--limit-ms MS
 """
 import argparse
 import os
-import socket
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-
-def connect(port, timeout_s=2.0):
-    s = socket.create_connection(("127.0.0.1", port), timeout=timeout_s)
-    s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-    return s
-
-
-def read_line(sock):
-    data = b""
-    while not data.endswith(b"\n"):
-        chunk = sock.recv(64)
-        if not chunk:
-            raise ConnectionError("closed")
-        data += chunk
-    return data.decode().strip()
-
-
-def ask(sock, request):
-    sock.sendall(request.encode() + b"\r\n")
-    return read_line(sock)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from stress_support import (add_service_options, ask, coin, connect, keep_connected, percentiles,  # noqa: E402
+                            start_logged_service, stop_logged_service, stop_service)
 
 
 def holder(port, stop, partial, counts):
     """Holds one connection: silent, or sending "CAD" every half second."""
-    while not stop.is_set():
-        try:
-            s = socket.create_connection(("127.0.0.1", port), timeout=5.0)
-        except OSError:
-            time.sleep(0.05)
-            continue
-        counts["connections"] += 1
-        s.setblocking(False)
-        try:
-            while not stop.is_set():
-                if partial:
-                    s.send(b"CAD")
-                try:
-                    if s.recv(64) == b"":
-                        break  # dropped: come back at once
-                except BlockingIOError:
-                    pass
-                stop.wait(0.5)
-        except OSError:
-            pass
-        finally:
-            s.close()
-
-
-def percentiles(times):
-    times = sorted(times)
-    return times[len(times) // 2], times[max(0, int(len(times) * 0.99) - 1)], times[-1]
+    def hold(s):
+        while not stop.is_set():
+            if partial:
+                s.send(b"CAD")
+            try:
+                if s.recv(64) == b"":
+                    return  # dropped: come back at once
+            except BlockingIOError:
+                pass
+            stop.wait(0.5)
+    keep_connected(port, stop, counts, hold)
 
 
 def main():
@@ -84,21 +47,11 @@ def main():
     parser.add_argument("--idle", type=int, default=3, help="connections that never send a byte")
     parser.add_argument("--partial", type=int, default=3, help="connections that keep sending the partial line CAD")
     parser.add_argument("--limit-ms", type=float, default=100.0)
-    parser.add_argument("--service", default=os.path.join(ROOT, "build/bin/credit-service"))
-    parser.add_argument("--port", type=int, default=6667)
-    parser.add_argument("--dir", default=None,
-                        help="where the state file goes (a tmpfs such as /dev/shm leaves out the disk's flush time)")
+    add_service_options(parser, with_dir=True)
     args = parser.parse_args()
 
-    work = tempfile.mkdtemp(prefix="held-credit-", dir=args.dir)
-    state = os.path.join(work, "credit.state")
+    work, state, log, proc = start_logged_service("held-credit-", args, 1000)
     ctl = state + ".ctl"
-    # Into a file: a pipe that nobody reads fills up and stalls the service.
-    log = open(os.path.join(work, "service.err"), "w+")
-    proc = subprocess.Popen([args.service, "--state", state, "--credit", "1000", "--port", str(args.port)],
-                            stderr=log)
-    while not os.path.exists(ctl):
-        time.sleep(0.01)
     stop = threading.Event()
     counts = {"connections": 0}
     threads = [threading.Thread(target=holder, args=(args.port, stop, i >= args.idle, counts), daemon=True)
@@ -110,9 +63,7 @@ def main():
         return run_game(args, ctl, proc, log, stop, threads, counts)
     finally:
         stop.set()
-        if proc.poll() is None:
-            proc.terminate()
-            proc.wait()
+        stop_service(proc)
         subprocess.run(["rm", "-rf", work])
 
 
@@ -163,19 +114,13 @@ def run_game(args, ctl, proc, log, stop, threads, counts):
             failures.append("%s: %s" % (request, reply))
         if n % 10 == 5:
             start = time.monotonic()
-            c = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            c.settimeout(5.0)
             try:
-                c.connect(ctl)
-                c.sendall(b"COIN,1\n")
-                if c.recv(64).startswith(b"CTEL,"):
+                if coin(ctl, 1, 5.0).startswith("CTEL,"):
                     credit += 1
                 else:
                     failures.append("coin refused")
             except OSError as e:
                 failures.append("coin: %s" % e)
-            finally:
-                c.close()
             coins.append((time.monotonic() - start) * 1000.0)
         n += 1
         time.sleep(0.01)
@@ -190,11 +135,7 @@ def run_game(args, ctl, proc, log, stop, threads, counts):
         game.close()
     for t in threads:
         t.join()
-    proc.terminate()
-    proc.wait()
-    log.seek(0)
-    err = log.read()
-    log.close()
+    err = stop_logged_service(proc, log)
 
     worst = 0.0
     for name, times in (("kept connection", kept), ("fresh connection", fresh), ("coins", coins)):

@@ -14,60 +14,13 @@ import argparse
 import os
 import random
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
 import threading
-import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-
-def connect(port, deadline_s=5.0):
-    end = time.monotonic() + deadline_s
-    while time.monotonic() < end:
-        try:
-            return socket.create_connection(("127.0.0.1", port), timeout=2.0)
-        except OSError:
-            time.sleep(0.005)
-    raise RuntimeError("the service did not come up")
-
-
-def read_line(sock):
-    data = b""
-    while not data.endswith(b"\n"):
-        chunk = sock.recv(1)
-        if not chunk:
-            raise ConnectionError("closed")
-        data += chunk
-    return data.decode().strip()
-
-
-def ask(sock, request):
-    sock.sendall(request.encode() + b"\r\n")
-    return read_line(sock)
-
-
-def coin(ctl_path, pence):
-    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    s.settimeout(2.0)
-    s.connect(ctl_path)
-    s.sendall(b"COIN,%d\n" % pence)
-    try:
-        return read_line(s)
-    finally:
-        s.close()
-
-
-def read_books(port):
-    s = connect(port)
-    try:
-        credit = int(ask(s, "CGET").split(",")[1])
-        bank = int(ask(s, "BGET").split(",")[1])
-        return credit, bank
-    finally:
-        s.close()
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from stress_support import add_service_options, ask, ask_books, coin, connect, start_service, stop_service  # noqa: E402
 
 
 def effect(request, credit, bank):
@@ -106,8 +59,7 @@ def pick_request(rng, credit, bank):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rounds", type=int, default=1000)
-    parser.add_argument("--service", default=os.path.join(ROOT, "build/bin/credit-service"))
-    parser.add_argument("--port", type=int, default=6667)
+    add_service_options(parser)
     parser.add_argument("--seed", type=int, default=None)
     args = parser.parse_args()
     rng = random.Random(args.seed)
@@ -120,9 +72,9 @@ def main():
     pending_applied = 0
     faults = 0
     for round_no in range(args.rounds):
-        proc = subprocess.Popen([args.service, "--state", state, "--port", str(args.port)],
-                                stderr=subprocess.DEVNULL)
-        sock = connect(args.port)
+        # Not waiting for the coin channel: a killed service leaves its file.
+        proc = start_service(state, args.port, service=args.service, wait=False)
+        sock = connect(args.port, deadline_s=5.0)
         killer = threading.Timer(rng.uniform(0.001, 0.040), lambda: proc.send_signal(signal.SIGKILL))
         killer.start()
         pending = None
@@ -162,12 +114,11 @@ def main():
 
 
 def read_books_with_service(args, state):
-    proc = subprocess.Popen([args.service, "--state", state, "--port", str(args.port)], stderr=subprocess.DEVNULL)
+    proc = start_service(state, args.port, service=args.service, wait=False)
     try:
-        return read_books(args.port)
+        return ask_books(args.port)
     finally:
-        proc.terminate()
-        proc.wait()
+        stop_service(proc)
 
 
 if __name__ == "__main__":

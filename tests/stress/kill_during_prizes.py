@@ -27,27 +27,23 @@ import os
 import random
 import signal
 import shutil
-import struct
 import subprocess
 import sys
 import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from late_money_answers import (BIN, SERVICE_PORT, STAKE, START_CREDIT, insert_coins, make_machine_folder,  # noqa: E402
-                                read_books, start_service)
+from late_money_answers import SERVICE_PORT, STAKE, START_CREDIT  # noqa: E402
 from money_proxy import MoneyProxy  # noqa: E402
+from stress_support import (BIN, add_worker_options, insert_coins, make_machine_folder, read_books, read_meters,  # noqa: E402
+                            report_workers, run_workers, start_service, stop_service)
 
 ALL_GAMES = 10 ** 7
 
 
 def games_on_record(work):
-    try:
-        with open(os.path.join(work, "data/quillmoor.rec"), "rb") as f:
-            data = f.read(168)
-    except OSError:
-        return 0
-    return struct.unpack("<i", data[8:12])[0] if len(data) >= 12 else 0
+    meters = read_meters(os.path.join(work, "data/quillmoor.rec"))
+    return meters[0] if meters else 0
 
 
 class Worker:
@@ -56,13 +52,13 @@ class Worker:
         self.kill_chance = kill_chance
         self.random = random.Random(seed)
         self.seed = seed
-        self.work = make_machine_folder()
+        self.work = make_machine_folder("prize-kill-")
         self.state = os.path.join(self.work, "credit.state")
         self.out_path = os.path.join(self.work, "machine.out")
         self.lock = threading.Lock()
         self.killing = True
         self.kills = {"service": 0, "machine": 0}
-        self.service = start_service(self.work, self.state, START_CREDIT)
+        self.service = start_service(self.state, SERVICE_PORT, START_CREDIT)
         self.machine = None
         self.next_top_up = 0.0
         self.proxy = MoneyProxy(6667, SERVICE_PORT, 0.0, seed, self.on_request)
@@ -86,7 +82,7 @@ class Worker:
             if target == "service":
                 time.sleep(self.random.uniform(0.1, 1.0))
                 os.unlink(self.state + ".ctl") if os.path.exists(self.state + ".ctl") else None
-                self.service = start_service(self.work, self.state)
+                self.service = start_service(self.state, SERVICE_PORT)
 
     def start_machine(self, games):
         out = open(self.out_path, "a")
@@ -160,8 +156,7 @@ class Worker:
         elif self.machine.returncode != 0:
             failures.append("the last run ended with %d" % self.machine.returncode)
         self.proxy.close()
-        self.service.terminate()
-        self.service.wait()
+        stop_service(self.service)
 
         owed = self.owed()
         credit, bank = read_books(self.state)
@@ -192,36 +187,20 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--payments", type=int, default=500)
     parser.add_argument("--kill-chance", type=float, default=0.5)
-    parser.add_argument("--parallel", type=int, default=0)
-    parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--worker", action="store_true", help=argparse.SUPPRESS)
+    add_worker_options(parser)
     args = parser.parse_args()
     if args.worker:
         print(json.dumps(Worker(args.payments, args.kill_chance, args.seed).run()))
         return 0
-    count = max(args.parallel, 1)
-    shares = [args.payments // count] * count
-    shares[0] += args.payments - sum(shares)
-    workers = []
-    for i, share in enumerate(shares):
-        command = [sys.executable, os.path.abspath(__file__), "--worker", "--payments", str(share), "--kill-chance",
-                   str(args.kill_chance), "--seed", str(args.seed + i)]
-        if args.parallel:
-            command = ["unshare", "-n", "sh", "-c", 'ip link set lo up && exec "$0" "$@"'] + command
-        workers.append(subprocess.Popen(command, stdout=subprocess.PIPE))
-    results = [json.loads(w.communicate()[0] or b"{}") for w in workers]
+    results = run_workers(__file__, args.payments, args.parallel, lambda i, share: [
+        "--payments", str(share), "--kill-chance", str(args.kill_chance), "--seed", str(args.seed + i)])
     total = {k: sum(r.get(k, 0) for r in results) for k in
              ("payments", "owed", "bank", "games", "kills_service", "kills_machine", "books_off")}
-    failures = [f for r in results for f in r.get("failures", ["a worker gave no result"])]
     print("prize payments %d (%d pence), confirmed paid %d pence (answers lost at kills aside), games %d, kills of "
           "the service %d, of the machine %d, books off by %d pence, workers %d, longest worker %.0f s" %
           (total["payments"], total["owed"], total["bank"], total["games"], total["kills_service"],
            total["kills_machine"], total["books_off"], len(results), max([r.get("seconds", 0) for r in results] or [0])))
-    for f in failures:
-        print("FAIL: " + f)
-    for r in results:
-        if r.get("folder"):
-            print("left for a look: " + r["folder"])
+    failures = report_workers(results)
     return 1 if failures or total["payments"] < args.payments else 0
 
 

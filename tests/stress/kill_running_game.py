@@ -16,45 +16,17 @@ import os
 import random
 import shutil
 import signal
-import struct
 import subprocess
 import sys
-import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-RUN = os.path.join(ROOT, "build/run")
-SERVICE = os.path.join(ROOT, "build/bin/credit-service")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+from stress_support import (insert_coins, make_machine_folder, read_books, read_meters, start_service,  # noqa: E402
+                            stop_service)
+from xvfb_display import start_xvfb, stop_xvfb  # noqa: E402
+
 START_X, START_Y = 721, 519
-
-
-def read_books(state):
-    values = {}
-    with open(state) as f:
-        for line in f:
-            name, _, amount = line.partition(" ")
-            values[name] = int(amount)
-    return values["credit"], values["bank"]
-
-
-def read_meters(record):
-    try:
-        with open(record, "rb") as f:
-            data = f.read(168)
-    except OSError:
-        return [0] * 40
-    data = data.ljust(168, b"\0")
-    return list(struct.unpack("<40i", data[8:168]))
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
-                            pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = os.read(read_end, 32).decode().strip()
-    os.close(read_end)
-    return xvfb, ":" + number
 
 
 def main():
@@ -65,24 +37,20 @@ def main():
     args = parser.parse_args()
     rng = random.Random(args.seed)
 
-    work = tempfile.mkdtemp(prefix="kill-game-")
-    shutil.copytree(RUN, work, dirs_exist_ok=True, ignore=shutil.ignore_patterns("data", "~system"))
-    os.makedirs(os.path.join(work, "data"), exist_ok=True)
+    work = make_machine_folder("kill-game-")
     state = os.path.join(work, "credit.state")
     record = os.path.join(work, "data/quillmoor.rec")
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
-    service = subprocess.Popen([SERVICE, "--state", state, "--credit", "0"], stderr=subprocess.DEVNULL)
-    while not os.path.exists(state + ".ctl"):
-        time.sleep(0.05)
+    service = start_service(state, credit=0)
 
     stakes = 0
     not_started = 0
     try:
         for round_no in range(args.rounds):
             credit, bank = read_books(state)
-            if credit + bank < 50:
-                subprocess.run([SERVICE, "--state", state, "--coin", "50"], stdout=subprocess.DEVNULL, check=True)
+            if credit + bank < 50 and not insert_coins(state, 50):
+                raise RuntimeError("the service refused a coin")
             before = sum(read_books(state))
             game = subprocess.Popen(["./quizzer"], cwd=work, env=env, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
@@ -105,12 +73,13 @@ def main():
             # (no game gets as far as a prize in this time).
             stakes += (before - sum(read_books(state))) // 50
     finally:
-        service.terminate()
-        service.wait()
-        xvfb.terminate()
-        xvfb.wait()
+        stop_service(service)
+        stop_xvfb(xvfb)
 
     meters = read_meters(record)
+    if meters is None:
+        print("meters cannot read the record file %s" % record)
+        return 1
     paid = meters[0]
     in_bands = sum(meters[1:8])
     print("rounds %d, stakes taken by the service %d, games-paid meter %d, games counted by band %d, "

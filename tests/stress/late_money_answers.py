@@ -20,49 +20,16 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from money_proxy import MoneyProxy  # noqa: E402
+from stress_support import (BIN, add_worker_options, insert_coins, make_machine_folder, read_books, report_workers,  # noqa: E402
+                            run_workers, start_service, stop_service)
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-RUN = os.path.join(ROOT, "build/run")
-BIN = os.path.join(ROOT, "build/bin")
 SERVICE_PORT = 6668
 START_CREDIT = 9000
 STAKE = 50
-
-
-def read_books(state):
-    values = {}
-    with open(state) as f:
-        for line in f:
-            name, _, amount = line.partition(" ")
-            values[name] = int(amount)
-    return values["credit"], values["bank"]
-
-
-def make_machine_folder():
-    work = tempfile.mkdtemp(prefix="late-money-")
-    shutil.copytree(RUN, work, dirs_exist_ok=True, ignore=shutil.ignore_patterns("data", "~system"))
-    os.makedirs(os.path.join(work, "data"), exist_ok=True)
-    return work
-
-
-def start_service(work, state, credit=None):
-    command = [os.path.join(BIN, "credit-service"), "--state", state, "--port", str(SERVICE_PORT)]
-    if credit is not None:
-        command += ["--credit", str(credit)]
-    service = subprocess.Popen(command, stderr=subprocess.DEVNULL)
-    while not os.path.exists(state + ".ctl"):
-        time.sleep(0.02)
-    return service
-
-
-def insert_coins(state, pence):
-    return subprocess.run([os.path.join(BIN, "credit-service"), "--state", state, "--coin", str(pence)],
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
 
 
 def check_money(result, fail):
@@ -87,9 +54,9 @@ def check_money(result, fail):
 
 
 def run_worker(games, max_delay_s, seed):
-    work = make_machine_folder()
+    work = make_machine_folder("late-money-")
     state = os.path.join(work, "credit.state")
-    service = start_service(work, state, START_CREDIT)
+    service = start_service(state, SERVICE_PORT, START_CREDIT)
     proxy = MoneyProxy(6667, SERVICE_PORT, max_delay_s, seed)
     coins = 0
     failures = []
@@ -108,8 +75,7 @@ def run_worker(games, max_delay_s, seed):
             failures.append("the machine ended with %d" % machine.returncode)
     finally:
         proxy.close()
-        service.terminate()
-        service.wait()
+        stop_service(service)
     with open(os.path.join(work, "machine.out")) as f:
         lines = f.read().split("\n")
     meters = [int(x) for x in next((l for l in lines if l.startswith("meters ")), "meters" + " 0" * 40).split()[1:]]
@@ -136,27 +102,16 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--games", type=int, default=500)
     parser.add_argument("--max-delay-s", type=float, default=15.0)
-    parser.add_argument("--parallel", type=int, default=0)
-    parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--worker", action="store_true", help=argparse.SUPPRESS)
+    add_worker_options(parser)
     args = parser.parse_args()
     if args.worker:
         print(json.dumps(run_worker(args.games, args.max_delay_s, args.seed)))
         return 0
-    shares = [args.games // max(args.parallel, 1)] * max(args.parallel, 1)
-    shares[0] += args.games - sum(shares)
-    workers = []
-    for i, share in enumerate(shares):
-        command = [sys.executable, os.path.abspath(__file__), "--worker", "--games", str(share), "--max-delay-s",
-                   str(args.max_delay_s), "--seed", str(args.seed + i)]
-        if args.parallel:
-            command = ["unshare", "-n", "sh", "-c", 'ip link set lo up && exec "$0" "$@"'] + command
-        workers.append(subprocess.Popen(command, stdout=subprocess.PIPE))
-    results = [json.loads(w.communicate()[0] or b"{}") for w in workers]
+    results = run_workers(__file__, args.games, args.parallel, lambda i, share: [
+        "--games", str(share), "--max-delay-s", str(args.max_delay_s), "--seed", str(args.seed + i)])
     total = {k: sum(r.get(k, 0) for r in results) for k in
              ("games", "money_requests", "late_answers", "stakes_taken", "credit_added", "bank_paid",
               "pence_kept_without_a_game", "prizes_owed")}
-    failures = [f for r in results for f in r.get("failures", ["a worker gave no result"])]
     late_stakes = sum(r["meters"][38] for r in results if "meters" in r)
     print("games %d, money answers held back %d (%d past the 10 s limit), stakes taken %d pence, late stakes given "
           "back %d pence, pence kept without a game %d, prizes owed %d pence, paid into the bank %d pence, "
@@ -164,11 +119,7 @@ def main():
           (total["games"], total["money_requests"], total["late_answers"], total["stakes_taken"], late_stakes,
            total["pence_kept_without_a_game"], total["prizes_owed"], total["bank_paid"], len(results),
            max([r.get("seconds", 0) for r in results] or [0])))
-    for f in failures:
-        print("FAIL: " + f)
-    for r in results:
-        if r.get("folder"):
-            print("left for a look: " + r["folder"])
+    failures = report_workers(results)
     return 1 if failures or total["games"] < args.games else 0
 
 
