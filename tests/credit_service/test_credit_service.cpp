@@ -511,7 +511,7 @@ std::vector<char*> PrepareChild(std::vector<std::string>& args, const std::strin
     return argv;
 }
 
-// Runs args as user 65534 with standard error into errPath; the exit code.
+// Runs args as user 65534 with standard error into errPath; the child.
 // The service's own output file is opened before the change of user.
 pid_t SpawnAsNobody(const std::vector<std::string>& args, const std::string& errPath)
 {
