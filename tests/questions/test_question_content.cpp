@@ -13,10 +13,18 @@
 
 namespace {
 
-// Regulars meet the easy questions most (round one is nearly always
-// difficulty 0), so those files need the most questions before they are learnt.
-const size_t QUESTIONS_PER_FILE_MIN[QUESTION_DIFFICULTIES] = {120, 120, 100, 100, 100};
-const size_t QUESTIONS_IN_ALL_MIN = 4000;
+// Each file's floor is what a regular playing 20 games a week needs to go half
+// a year without a repeat there (asks per game x 20 x 26, with 5 % to spare,
+// at least 100), as counted with `simulate --question-demand`; the table in
+// questions/KBQ_FORMAT.md gives the figures. Columns follow the category order.
+const size_t QUESTIONS_PER_FILE_MIN[QUESTION_DIFFICULTIES][QUESTION_CATEGORIES] = {
+    {212, 211, 214, 212, 210, 212, 213, 213},
+    {140, 141, 142, 141, 141, 141, 142, 142},
+    {233, 233, 231, 230, 232, 231, 235, 230},
+    {181, 182, 179, 184, 180, 181, 180, 180},
+    {100, 100, 100, 100, 100, 100, 100, 100},
+};
+const size_t QUESTIONS_IN_ALL_MIN = 6000;
 
 }  // namespace
 
@@ -41,9 +49,9 @@ TEST(QuestionContent, FortyFullFilesOfDistinctQuestions)
                 continue;
             }
             nTotal += file.listQuestions.size();
-            if (file.listQuestions.size() < QUESTIONS_PER_FILE_MIN[d])
+            if (file.listQuestions.size() < QUESTIONS_PER_FILE_MIN[d][c])
                 shortFiles.push_back(szName + " (" + std::to_string(file.listQuestions.size()) + " of at least " +
-                                     std::to_string(QUESTIONS_PER_FILE_MIN[d]) + ")");
+                                     std::to_string(QUESTIONS_PER_FILE_MIN[d][c]) + ")");
             if (file.nAnswers != GetAnswersPerQuestion(d))
                 wrongAnswers.push_back(szName);
             for (const KbqQuestion& q : file.listQuestions) {
