@@ -5,6 +5,7 @@
 // and tells on standard output where it is:
 //   "still NAME"  a still screen is up and stays for STILL_HOLD_MS
 //   "begin NAME" / "end NAME"  an animation or a whole game starts / ends
+//   "frames N MEAN_MS NAME"  an animation's frames and their mean gap
 //   "latency NAME N MEDIAN_US MAX_US"  how soon a wait answered N presses
 //   "done"
 // The menu and the question are left by scripted touches; the rules page
@@ -55,6 +56,7 @@ const auto STILL_HOLD = std::chrono::milliseconds(12000);
 const auto ANSWER_AFTER = std::chrono::milliseconds(300);
 const int LATENCY_PRESSES = 20;
 const int MENU_SET_BUTTONS = 3;
+const double PACED_GAP_MS = 20.0;
 
 void Tell(const char* szWhat, const char* szName)
 {
@@ -135,11 +137,33 @@ void PlayWholeGame(const char* szName, bool bRight)
     SetTouchSource(nullptr);
 }
 
+// The frames an animation shows and how far apart they come: the pace
+// the waits hold.
+std::vector<Clock::time_point> listFrameTimes;
+
 void PlayScene(const char* szName, void (*fnScene)())
 {
+    listFrameTimes.clear();
+    SetFrameObserver([](const void*, int, int) { listFrameTimes.push_back(Clock::now()); });
     Tell("begin", szName);
     fnScene();
     Tell("end", szName);
+    SetFrameObserver(nullptr);
+    std::vector<double> listGaps;
+    for (size_t i = 1; i < listFrameTimes.size(); ++i)
+        listGaps.push_back(std::chrono::duration<double, std::milli>(listFrameTimes[i] - listFrameTimes[i - 1]).count());
+    // The paced gaps: those of frames shown one after the other, not
+    // those across a wait that shows nothing.
+    double fSum = 0.0;
+    size_t nPaced = 0;
+    for (double f : listGaps) {
+        if (f < PACED_GAP_MS) {
+            fSum += f;
+            ++nPaced;
+        }
+    }
+    printf("frames %zu %.3f %s\n", listFrameTimes.size(), nPaced ? fSum / static_cast<double>(nPaced) : 0.0, szName);
+    fflush(stdout);
 }
 
 // The round-end bonus opens on the contest as the round left it.

@@ -126,7 +126,7 @@ def measure_machine(env, seconds, results):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def measure_screens(env, seconds, results, latencies):
+def measure_screens(env, seconds, results, latencies, frames):
     """Every screen, through cpu-use-screens."""
     work = make_work_dir()
     service = start_service(work)
@@ -145,6 +145,9 @@ def measure_screens(env, seconds, results, latencies):
                 begun[name] = now
             elif kind == "end":
                 results.setdefault(("scene", name), []).append(span(begun.pop(name), now))
+            elif kind == "frames":
+                count, gap, scene = name.split(" ", 2)
+                frames.setdefault(scene, []).append((int(count), float(gap)))
             elif kind == "latency":
                 wait, count, median, worst = name.split()
                 latencies.setdefault(wait, []).append((int(count), int(median), int(worst)))
@@ -159,14 +162,16 @@ def measure_screens(env, seconds, results, latencies):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def print_table(results, latencies, runs):
-    head = "%-58s %8s  %s" % ("screen", "wall s", "  ".join("run %d" % (i + 1) for i in range(runs)))
+def print_table(results, latencies, frames, runs):
+    head = "%-58s %8s  %s  %s" % ("screen", "wall s", "  ".join("run %d" % (i + 1) for i in range(runs)),
+                                  "frames/mean gap ms")
     print(head)
     print("-" * len(head))
     for (kind, name), spans in results.items():
         wall = sum(w for _, w in spans) / len(spans)
         figures = "  ".join("%5.1f%%" % (100.0 * c / w) for c, w in spans)
-        print("%-58s %8.1f  %s" % (name, wall, figures))
+        shown = " ".join("%d/%.2f" % f for f in frames.get(name, []))
+        print("%-58s %8.1f  %s  %s" % (name, wall, figures, shown))
         if name.startswith("whole game"):
             print("%-58s %8s  %s" % ("  processor seconds per game", "",
                                      "  ".join("%5.2fs" % c for c, _ in spans)))
@@ -185,6 +190,7 @@ def main():
     use_build(os.path.abspath(args.build))
     results = {}
     latencies = {}
+    frames = {}
     for run in range(args.runs):
         xvfb, display = start_xvfb()
         env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
@@ -192,11 +198,11 @@ def main():
             env["SDL_RENDER_DRIVER"] = args.renderer
         try:
             measure_machine(env, args.seconds, results)
-            measure_screens(env, args.seconds, results, latencies)
+            measure_screens(env, args.seconds, results, latencies, frames)
         finally:
             stop_xvfb(xvfb)
         print("run %d of %d measured" % (run + 1, args.runs), file=sys.stderr, flush=True)
-    print_table(results, latencies, args.runs)
+    print_table(results, latencies, frames, args.runs)
     return 0
 
 
