@@ -34,18 +34,30 @@ uint32_t ReadClockMs()
     return static_cast<uint32_t>(ms + 1);
 }
 
+int64_t ReadNsUntilClock(uint32_t tDeadline)
+{
+    // The virtual clock's side of every blocking wait: it passes at once.
+    SeamState& seam = GetSeamState();
+    if (seam.bVirtualClock) {
+        if (seam.bJumpToDeadlines && !HasClockReached(seam.tVirtualNow, tDeadline))
+            seam.tVirtualNow = tDeadline;
+        return 0;
+    }
+    using namespace std::chrono;
+    nanoseconds elapsed = steady_clock::now() - ReadClockOrigin();
+    int64_t llElapsedMs = duration_cast<milliseconds>(elapsed).count();
+    int32_t lLeft = static_cast<int32_t>(tDeadline - static_cast<uint32_t>(llElapsedMs + 1));
+    if (lLeft <= 0)
+        return 0;
+    // The clock reads tDeadline from the first moment of that millisecond.
+    return duration_cast<nanoseconds>(milliseconds(llElapsedMs + lLeft) - elapsed).count();
+}
+
 void SleepUntilClock(uint32_t tDeadline)
 {
-    if (GetSeamState().bVirtualClock)
-        return;
-    using namespace std::chrono;
-    steady_clock::time_point tOrigin = ReadClockOrigin();
-    int64_t llElapsed = duration_cast<milliseconds>(steady_clock::now() - tOrigin).count();
-    int32_t lLeft = static_cast<int32_t>(tDeadline - static_cast<uint32_t>(llElapsed + 1));
-    if (lLeft <= 0)
-        return;
-    // The clock reads tDeadline from the first moment of that millisecond.
-    std::this_thread::sleep_until(tOrigin + milliseconds(llElapsed + lLeft));
+    int64_t llLeftNs = ReadNsUntilClock(tDeadline);
+    if (llLeftNs > 0)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(llLeftNs));
 }
 
 bool ClockReachedInWait(uint32_t tDeadline)

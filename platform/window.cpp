@@ -6,17 +6,23 @@
 #include <glob.h>
 #include <strings.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <thread>
 
 #include "core/screen.h"
+#include "platform/clock.h"
 #include "platform/drawing_switch.h"
 #include "platform/picture_fit.h"
 #include "platform/seam_state.h"
 
 namespace {
+
+const int64_t NS_PER_MS = 1000000;
 
 SDL_Window* pWindow = nullptr;
 SDL_Renderer* pRenderer = nullptr;
@@ -279,6 +285,32 @@ void DiscardWindowEvents()
 {
     WindowEvent ev;
     while (TakeWindowEvent(&ev)) {
+    }
+}
+
+bool WaitForWindowEvent(uint32_t tDeadline)
+{
+    for (;;) {
+        int64_t llLeftNs = ReadNsUntilClock(tDeadline);
+        if (llLeftNs <= 0)
+            return false;
+        if (!pWindow) {
+            // Without a display the presses come from the test script, asked
+            // on every poll: the wait looks again a millisecond on.
+            std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<int64_t>(llLeftNs, NS_PER_MS)));
+            return false;
+        }
+        // SDL waits in whole milliseconds (and may wake up to one early);
+        // the last fraction is slept out, so a deadline is kept to the
+        // microsecond and a press in that fraction waits less than a
+        // millisecond.
+        int nWholeMs = static_cast<int>(llLeftNs / NS_PER_MS);
+        if (nWholeMs == 0) {
+            SleepUntilClock(tDeadline);
+            return false;
+        }
+        if (SDL_WaitEventTimeout(nullptr, nWholeMs) == 1)
+            return true;
     }
 }
 
