@@ -32,6 +32,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -50,6 +51,12 @@ RULES_X, RULES_Y = 118, 409
 MENU_SETTLE_S = 4.0
 STILL_SETTLE_S = 1.0
 CREDIT_PENCE = 9999
+# A machine that has used less processor than this by the time its menu is
+# measured never started (a display that did not answer).
+STARTED_CPU_S = 0.1
+# The longest the screens go without a line: the whole won game's 100 s.
+LINE_TIMEOUT_S = 240.0
+ATTEMPTS = 3
 TICKS = os.sysconf("SC_CLK_TCK")
 
 sys.path.insert(0, os.path.join(ROOT, "tests/support"))
@@ -113,6 +120,8 @@ def measure_machine(env, seconds, results):
         game = subprocess.Popen([os.path.join(RUN, "quizzer")], cwd=work, env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         time.sleep(MENU_SETTLE_S - STILL_SETTLE_S)
+        if read_cpu_seconds(game.pid) < STARTED_CPU_S:
+            raise RuntimeError("the machine did not start (no display?)")
         results.setdefault(("still", "menu (quizzer)"), []).append(measure_still(game.pid, seconds))
         subprocess.run(["xdotool", "mousemove", str(RULES_X), str(RULES_Y), "click", "1"], env=env,
                        stderr=subprocess.DEVNULL)
@@ -134,8 +143,20 @@ def measure_screens(env, seconds, results, latencies, frames):
     try:
         tool = subprocess.Popen([SCREENS], cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                 text=True, bufsize=1)
+        # A tool that hangs (a display that stopped answering) is ended, and
+        # the run taken again.
+        last_line = [time.monotonic()]
+
+        def watch():
+            while tool.poll() is None:
+                if time.monotonic() - last_line[0] > LINE_TIMEOUT_S:
+                    tool.kill()
+                time.sleep(1.0)
+
+        threading.Thread(target=watch, daemon=True).start()
         begun = {}
         for line in tool.stdout:
+            last_line[0] = time.monotonic()
             # Sampled first: the line has just been written.
             now = Sample(tool.pid)
             kind, _, name = line.rstrip("\n").partition(" ")
@@ -192,15 +213,26 @@ def main():
     latencies = {}
     frames = {}
     for run in range(args.runs):
-        xvfb, display = start_xvfb()
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
-        if args.renderer != "default":
-            env["SDL_RENDER_DRIVER"] = args.renderer
-        try:
-            measure_machine(env, args.seconds, results)
-            measure_screens(env, args.seconds, results, latencies, frames)
-        finally:
-            stop_xvfb(xvfb)
+        for attempt in range(ATTEMPTS):
+            # A run counts only whole.
+            run_results, run_latencies, run_frames = {}, {}, {}
+            xvfb, display = start_xvfb()
+            env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+            if args.renderer != "default":
+                env["SDL_RENDER_DRIVER"] = args.renderer
+            try:
+                measure_machine(env, args.seconds, run_results)
+                measure_screens(env, args.seconds, run_results, run_latencies, run_frames)
+                break
+            except RuntimeError as e:
+                print("run %d, attempt %d: %s" % (run + 1, attempt + 1, e), file=sys.stderr, flush=True)
+                if attempt + 1 == ATTEMPTS:
+                    raise
+            finally:
+                stop_xvfb(xvfb)
+        for into, part in ((results, run_results), (latencies, run_latencies), (frames, run_frames)):
+            for key, values in part.items():
+                into.setdefault(key, []).extend(values)
         print("run %d of %d measured" % (run + 1, args.runs), file=sys.stderr, flush=True)
     print_table(results, latencies, frames, args.runs)
     return 0
