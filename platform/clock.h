@@ -28,8 +28,8 @@ int64_t ReadNsUntilClock(uint32_t tDeadline);
 void SleepUntilClock(uint32_t tDeadline);
 
 // Reads the clock and tells whether it has reached tDeadline: the test that
-// ends a busy wait. (A virtual clock that answers waits at once moves on to
-// the deadline here.)
+// ends a wait's loop. (A virtual clock that answers waits at once moves on
+// to the deadline here.)
 bool ClockReachedInWait(uint32_t tDeadline);
 
 // Milliseconds since the system started, as an unsigned 32-bit value that
