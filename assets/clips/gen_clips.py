@@ -353,7 +353,7 @@ def gameover_sound():
     for k in range(7):
         word = ["Yes!", "Hooray!", "Ha ha!", "Get in!"][k % 4]
         v = fx.speak(word, voice=voices[k % len(voices)], speed=int(g.uniform(130, 170)), pitch=int(g.uniform(15, 45)))
-        put(v / np.max(np.abs(v)), LOST_LET_GO_T + 0.15 + g.uniform(0, 1.0), g.uniform(0.3, 0.9), 0.16)
+        put(v / np.max(np.abs(v)), LOST_LET_GO_T + 0.15 + g.uniform(0, 1.0), g.uniform(0.3, 0.9), 0.4)
     claps = np.zeros(n)
     for _ in range(40):
         at = g.uniform(LOST_LET_GO_T + 0.2, DARK_T)
@@ -361,7 +361,7 @@ def gameover_sound():
         c = s.spectral_filter(s.noise(int(0.03 * RATE), int(at * 1000)), RATE, low=900, high=5000)
         c *= s.env_perc(len(c), RATE, 0.0005, 0.006)
         claps[i:i + len(c)] += c[:n - i] * g.uniform(0.3, 1.0)
-    put(claps, 0.0, 0.6, 0.12)
+    put(claps, 0.0, 0.6, 0.3)
     # the sad trombone: wah, wah, wah, waaah
     hz = lambda m_: float(s.midi_hz(s.note_midi(m_)))  # noqa: E731
     # the last note dies away over its last quarter second, before the clip
