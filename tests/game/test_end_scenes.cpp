@@ -12,8 +12,8 @@
 #include "game/game_pictures.h"
 #include "game/game_session.h"
 #include "game/layout.h"
-#include "presentation/display.h"
 #include "platform/test_seam.h"
+#include "presentation/display.h"
 #include "presentation/image_list.h"
 #include "sound/sound_table.h"
 #include "tests/game/contest_fixture.h"
@@ -51,7 +51,8 @@ double MeanDifference(const ShownFrame& a, const ShownFrame& b, const Rect& area
     double lfSum = 0;
     for (int32_t y = area.lTop; y < area.lBottom; ++y)
         for (int32_t x = area.lLeft; x < area.lRight; ++x) {
-            uint32_t p = a.pixels.at(static_cast<size_t>(y) * 800 + x), q = b.pixels.at(static_cast<size_t>(y) * 800 + x);
+            uint32_t p = a.pixels.at(static_cast<size_t>(y) * 800 + x),
+                     q = b.pixels.at(static_cast<size_t>(y) * 800 + x);
             for (int nShift = 0; nShift < 24; nShift += 8)
                 lfSum += std::abs(static_cast<int>((p >> nShift) & 0xFF) - static_cast<int>((q >> nShift) & 0xFF));
         }
@@ -191,7 +192,8 @@ TEST_F(EndScenesTest, EachClipCrossesFromTheGamesLastPicture)
     const Rect strip = WIN_PLAN_AREA;
     const Rect box = {PRIZE_BOX_POS.x, PRIZE_BOX_POS.y, PRIZE_BOX_POS.x + GetPictureWidth(IMAGE_PRIZE_BOX),
                       PRIZE_BOX_POS.y + GetPictureHeight(IMAGE_PRIZE_BOX)};
-    // Where our front man stands, down to the low cloud's row.
+    // Where our front man stands (a man is 85 wide), down to the low cloud's
+    // row.
     const Rect frontMan = {PlayerPos[0].x, PlayerPos[0].y, PlayerPos[0].x + 85, CLOUD3_START.y};
     // The scene's first 0.9 s, past the cross's half second.
     const size_t nKept = 60;

@@ -190,8 +190,8 @@ TEST_F(RoundEndTugTest, TheBannersRibbonsClearThePrizeBox)
     for (const ImageSurface* pBanner : {imgTugOff, imgTugger}) {
         Rect banner = OpaqueRect(pBanner, BANNER_POS);
         SCOPED_TRACE(testing::Message() << "banner from x " << banner.lLeft << " to " << banner.lRight);
-        EXPECT_FALSE(CutRect(&banner, box)) << "overlaps the box to x " << banner.lRight << ", y " << banner.lTop
-                                            << " to " << banner.lBottom;
+        EXPECT_FALSE(CutRect(&banner, box))
+            << "overlaps the box to x " << banner.lRight << ", y " << banner.lTop << " to " << banner.lBottom;
     }
 }
 
