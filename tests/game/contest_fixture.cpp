@@ -52,7 +52,8 @@ void ContestFixture::SetUp()
     });
     SetFrameObserver([this](const void* pPixels, int nPitch, int nBpp) {
         pending.tShown = PeekVirtualClock();
-        if (bKeepPixels) {
+        if (nPixelFramesLeft > 0) {
+            --nPixelFramesLeft;
             pending.pixels.resize(800 * 600);
             for (int y = 0; y < 600; ++y)
                 for (int x = 0; x < 800; ++x) {

@@ -86,8 +86,22 @@ const Scene SCENES[] = {
          SeedRandom(FindRoundEndSeed(70, false, false));
          RoundEndTug();
      }},
-    {"win", [] { WinScene(500); }},
-    {"game_over", [] { GameOverScene(); }},
+    // The end scenes from the fall that ends the game, so that the frames
+    // show the cut into each clip.
+    {"win",
+     [] {
+         StageTeams(3, 1);
+         TugWon();
+         GameSession.lOpponents = 0;
+         WinScene(500);
+     }},
+    {"game_over",
+     [] {
+         StageTeams(1, 20);
+         TugLost();
+         GameSession.lLives = 0;
+         GameOverScene();
+     }},
 };
 
 }  // namespace
