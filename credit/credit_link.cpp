@@ -6,10 +6,10 @@
 #include <deque>
 #include <string>
 
+#include "log/event_log.h"
 #include "platform/clock.h"
 #include "platform/net.h"
 #include "platform/seam_state.h"
-#include "records/event_log.h"
 
 int sockCredit = -1;
 

@@ -11,7 +11,7 @@
 #include "platform/test_seam.h"
 #include "questions/question_bank.h"
 #include "shell/buttons.h"
-#include "shell/machine.h"
+#include "spine/machine.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "records/meters.h"
 #include "records/record_file.h"
 #include "shell/buttons.h"
-#include "shell/machine.h"
+#include "spine/machine.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/scripted_player.h"
 

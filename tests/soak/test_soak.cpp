@@ -23,7 +23,7 @@
 #include "records/payout_balances.h"
 #include "records/record_file.h"
 #include "shell/buttons.h"
-#include "shell/machine.h"
+#include "spine/machine.h"
 #include "tests/support/runtime_sandbox.h"
 #include "tests/support/scripted_credit_server.h"
 #include "tools/simulate/simulated_player.h"

@@ -11,6 +11,7 @@
 
 #include "core/screen.h"
 #include "game/question_text.h"
+#include "log/event_log.h"
 #include "platform/font_renderer.h"
 #include "platform/font_test_seam.h"
 #include "platform/test_seam.h"
@@ -20,7 +21,6 @@
 #include "presentation/text.h"
 #include "presentation/text_layout.h"
 #include "questions/question_bank.h"
-#include "records/event_log.h"
 #include "tests/support/headless_display.h"
 #include "tests/support/temp_directory.h"
 

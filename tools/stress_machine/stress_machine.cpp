@@ -28,7 +28,7 @@
 #include "platform/test_seam.h"
 #include "records/meters.h"
 #include "shell/buttons.h"
-#include "shell/machine.h"
+#include "spine/machine.h"
 #include "tools/simulate/simulated_player.h"
 
 namespace {

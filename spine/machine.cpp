@@ -1,4 +1,4 @@
-#include "shell/machine.h"
+#include "spine/machine.h"
 
 #include "core/random.h"
 #include "core/screen.h"
@@ -9,6 +9,7 @@
 #include "game/end_scenes.h"
 #include "game/game_loop.h"
 #include "game/game_session.h"
+#include "log/event_log.h"
 #include "menus/main_menu.h"
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -18,7 +19,6 @@
 #include "presentation/table_pictures.h"
 #include "presentation/text.h"
 #include "questions/question_bank.h"
-#include "records/event_log.h"
 #include "records/meters.h"
 #include "records/record_file.h"
 #include "shell/clock_routines.h"
