@@ -11,9 +11,9 @@
 #include "platform/net.h"
 #include "platform/seam_state.h"
 
-int sockCredit = -1;
-
 namespace {
+
+int sockCredit = -1;
 
 // The service's port, unless a test points the link elsewhere.
 uint16_t CreditPort()

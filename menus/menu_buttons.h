@@ -28,7 +28,6 @@ extern const ButtonDef MenuButtons[];
 extern const PictureButton buttonMainMenu;
 extern const PictureButton buttonRules;
 extern const PictureButton buttonPlay;
-extern const PictureButton buttonInsertCoins;
 
 // Draws Main Menu and Rules, then Play or Insert Coins by the play gate.
 void DrawMenuButtons();
