@@ -21,6 +21,8 @@ const ButtonDef MenuButtons[] = {
     {" Start", PLACE_START.x, PLACE_START.y, PLACE_START.lSide, PLACE_START.lSide},
     {nullptr, 0, 0, 0, 0},
 };
+static_assert(sizeof MenuButtons / sizeof MenuButtons[0] == MENU_SET_BUTTONS + 1,
+              "Start is the last button, before the end mark");
 
 const PictureButton buttonMainMenu = {IMAGE_MENU_BUTTON, PLACE_MAIN_MENU.x, PLACE_MAIN_MENU.y};
 const PictureButton buttonRules = {IMAGE_RULES_BUTTON, PLACE_RULES.x, PLACE_RULES.y};
