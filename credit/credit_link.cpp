@@ -6,14 +6,14 @@
 #include <deque>
 #include <string>
 
+#include "log/event_log.h"
 #include "platform/clock.h"
 #include "platform/net.h"
 #include "platform/seam_state.h"
-#include "records/event_log.h"
-
-int sockCredit = -1;
 
 namespace {
+
+int sockCredit = -1;
 
 // The service's port, unless a test points the link elsewhere.
 uint16_t CreditPort()

@@ -14,7 +14,6 @@ namespace {
 const int32_t PLAYER_ROPE_PIECE_FRAME = 0;
 const int32_t OPPONENT_ROPE_PIECE_FRAME = 1;
 const int32_t ROPE_END_FRAME = 0;
-const int32_t REST_POSE = 0;
 const int32_t PLAYERS_DRAWN = 3;
 
 const uint32_t CLOUD1_STEP_MS = 60;

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "log/event_log.h"
 #include "platform/drawing_switch.h"
 #include "platform/font_renderer.h"
 #include "presentation/display.h"
 #include "presentation/text_layout.h"
-#include "records/event_log.h"
 
 Font* fontQuestion = nullptr;
 Font* fontAnswer = nullptr;

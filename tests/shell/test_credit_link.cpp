@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "credit/credit_link.h"
+#include "log/event_log.h"
 #include "platform/test_seam.h"
-#include "records/event_log.h"
 #include "tests/support/scripted_credit_server.h"
 #include "tests/support/temp_directory.h"
 

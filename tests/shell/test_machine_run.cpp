@@ -15,7 +15,7 @@
 #include "platform/test_seam.h"
 #include "records/meters.h"
 #include "records/record_file.h"
-#include "shell/machine.h"
+#include "spine/machine.h"
 #include "tests/support/runtime_sandbox.h"
 #include "tests/support/scripted_credit_server.h"
 

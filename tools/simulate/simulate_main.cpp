@@ -23,21 +23,14 @@
 
 #include "core/random.h"
 #include "credit/accounting.h"
-#include "credit/credit_link.h"
 #include "credit/payout.h"
-#include "game/animating_redraw.h"
 #include "game/game_session.h"
 #include "platform/test_seam.h"
-#include "platform/window.h"
-#include "presentation/display.h"
-#include "presentation/image_cache.h"
 #include "questions/kbq_library.h"
-#include "questions/question_bank.h"
 #include "records/meters.h"
 #include "records/payout_balances.h"
-#include "shell/clock_routines.h"
-#include "shell/machine.h"
-#include "shell/main_window.h"
+#include "spine/machine.h"
+#include "spine/start_up.h"
 #include "tools/simulate/fleet.h"
 #include "tools/simulate/fleet_report.h"
 #include "tools/simulate/payout_report.h"
@@ -103,21 +96,16 @@ std::string AnswerCreditRequest(const std::string& szRequest)
     return szRequest == "TERM" ? "" : "FAIL\r\n";
 }
 
-void StartMachine()
+// The machine without its screens, files, sound or fonts, drawing switched
+// off, its credit service answered in-process and its clock jumping to each
+// wait's end; the simulator seeds the draws itself.
+bool StartSimulatedMachine()
 {
     RunWithoutDisplay(true);
     SwitchDrawingOff(true);
     UseJumpingVirtualClock(1000);
-    OpenMainWindow();
-    SetFramePump(PumpMessages);
-    SetAnimatingRedraw(DrawContestAndWinPlan);
-    InitDisplay();
-    InitQuestionBank();
-    LoadAllImages();
     UseInProcessLoopbackService(AnswerCreditRequest);
-    CreateCreditSocket();
-    ConnectCreditService();
-    wStake = 50;
+    return StartMachine({.bCreditService = true, .bQuestionBank = true}) == EXIT_NORMAL;
 }
 
 using PathFromHere = std::function<std::string(const std::string&)>;
@@ -141,7 +129,10 @@ int WriteFiles(const Options& opt, const PathFromHere& FromHere, const FileWrite
 bool PlayMachine(const SimulationRun& setup, long lGames, SimulationRun* pRun)
 {
     *pRun = setup;
-    StartMachine();
+    if (!StartSimulatedMachine()) {
+        fprintf(stderr, "simulate: the machine cannot start\n");
+        return false;
+    }
     SeedRandom(setup.lSeed);
     SeedQuestionDealing(setup.lSeed);
     fPayoutBalance[0] = setup.fStartBalance;
