@@ -52,12 +52,19 @@ const ButtonSet setMenu = {MenuButtons, true, RunMenuScreenPass};
 
 void DrawMenuButtons()
 {
+    DrawMenuButtonsByGate(CanAffordGame());
+}
+
+void DrawMenuButtonsByGate(bool bCanPlay)
+{
     DrawPictureButton(&buttonMainMenu);
     DrawPictureButton(&buttonRules);
-    DrawPictureButton(CanAffordGame() ? &buttonPlay : &buttonInsertCoins);
+    DrawPictureButton(bCanPlay ? &buttonPlay : &buttonInsertCoins);
 }
 
 int WaitMenuButton()
 {
+    // The wait outlines its buttons first: the first pass draws them over.
+    ForgetMenuStrip();
     return WaitForButton(&setMenu);
 }
