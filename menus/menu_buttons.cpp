@@ -58,13 +58,20 @@ const ButtonSet setMenu = {MenuButtons, true, RunMenuScreenPass};
 
 void DrawMenuButtons()
 {
+    DrawMenuButtonsByGate(CanAffordGame());
+}
+
+void DrawMenuButtonsByGate(bool bCanPlay)
+{
     DrawPictureButton(&buttonMainMenu);
     DrawPictureButton(&buttonRules);
-    DrawPictureButton(CanAffordGame() ? &buttonPlay : &buttonInsertCoins);
+    DrawPictureButton(bCanPlay ? &buttonPlay : &buttonInsertCoins);
 }
 
 int WaitMenuButton()
 {
     lLastCreditShown = -1;
+    // The wait outlines its buttons first: the first pass draws them over.
+    ForgetMenuStrip();
     return WaitForButton(&setMenu);
 }

@@ -33,5 +33,7 @@ extern const PictureButton buttonPlay;
 
 // Draws Main Menu and Rules, then Play or Insert Coins by the play gate.
 void DrawMenuButtons();
+// The same with the gate read already: Play when bCanPlay.
+void DrawMenuButtonsByGate(bool bCanPlay);
 // 0 for Main Menu (also after 30 s untouched), 1 Rules, 2 Start.
 int WaitMenuButton();

@@ -116,6 +116,7 @@ void DrawFrame(const VideoFrame* pFrame, int32_t x, int32_t y)
     int32_t yFrom = std::max<int32_t>(y, 0), yTo = std::min<int32_t>(y + pFrame->nHeight, pBack->lHeight);
     if (xFrom >= xTo || yFrom >= yTo)
         return;
+    MarkSurfaceRows(pBack, yFrom, yTo);
     int nBytes = GetBytesPerPixel(pBack->nBpp);
     size_t nRow = static_cast<size_t>(xTo - xFrom) * nBytes;
     for (int32_t row = yFrom; row < yTo; ++row) {

@@ -251,7 +251,11 @@ void CrossFade(int32_t lPercent, const ClipWindow* pWindow, bool bKeyed)
     int nBpp = pWork->nBpp;
     int32_t lPixels = window.lRight - window.lLeft;
     Surface* pBack = GetBackBuffer();
+    MarkSurfaceRows(pWork, window.lTop, window.lBottom);
     if (nBpp == 32 && pBack && pBack->nBpp == 32) {
+        // The rows go onto the back buffer in the same pass (a restore
+        // of the other depths marks them itself).
+        MarkSurfaceRows(pBack, window.lTop, window.lBottom);
         for (int32_t y = window.lTop; y < window.lBottom; ++y)
             BlendRow32(bSnapshotA[y] + window.lLeft * SNAPSHOT_BYTES, bSnapshotB[y] + window.lLeft * SNAPSHOT_BYTES,
                        lPixels, lPercent, bKeyed, GetSurfacePixelAddress(pWork, window.lLeft, y),

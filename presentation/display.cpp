@@ -157,17 +157,25 @@ void HoldFramePace()
 void ShowBackBuffer(bool bFlip)
 {
     if (pBackBuffer && pFrontSurface && !IsDrawingSwitchedOff()) {
-        // Only the rows that differ from the picture on screen need to go
-        // out again; an idle screen sends none.
+        // Outside the rows drawn into since the last present the back
+        // buffer is the picture on screen; of those rows only the ones that
+        // differ from it go out again, and a pass that drew nothing new
+        // sends none.
         int32_t lTop = 0, lBottom = pBackBuffer->lHeight;
         if (bFrontShown)
-            FindChangedRows(pBackBuffer, pFrontSurface, &lTop, &lBottom);
+            FindChangedRows(pBackBuffer, pFrontSurface, pBackBuffer->lMarkTop, pBackBuffer->lMarkBottom, &lTop,
+                            &lBottom);
         ShowFramePixels(pBackBuffer->pPixels, pBackBuffer->lPitch, pBackBuffer->nBpp, lTop, lBottom);
-        if (bFlip)
+        ClearSurfaceMark(pBackBuffer);
+        if (bFlip) {
+            // The back buffer now holds the picture before, which differs
+            // from the one shown only in the rows just sent.
             std::swap(pBackBuffer->pPixels, pFrontSurface->pPixels);
-        else if (lTop < lBottom)
+            MarkSurfaceRows(pBackBuffer, lTop, lBottom);
+        } else if (lTop < lBottom) {
             memcpy(GetSurfaceRow(pFrontSurface, lTop), GetSurfaceRow(pBackBuffer, lTop),
                    static_cast<size_t>(pBackBuffer->lPitch) * static_cast<size_t>(lBottom - lTop));
+        }
         bFrontShown = true;
     }
     HoldFramePace();
@@ -199,9 +207,11 @@ void PresentShownFrame()
 
 void ClearBackBuffer()
 {
-    if (pBackBuffer && !IsDrawingSwitchedOff())
+    if (pBackBuffer && !IsDrawingSwitchedOff()) {
         memset(pBackBuffer->pPixels, 0,
                static_cast<size_t>(pBackBuffer->lPitch) * static_cast<size_t>(pBackBuffer->lHeight));
+        MarkSurfaceRows(pBackBuffer, 0, pBackBuffer->lHeight);
+    }
 }
 
 void FillRect(int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom, uint32_t dwPixel)

@@ -11,6 +11,7 @@
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_surface.h"
+#include "presentation/surface.h"
 
 namespace {
 
@@ -110,18 +111,24 @@ bool DrawSprite(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_
         return true;
 
     TargetPixels target = {pBack->pPixels, pBack->lWidth, pBack->lHeight, pBack->lPitch, pBack->nBpp};
+    SpritePixels* pBoosted = nullptr;
+    const SpritePixels* pSprite;
     if (fOpacity > 1.0f && bAlpha) {
-        SpritePixels* pBoosted = PrepareBoostedFrame(pImage, source, fOpacity);
+        pBoosted = PrepareBoostedFrame(pImage, source, fOpacity);
         if (!pBoosted)
             return false;
         place.lSourceLeft = 0;
         place.lSourceTop = 0;
         place.fOpacity = 1.0f;
-        bool bOk = CompositeSprite(pBoosted, place, target);
-        FreeSpritePixels(pBoosted);
-        return bOk;
+        pSprite = pBoosted;
+    } else {
+        // A keyed frame is opaque already: more opacity changes nothing.
+        place.fOpacity = fOpacity > 1.0f ? 1.0f : fOpacity;
+        pSprite = GetDrawingCopy(pImage, !bAlpha);
     }
-    // A keyed frame is opaque already: more opacity changes nothing.
-    place.fOpacity = fOpacity > 1.0f ? 1.0f : fOpacity;
-    return CompositeSprite(GetDrawingCopy(pImage, !bAlpha), place, target);
+    int32_t lTop, lBottom;
+    bool bOk = CompositeSprite(pSprite, place, target, &lTop, &lBottom);
+    MarkSurfaceRows(pBack, lTop, lBottom);
+    FreeSpritePixels(pBoosted);
+    return bOk;
 }

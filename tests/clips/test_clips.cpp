@@ -203,10 +203,16 @@ TEST_P(ClipDepths, FramesConvertToTheDisplayDepth)
     ASSERT_EQ(ClipOpen(CLIP_SILENT, 30, nullptr), 0);
     Restart(100, 50);
     AdvanceVirtualClock(1000);
+    Surface* pBack = GetBackBuffer();
+    ClearSurfaceMark(pBack);
     ClipUpdate(1, 100, 50);
     EXPECT_EQ(ReadShownFrame(120, 70), 30);
     EXPECT_TRUE(IsMagenta(99, 70));
     EXPECT_TRUE(IsMagenta(164, 70));
+    // The frame's rows, and only those, are marked for the present.
+    EXPECT_EQ(pBack->lMarkTop, 50);
+    EXPECT_FALSE(IsMagenta(120, pBack->lMarkBottom - 1));
+    EXPECT_TRUE(IsMagenta(120, pBack->lMarkBottom));
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ClipDepths, DISPLAY_DEPTHS, NameDepth);
