@@ -25,13 +25,12 @@
 #include "game/answer_buttons.h"
 #include "game/end_scenes.h"
 #include "game/game_loop.h"
-#include "platform/audio_test_seam.h"
-#include "platform/test_seam.h"
 #include "platform/window.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/text.h"
 #include "questions/question_bank.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "shell/clock_routines.h"
 #include "shell/main_window.h"
@@ -163,7 +162,7 @@ void BM_WholeGameFrames(benchmark::State& state)
 {
     RunWithoutDisplay(true);
     std::filesystem::current_path(QUIZ_RUNTIME_DIR);
-    UseAudioDriverForTests("dummy", nullptr);
+    UseAudioDriver("dummy", nullptr);
     OpenMainWindow();
     SetFramePump(PumpMessages);
     SetAnimatingRedraw(DrawContestAndWinPlan);

@@ -16,9 +16,9 @@
 #include "credit/owed_payments.h"
 #include "credit/payout.h"
 #include "platform/files.h"
-#include "platform/test_seam.h"
 #include "records/event_log.h"
 #include "records/meters.h"
+#include "room/virtual/machine_room.h"
 #include "tests/support/scripted_credit_server.h"
 #include "tests/support/temp_directory.h"
 

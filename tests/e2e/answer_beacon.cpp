@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "game/game_session.h"
-#include "platform/test_seam.h"
 #include "questions/question_bank.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "shell/machine.h"
 

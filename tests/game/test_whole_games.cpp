@@ -11,13 +11,12 @@
 #include "game/game_session.h"
 #include "game/take_the_strain.h"
 #include "game/win_plan.h"
-#include "platform/audio_test_seam.h"
 #include "platform/files.h"
-#include "platform/test_seam.h"
 #include "questions/kbq_library.h"
 #include "presentation/display.h"
 #include "records/meters.h"
 #include "records/record_file.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "shell/machine.h"
 #include "tests/game/game_fixture.h"
@@ -67,7 +66,7 @@ GameRecord RunMachineForOneGame(float fBalance, ScriptedPlayer::Strategy fnStrat
     server.UseModel(50, 0);
     server.Attach();
     RunWithoutDisplay(true);
-    UseAudioDriverForTests("dummy", nullptr);
+    UseAudioDriver("dummy", nullptr);
     // Coarse steps: these games are about outcomes, not timings.
     UseVirtualClock(PeekVirtualClock() + 100000, 20);
     bool bFirstWait = true;

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/test_seam.h"
 #include "platform/window.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
+#include "room/virtual/machine_room.h"
 
 namespace {
 

@@ -22,14 +22,13 @@
 #include "credit/credit_link.h"
 #include "credit/payout.h"
 #include "game/game_session.h"
-#include "platform/audio_test_seam.h"
 #include "platform/files.h"
-#include "platform/test_seam.h"
 #include "questions/kbq_library.h"
 #include "questions/question_bank.h"
 #include "records/meters.h"
 #include "records/payout_balances.h"
 #include "records/record_file.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "shell/machine.h"
 #include "sound/music.h"
@@ -152,7 +151,7 @@ public:
         server.UseModel(50, 0);
         server.Attach();
         RunWithoutDisplay(true);
-        UseAudioDriverForTests("dummy", nullptr);
+        UseAudioDriver("dummy", nullptr);
         UseJumpingVirtualClock(1000);
         // As a process starts: no question posed yet, no file failure seen.
         SeedQuestionDealing(1);

@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "game/animating_redraw.h"
-#include "platform/test_seam.h"
 #include "platform/window.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/table_pictures.h"
 #include "presentation/text.h"
+#include "room/virtual/machine_room.h"
 #include "shell/clock_routines.h"
 #include "shell/main_window.h"
 

@@ -24,9 +24,8 @@
 
 #include "credit/credit_link.h"
 #include "credit/owed_payments.h"
-#include "platform/audio_test_seam.h"
-#include "platform/test_seam.h"
 #include "records/meters.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "shell/machine.h"
 #include "tools/simulate/simulated_player.h"
@@ -98,7 +97,7 @@ int main(int argc, char** argv)
     }
     SetFileReplacedObserver(WatchJournal);
     RunWithoutDisplay(true);
-    UseAudioDriverForTests("dummy", nullptr);
+    UseAudioDriver("dummy", nullptr);
     UseJumpingVirtualClock(1000);
     SwitchDrawingOff(true);
 
