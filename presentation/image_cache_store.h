@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/rect.h"
 #include "platform/bmp_decoder.h"
 #include "platform/files.h"
-#include "presentation/image_cache.h"
 #include "presentation/image_surface.h"
 #include "presentation/tga_reader.h"
 
@@ -64,7 +64,7 @@ public:
         return pImage;
     }
 
-    const FrameRect* FindFrame(const char* szPath, int32_t lFrame)
+    const Rect* FindFrame(const char* szPath, int32_t lFrame)
     {
         // An entry answers a request that starts with its name; the first
         // one that has the frame is taken.
@@ -177,7 +177,7 @@ private:
     }
 
     std::vector<ImageEntry> entries;
-    FrameRect frameRect = {0, 0, 0, 0};
+    Rect frameRect = {0, 0, 0, 0};
     // The file memory, kept from one load to the next while the start-up
     // list loads: fresh memory for every file costs more than reading it.
     std::vector<uint8_t> fileData;

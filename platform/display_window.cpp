@@ -1,4 +1,4 @@
-#include "platform/window.h"
+#include "platform/display_window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -12,7 +12,6 @@
 #include <initializer_list>
 
 #include "core/screen.h"
-#include "platform/display_window.h"
 #include "platform/picture_fit.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/net.h"
+#include "platform/tcp_socket.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-
-#include "platform/tcp_socket.h"
 
 int CreateTcpSocket()
 {
