@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/audio_device.h"
-#include "platform/machine_room.h"
+#include "platform/room_pieces.h"
 
 struct SoundBuffer
 {

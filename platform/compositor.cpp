@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/machine_room.h"
+#include "platform/room_pieces.h"
 
 // A stretch of one sprite row that is not wholly transparent: copied as it
 // is when every pixel in it is opaque, else blended.

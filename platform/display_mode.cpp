@@ -1,7 +1,7 @@
 #include "platform/display_mode.h"
 
 #include "core/screen.h"
-#include "platform/machine_room.h"
+#include "platform/room_pieces.h"
 
 int SetDisplayMode(int nWidth, int nHeight, int nBpp)
 {

@@ -10,7 +10,7 @@
 
 #include "platform/files.h"
 #include "platform/font_face.h"
-#include "platform/machine_room.h"
+#include "platform/room_pieces.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "platform/machine_room.h"
+#include "platform/room_pieces.h"
 
 void EndProcessNow(int nCode)
 {

@@ -1,4 +1,4 @@
 // The immediate exit ends the process.
-#include "platform/machine_room.h"
+#include "platform/room_pieces.h"
 
 void NoteImmediateExit(int) {}

@@ -1,5 +1,5 @@
 // Nobody is told of the sound device's doings.
-#include "platform/machine_room.h"
+#include "platform/room_pieces.h"
 
 void NoteSoundDeviceOpened() {}
 

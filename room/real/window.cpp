@@ -2,7 +2,7 @@
 // the machine's own: every depth offered, the compositor's fast paths,
 // every font family, nobody told of a drawing call.
 #include "platform/display_window.h"
-#include "platform/machine_room.h"
+#include "platform/room_pieces.h"
 #include "presentation/drawing_notes.h"
 
 bool OpenMainWindow()

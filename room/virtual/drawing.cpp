@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/font_face.h"
-#include "platform/machine_room.h"
+#include "platform/room_pieces.h"
 #include "presentation/drawing_notes.h"
 #include "presentation/image_cache_store.h"
 #include "room/virtual/machine_room.h"

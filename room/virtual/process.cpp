@@ -1,5 +1,5 @@
 // The immediate exit, told to a run that catches it first.
-#include "platform/machine_room.h"
+#include "platform/room_pieces.h"
 #include "room/virtual/machine_room.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/audio_device.h"
-#include "platform/machine_room.h"
+#include "platform/room_pieces.h"
 #include "room/virtual/machine_room.h"
 
 namespace {

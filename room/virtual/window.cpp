@@ -5,7 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/display_window.h"
-#include "platform/machine_room.h"
+#include "platform/room_pieces.h"
 #include "presentation/display.h"
 #include "room/virtual/machine_room.h"
 
