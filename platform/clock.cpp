@@ -3,12 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/seam_state.h"
+#include "platform/system_clock.h"
 
 namespace {
-
-// The calendar time a virtual clock's runs take place at.
-const uint64_t VIRTUAL_WALL_CLOCK_MS = 1700000000000ull;
 
 // The moment the millisecond clock counts from: its first read, so that a
 // run starts far from the wrap-around and "0" still reads as a moment
@@ -21,23 +18,15 @@ std::chrono::steady_clock::time_point ReadClockOrigin()
 
 }  // namespace
 
-uint32_t ReadClockMs()
+uint32_t ReadSystemClockMs()
 {
-    SeamState& seam = GetSeamState();
-    if (seam.bVirtualClock) {
-        uint32_t t = seam.tVirtualNow;
-        seam.tVirtualNow += seam.lVirtualStep;
-        return t;
-    }
     using namespace std::chrono;
     auto ms = duration_cast<milliseconds>(steady_clock::now() - ReadClockOrigin()).count();
     return static_cast<uint32_t>(ms + 1);
 }
 
-void SleepUntilClock(uint32_t tDeadline)
+void SleepUntilSystemClock(uint32_t tDeadline)
 {
-    if (GetSeamState().bVirtualClock)
-        return;
     using namespace std::chrono;
     steady_clock::time_point tOrigin = ReadClockOrigin();
     int64_t llElapsed = duration_cast<milliseconds>(steady_clock::now() - tOrigin).count();
@@ -48,21 +37,8 @@ void SleepUntilClock(uint32_t tDeadline)
     std::this_thread::sleep_until(tOrigin + milliseconds(llElapsed + lLeft));
 }
 
-bool ClockReachedInWait(uint32_t tDeadline)
+uint32_t ReadSystemUptimeMs()
 {
-    SeamState& seam = GetSeamState();
-    if (seam.bVirtualClock && seam.bJumpToDeadlines) {
-        if (!HasClockReached(seam.tVirtualNow, tDeadline))
-            seam.tVirtualNow = tDeadline;
-        return true;
-    }
-    return HasClockReached(ReadClockMs(), tDeadline);
-}
-
-uint32_t ReadUptimeMs()
-{
-    if (GetSeamState().bVirtualClock)
-        return ReadClockMs();
     // Counts the time suspended too, as a machine's running clock does.
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
@@ -70,28 +46,14 @@ uint32_t ReadUptimeMs()
                                  static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
-uint64_t ReadWallClockMs()
+uint64_t ReadSystemWallClockMs()
 {
-    SeamState& seam = GetSeamState();
-    if (seam.bVirtualClock)
-        return VIRTUAL_WALL_CLOCK_MS + seam.tVirtualNow;
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
-uint64_t ReadPrecisionClockNs()
+uint64_t ReadSystemPrecisionClockNs()
 {
-    SeamState& seam = GetSeamState();
-    if (seam.bVirtualClock) {
-        // Reads the millisecond clock so that both advance together; a
-        // long run (some 47,000 simulated games) passes its wrap, which
-        // would set this clock back and leave a clip's frame deadline
-        // never reached.
-        uint32_t t = ReadClockMs();
-        seam.llVirtualPreciseMs += static_cast<uint32_t>(t - seam.tVirtualPreciseLast);
-        seam.tVirtualPreciseLast = t;
-        return seam.llVirtualPreciseMs * 1000000ull;
-    }
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/seam_state.h"
+#include "platform/room_pieces.h"
 
 // A stretch of one sprite row that is not wholly transparent: copied as it
 // is when every pixel in it is opaque, else blended.
@@ -595,8 +595,8 @@ bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, 
 
     bool bTransformed =
         place.fAngle != 0.0 || place.lWidth != place.lSourceWidth || place.lHeight != place.lSourceHeight;
-    // Tests compare the faster paths below with the drawing layer's own.
-    bool bReference = GetSeamState().bReferenceCompositing;
+    // Runs compare the faster paths below with the drawing layer's own.
+    bool bReference = IsGeneralCompositingChosen();
 
     // The composite area on the target.
     int64_t llBoxLeft, llBoxTop, llBoxRight, llBoxBottom;

@@ -8,7 +8,6 @@
 #include "core/byte_order.h"
 #include "core/screen.h"
 #include "platform/cpu_features.h"
-#include "platform/drawing_switch.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
 
@@ -208,7 +207,7 @@ void WriteRowPixelsOther(const uint8_t* pA, const uint8_t* pB, int32_t lPixels, 
 // The work surfaces are plain memory: nothing to lock, nothing to restore.
 void SnapshotSave(int nSlot, const ClipWindow* pWindow)
 {
-    if ((nSlot != 0 && nSlot != 1) || IsDrawingSwitchedOff())
+    if (nSlot != 0 && nSlot != 1)
         return;
     const Surface* pWork = GetWorkSurface(nSlot);
     ClipWindow window;
@@ -242,7 +241,7 @@ void SnapshotSave(int nSlot, const ClipWindow* pWindow)
 
 void CrossFade(int32_t lPercent, const ClipWindow* pWindow, bool bKeyed)
 {
-    if (lPercent < 0 || lPercent > 100 || IsDrawingSwitchedOff())
+    if (lPercent < 0 || lPercent > 100)
         return;
     Surface* pWork = GetWorkSurface(0);
     ClipWindow window;

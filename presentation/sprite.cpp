@@ -5,10 +5,8 @@
 #include <cstring>
 
 #include "platform/compositor.h"
-#include "platform/drawing_switch.h"
-#include "platform/seam_state.h"
-#include "platform/test_seam.h"
 #include "presentation/display.h"
+#include "presentation/drawing_notes.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_surface.h"
 #include "presentation/surface.h"
@@ -59,15 +57,10 @@ SpritePixels* PrepareBoostedFrame(const ImageSurface* pImage, const FrameRect& s
 
 }  // namespace
 
-bool DrawSprite(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX, float fScaleY,
-                float fAngle, bool bAlpha, float fAlpha)
+bool DrawSpriteOnBackBuffer(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX,
+                            float fScaleY, float fAngle, bool bAlpha, float fAlpha)
 {
-    if (IsDrawingSwitchedOff())
-        return true;
-    // Tests may look at each call (see platform/test_seam.h).
-    if (const auto& fnSpriteObserver = GetSeamState().fnSpriteObserver)
-        fnSpriteObserver({pImage, pFrame == nullptr, pFrame ? *pFrame : FrameRect{}, x, y, fScaleX, fScaleY, fAngle,
-                          bAlpha, fAlpha});
+    NoteSpriteDraw(pImage, pFrame, x, y, fScaleX, fScaleY, fAngle, bAlpha, fAlpha);
     if (!pImage)
         return false;
     Surface* pBack = GetBackBuffer();

@@ -23,11 +23,10 @@
 
 #include "game/answer_buttons.h"
 #include "game/game_loop.h"
-#include "platform/audio_test_seam.h"
-#include "platform/test_seam.h"
 #include "platform/window.h"
 #include "presentation/display.h"
 #include "questions/question_bank.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "shell/clock_routines.h"
 #include "spine/start_up.h"
@@ -158,7 +157,7 @@ void BM_WholeGameFrames(benchmark::State& state)
 {
     RunWithoutDisplay(true);
     std::filesystem::current_path(QUIZ_RUNTIME_DIR);
-    UseAudioDriverForTests("dummy", nullptr);
+    UseAudioDriver("dummy", nullptr);
     // Every screen of a game, without the credit service, the machine's
     // files and its own screens.
     StartMachine({.bQuestionBank = true, .bSound = true, .bFonts = true, .bEndScenes = true});

@@ -6,11 +6,11 @@
 
 #include "core/screen.h"
 #include "platform/audio_mixer.h"
-#include "platform/test_seam.h"
 #include "presentation/clips.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
 #include "presentation/surface_copy.h"
+#include "room/virtual/machine_room.h"
 #include "sound/effects.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/headless_display.h"

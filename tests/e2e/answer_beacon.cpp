@@ -10,8 +10,9 @@
 #include "game/answer_buttons.h"
 #include "game/game_session.h"
 #include "menus/menu_buttons.h"
-#include "platform/test_seam.h"
+#include "room/virtual/machine_room.h"
 #include "questions/question_bank.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "spine/machine.h"
 

@@ -2,16 +2,16 @@
 
 #include "game/game_session.h"
 #include "game/layout.h"
-#include "platform/audio_test_seam.h"
-#include "platform/test_seam.h"
 #include "platform/window.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_list.h"
 #include "presentation/image_surface.h"
-#include "presentation/presentation_seam.h"
 #include "presentation/surface.h"
 #include "presentation/table_pictures.h"
+#include "room/virtual/machine_room.h"
+#include "shell/clock_routines.h"
+#include "shell/main_window.h"
 #include "sound/effects.h"
 #include "sound/sound_table.h"
 #include "spine/machine.h"
@@ -41,7 +41,7 @@ void ContestFixture::SetUp()
     SetSpriteObserver([this](const SpriteDrawCall& call) { pending.sprites.push_back(call); });
     // The sounds by the mixer channel each one starts on (the clips' sound
     // track has a channel of its own after them).
-    static const bool bSound = (UseAudioDriverForTests("dummy", nullptr), InitSound());
+    static const bool bSound = (UseAudioDriver("dummy", nullptr), InitSound());
     ASSERT_TRUE(bSound);
     SetChannelStartObserver([this](int nChannel) {
         if (nChannel < SOUND_COUNT)

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/test_seam.h"
 #include "presentation/image_cache.h"
 #include "presentation/picture_table.h"
+#include "room/virtual/machine_room.h"
 #include "tests/support/runtime_sandbox.h"
 
 struct ShownFrame

@@ -9,10 +9,10 @@
 #include "game/game_pictures.h"
 #include "game/game_session.h"
 #include "game/layout.h"
-#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/picture_table.h"
 #include "presentation/surface.h"
+#include "room/virtual/machine_room.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/scripted_player.h"
 

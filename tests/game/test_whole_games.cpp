@@ -12,13 +12,13 @@
 #include "game/take_the_strain.h"
 #include "game/win_plan.h"
 #include "menus/menu_buttons.h"
-#include "platform/audio_test_seam.h"
+#include "room/virtual/machine_room.h"
 #include "platform/files.h"
-#include "platform/test_seam.h"
 #include "questions/kbq_library.h"
 #include "presentation/display.h"
 #include "records/meters.h"
 #include "records/record_file.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "spine/machine.h"
 #include "tests/game/game_fixture.h"
@@ -67,7 +67,7 @@ GameRecord RunMachineForOneGame(float fBalance, ScriptedPlayer::Strategy fnStrat
     server.UseModel(50, 0);
     server.Attach();
     RunWithoutDisplay(true);
-    UseAudioDriverForTests("dummy", nullptr);
+    UseAudioDriver("dummy", nullptr);
     // Coarse steps: these games are about outcomes, not timings.
     UseVirtualClock(PeekVirtualClock() + 100000, 20);
     bool bFirstWait = true;

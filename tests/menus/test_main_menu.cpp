@@ -8,10 +8,11 @@
 #include "credit/payout.h"
 #include "menus/main_menu.h"
 #include "menus/menu_buttons.h"
-#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
+#include "room/virtual/machine_room.h"
 #include "records/meters.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "tests/menus/menu_fixture.h"
 

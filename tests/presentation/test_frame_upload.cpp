@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "core/screen.h"
-#include "platform/test_seam.h"
+#include "room/virtual/machine_room.h"
 #include "platform/window.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
@@ -16,6 +16,7 @@
 #include "presentation/surface.h"
 #include "presentation/surface_copy.h"
 #include "presentation/text.h"
+#include "room/virtual/machine_room.h"
 
 namespace {
 

@@ -23,14 +23,14 @@
 #include "credit/payout.h"
 #include "game/game_session.h"
 #include "menus/menu_buttons.h"
-#include "platform/audio_test_seam.h"
+#include "room/virtual/machine_room.h"
 #include "platform/files.h"
-#include "platform/test_seam.h"
 #include "questions/kbq_library.h"
 #include "questions/question_bank.h"
 #include "records/meters.h"
 #include "records/payout_balances.h"
 #include "records/record_file.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "sound/music.h"
 #include "sound/sound_table.h"
@@ -152,7 +152,7 @@ public:
         server.UseModel(50, 0);
         server.Attach();
         RunWithoutDisplay(true);
-        UseAudioDriverForTests("dummy", nullptr);
+        UseAudioDriver("dummy", nullptr);
         UseJumpingVirtualClock(1000);
         // As a process starts: no question posed yet, no file failure seen.
         SeedQuestionDealing(1);

@@ -17,12 +17,12 @@
 #include "credit/payout.h"
 #include "game/game_session.h"
 #include "menus/menu_buttons.h"
-#include "platform/audio_test_seam.h"
+#include "room/virtual/machine_room.h"
 #include "platform/files.h"
-#include "platform/test_seam.h"
 #include "records/meters.h"
 #include "records/payout_balances.h"
 #include "records/record_file.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "spine/machine.h"
 #include "tests/support/runtime_sandbox.h"
@@ -103,7 +103,7 @@ TEST(Soak, GameAfterGame)
     server.UseModel(CREDIT, 0);
     server.Attach();
     RunWithoutDisplay(true);
-    UseAudioDriverForTests("dummy", nullptr);
+    UseAudioDriver("dummy", nullptr);
     UseJumpingVirtualClock(1000);
     SwitchDrawingOff(true);
 

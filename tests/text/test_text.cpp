@@ -13,14 +13,14 @@
 #include "game/question_text.h"
 #include "log/event_log.h"
 #include "platform/font_renderer.h"
-#include "platform/font_test_seam.h"
-#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
 #include "presentation/surface_copy.h"
 #include "presentation/text.h"
 #include "presentation/text_layout.h"
 #include "questions/question_bank.h"
+#include "log/event_log.h"
+#include "room/virtual/machine_room.h"
 #include "tests/support/headless_display.h"
 #include "tests/support/temp_directory.h"
 
@@ -147,7 +147,7 @@ TEST_F(Text, GlyphsLandWhereTheFontLibraryPutsThem)
         Font* pFont = *c.ppFont;
         std::vector<uint8_t> reference;
         int nWidth = 0, nHeight = 0;
-        ASSERT_TRUE(RenderReferenceLineForTests(pFont->pFace, c.szText, &reference, &nWidth, &nHeight));
+        ASSERT_TRUE(RenderReferenceLine(pFont->pFace, c.szText, &reference, &nWidth, &nHeight));
         ASSERT_EQ(nHeight, pFont->nLineHeight) << c.szText;
         ClearBackBuffer();
         TextRect box = {X, Y, 790, 590};
@@ -391,9 +391,9 @@ TEST(TextFonts, AFontThatCannotBeMadeIsLoggedAndStopsTheLoading)
     TempDirectory folder;
     CreateLogDirs();
     OpenLog();
-    RefuseFontFamilyForTests("Arial Narrow");
+    RefuseFontFamily("Arial Narrow");
     EXPECT_FALSE(LoadFonts());
-    RefuseFontFamilyForTests(nullptr);
+    RefuseFontFamily(nullptr);
     CloseLog();
     std::ifstream log("~system/logs/Ledgewyn.txt");
     std::stringstream all;

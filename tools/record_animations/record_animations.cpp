@@ -16,7 +16,7 @@
 #include "game/end_scenes.h"
 #include "game/game_session.h"
 #include "game/win_plan.h"
-#include "platform/test_seam.h"
+#include "room/virtual/machine_room.h"
 #include "tools/staging/frame_picture.h"
 #include "tools/staging/headless_machine.h"
 #include "tools/staging/staged_session.h"

@@ -1,8 +1,8 @@
 // simulate: plays games of the machine's own rules with a simulated player
 // and reports how the payout balance steers what the machine pays. The game
 // code runs unchanged; drawing is switched off and a virtual clock answers
-// every wait at once (test seam), so a game takes the time it would take in
-// a pub while the simulator plays thousands a second. With --machines N it
+// every wait at once (the virtual machine room), so a game takes the time it
+// would take in a pub while the simulator plays thousands a second. With --machines N it
 // plays a fleet: N machines side by side, a process each, the games shared
 // out among them, machine i with the seed S + i.
 //
@@ -25,10 +25,16 @@
 #include "credit/accounting.h"
 #include "credit/payout.h"
 #include "game/game_session.h"
-#include "platform/test_seam.h"
+#include "platform/window.h"
+#include "presentation/display.h"
+#include "presentation/image_cache.h"
+#include "room/virtual/machine_room.h"
 #include "questions/kbq_library.h"
 #include "records/meters.h"
 #include "records/payout_balances.h"
+#include "room/virtual/machine_room.h"
+#include "shell/clock_routines.h"
+#include "shell/main_window.h"
 #include "spine/machine.h"
 #include "spine/start_up.h"
 #include "tools/simulate/fleet.h"

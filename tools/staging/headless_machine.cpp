@@ -4,7 +4,15 @@
 
 #include <cstdio>
 
-#include "platform/test_seam.h"
+#include "game/animating_redraw.h"
+#include "platform/window.h"
+#include "presentation/display.h"
+#include "presentation/image_cache.h"
+#include "presentation/table_pictures.h"
+#include "presentation/text.h"
+#include "room/virtual/machine_room.h"
+#include "shell/clock_routines.h"
+#include "shell/main_window.h"
 #include "spine/machine.h"
 #include "spine/start_up.h"
 

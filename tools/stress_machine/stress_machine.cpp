@@ -25,9 +25,9 @@
 #include "credit/credit_link.h"
 #include "credit/owed_payments.h"
 #include "menus/menu_buttons.h"
-#include "platform/audio_test_seam.h"
-#include "platform/test_seam.h"
+#include "room/virtual/machine_room.h"
 #include "records/meters.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "spine/machine.h"
 #include "tools/simulate/simulated_player.h"
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     }
     SetFileReplacedObserver(WatchJournal);
     RunWithoutDisplay(true);
-    UseAudioDriverForTests("dummy", nullptr);
+    UseAudioDriver("dummy", nullptr);
     UseJumpingVirtualClock(1000);
     SwitchDrawingOff(true);
 

@@ -1,4 +1,4 @@
-#include "platform/window.h"
+#include "platform/display_window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -12,9 +12,7 @@
 #include <initializer_list>
 
 #include "core/screen.h"
-#include "platform/drawing_switch.h"
 #include "platform/picture_fit.h"
-#include "platform/seam_state.h"
 
 namespace {
 
@@ -132,14 +130,10 @@ bool IsOpenGlKnownToBeOnProcessor(SDL_Window* pNewWindow, const char* szDriver)
 
 }  // namespace
 
-bool OpenMainWindow()
+bool OpenDisplayWindow()
 {
     if (bOpen)
         return true;
-    if (GetSeamState().bHeadless) {
-        bOpen = true;
-        return true;
-    }
     // Touches arrive as finger events; SDL must not also fake mouse clicks.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -231,15 +225,8 @@ void CloseMainWindow()
     bRendererKeepsPicture = false;
 }
 
-bool TakeWindowEvent(WindowEvent* pEvent)
+bool TakeDisplayEvent(WindowEvent* pEvent)
 {
-    int x, y;
-    if (TakeScriptedPress(&x, &y)) {
-        pEvent->nKind = WINDOW_EVENT_PRESS;
-        pEvent->nX = x;
-        pEvent->nY = y;
-        return true;
-    }
     if (!pWindow)
         return false;
     SDL_Event ev;
@@ -282,15 +269,10 @@ void DiscardWindowEvents()
     }
 }
 
-void ShowFramePixels(const void* pPixels, int nPitch, int nBpp, int nChangedTop, int nChangedBottom)
+int ShowFrameOnDisplay(const void* pPixels, int nPitch, int nBpp, int nChangedTop, int nChangedBottom)
 {
-    SeamState& seam = GetSeamState();
-    if (IsDrawingSwitchedOff())
-        return;
-    if (seam.fnFrameObserver)
-        seam.fnFrameObserver(pPixels, nPitch, nBpp);
     if (!pRenderer)
-        return;
+        return -1;
     if (!pTexture || nTextureBpp != nBpp) {
         if (pTexture)
             SDL_DestroyTexture(pTexture);
@@ -301,18 +283,19 @@ void ShowFramePixels(const void* pPixels, int nPitch, int nBpp, int nChangedTop,
         nTextureBpp = pTexture ? nBpp : 0;
         bTextureCurrent = false;
         if (!pTexture)
-            return;
+            return -1;
     }
     if (!bTextureCurrent) {
         nChangedTop = 0;
         nChangedBottom = SCREEN_HEIGHT;
     }
     if (nChangedTop >= nChangedBottom && bGlassCurrent)
-        return;
+        return -1;
+    int nRowsUploaded = 0;
     if (nChangedTop < nChangedBottom) {
         SDL_Rect band = {0, nChangedTop, SCREEN_WIDTH, nChangedBottom - nChangedTop};
         SDL_UpdateTexture(pTexture, &band, static_cast<const uint8_t*>(pPixels) + nChangedTop * nPitch, nPitch);
-        seam.lRowsUploaded += static_cast<uint32_t>(nChangedBottom - nChangedTop);
+        nRowsUploaded = nChangedBottom - nChangedTop;
     }
     bTextureCurrent = true;
     int w = SCREEN_WIDTH, h = SCREEN_HEIGHT;
@@ -331,7 +314,7 @@ void ShowFramePixels(const void* pPixels, int nPitch, int nBpp, int nChangedTop,
     }
     SDL_RenderPresent(pRenderer);
     bGlassCurrent = true;
-    ++seam.lFramesDrawn;
+    return nRowsUploaded;
 }
 
 void ShowModalMessage(const char* szTitle, const char* szBody)
