@@ -1,6 +1,6 @@
 // The quiz machine's entry point. It reads no command line, environment
 // variable or configuration file.
-#include "shell/machine.h"
+#include "spine/machine.h"
 
 int main()
 {

@@ -14,7 +14,8 @@
 # settle (won_with_many, won_the_last), the player's fall and the dust
 # (lost_with_three, lost_the_last), the Take the strain banner (opening), the
 # pass flash (round_end_pass), the Tugger and TugOff banners (round_end_man,
-# round_end_tug_off), the win and game-over scenes (win, game_over).
+# round_end_tug_off), the win and game-over scenes from the game's last fall
+# through the cut into each clip (win, game_over).
 #
 # usage: assets/screenshots.sh [OUT_DIR]    (default build/screens)
 # Needs ./machine build first. The machine's credit port is fixed (6667), so

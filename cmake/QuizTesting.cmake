@@ -1,7 +1,8 @@
 # Helpers for the instrumented tree.
 #
 # quiz_test(NAME src... [LABELS l...] [LOCK resource])
-#   A GoogleTest program linked with the machine's code and the test seam,
+#   A GoogleTest program linked with the machine's code and the virtual
+#   machine room,
 #   run by CTest.
 # quiz_fuzz(NAME src... [CORPUS dir] [RUNS n])
 #   A libFuzzer target; CTest runs it over its corpus and n further inputs.
@@ -10,7 +11,8 @@ function(quiz_test name)
   cmake_parse_arguments(QT "" "LOCK;TIMEOUT" "LABELS" ${ARGN})
   add_executable(${name} ${QT_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE quiz_machine quiz_test_seam GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE quiz_machine GTest::gtest GTest::gtest_main GTest::gmock)
+  quiz_machine_room(${name} virtual)
   target_compile_definitions(${name} PRIVATE
     QUIZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUIZ_RUNTIME_DIR="${QUIZ_RUNTIME_DIR}"
@@ -39,7 +41,8 @@ function(quiz_fuzz name)
   endif()
   add_executable(${name} ${QF_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE quiz_machine quiz_test_seam)
+  target_link_libraries(${name} PRIVATE quiz_machine)
+  quiz_machine_room(${name} virtual)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   if(NOT QF_RUNS)
     set(QF_RUNS 20000)

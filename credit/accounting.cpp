@@ -8,8 +8,8 @@
 #include "credit/credit_link.h"
 #include "credit/owed_payments.h"
 #include "credit/payout.h"
+#include "log/event_log.h"
 #include "platform/clock.h"
-#include "records/event_log.h"
 #include "records/meters.h"
 #include "records/record_file.h"
 

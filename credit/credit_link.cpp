@@ -6,21 +6,13 @@
 #include <deque>
 #include <string>
 
+#include "log/event_log.h"
 #include "platform/clock.h"
 #include "platform/net.h"
-#include "platform/seam_state.h"
-#include "records/event_log.h"
-
-int sockCredit = -1;
 
 namespace {
 
-// The service's port, unless a test points the link elsewhere.
-uint16_t CreditPort()
-{
-    uint16_t wPort = GetSeamState().wCreditPort;
-    return wPort ? wPort : CREDIT_SERVICE_PORT;
-}
+int sockCredit = -1;
 
 char szCreditRequest[4096];
 char szCreditReply[4096];
@@ -141,7 +133,8 @@ bool Reconnect()
 {
     tLastConnectTry = ReadClockMs();
     sockCredit = CreateStreamSocket();
-    if (sockCredit < 0 || !ConnectLoopbackWithin(sockCredit, CreditPort(), CREDIT_CONNECT_LIMIT_MS, fnWaitPump)) {
+    if (sockCredit < 0 ||
+        !ConnectLoopbackWithin(sockCredit, CREDIT_SERVICE_PORT, CREDIT_CONNECT_LIMIT_MS, fnWaitPump)) {
         CloseSocket(sockCredit);
         sockCredit = -1;
         return false;
@@ -245,7 +238,7 @@ bool CreateCreditSocket()
 
 bool ConnectCreditService()
 {
-    return sockCredit >= 0 && ConnectLoopback(sockCredit, CreditPort());
+    return sockCredit >= 0 && ConnectLoopback(sockCredit, CREDIT_SERVICE_PORT);
 }
 
 void CloseCreditSocket()

@@ -26,8 +26,6 @@ const uint32_t CREDIT_LATE_REPLY_WAIT_MS = 60000;
 // The value a failed read returns.
 const uint16_t CREDIT_READ_FAILED = 65535;
 
-extern int sockCredit;
-
 // Start-up: creating the socket (false: exit code 1), then connecting it
 // (false: exit code 2).
 bool CreateCreditSocket();

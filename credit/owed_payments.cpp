@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "log/event_log.h"
 #include "platform/files.h"
-#include "records/event_log.h"
 #include "records/record_file.h"
 
 std::vector<OwedPayment> listOwedPayments;

@@ -4,14 +4,16 @@
 
 const int32_t BandThresholds[PAYOUT_BAND_COUNT] = {2000, 800, 400, -400, -800, -2000, -9999999};
 
+int16_t wGameLevels[8];
+
+namespace {
+
+// Feature levels by band, four positions each.
 const int16_t BandLevels[PAYOUT_BAND_COUNT][4] = {
     {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 1, 2}, {0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 4}, {4, 4, 4, 4},
 };
 
-int16_t wGameLevels[8];
 bool bGameLevelsSet = false;
-
-namespace {
 
 // One game in three is played a band more generously.
 const int32_t GENEROUS_STEP_PERCENT = 33;

@@ -9,11 +9,7 @@ const int PAYOUT_BAND_COUNT = 7;
 
 // Lower bounds of bands 0..6, in pence.
 extern const int32_t BandThresholds[PAYOUT_BAND_COUNT];
-// Feature levels by band, four positions each.
-extern const int16_t BandLevels[PAYOUT_BAND_COUNT][4];
-
 extern int16_t wGameLevels[8];
-extern bool bGameLevelsSet;
 
 // The level slots the game reads.
 const int LEVEL_SLOT_LIVES = 1;

@@ -5,7 +5,6 @@
 #include "game/contest_drawing.h"
 #include "game/game_pictures.h"
 #include "game/game_session.h"
-#include "platform/drawing_switch.h"
 #include "presentation/image_list.h"
 #include "shell/clock_routines.h"
 
@@ -14,7 +13,6 @@ namespace {
 const int32_t PLAYER_ROPE_PIECE_FRAME = 0;
 const int32_t OPPONENT_ROPE_PIECE_FRAME = 1;
 const int32_t ROPE_END_FRAME = 0;
-const int32_t REST_POSE = 0;
 const int32_t PLAYERS_DRAWN = 3;
 
 const uint32_t CLOUD1_STEP_MS = 60;
@@ -38,8 +36,6 @@ void DriftCloud(ImageId cloud, int32_t* pX, int32_t y, uint32_t* pDue, uint32_t 
         if (*pX < -lWidth)
             *pX = CLOUD_RETURN_X;
     }
-    if (IsDrawingSwitchedOff())
-        return;
     RestoreBackground({*pX, y, *pX + lWidth, y + lHeight}, true);
     DrawWhole(cloud, *pX, y);
 }
@@ -75,8 +71,6 @@ void DrawCliffs()
 
 void DrawPlayerTeam(int32_t n, const TeamPoint* P, int32_t lPose, float fAngle)
 {
-    if (IsDrawingSwitchedOff())
-        return;
     for (int32_t i = 0; i < n && i < PLAYERS_DRAWN; ++i) {
         if (i < n - 1)
             DrawFrame(IMAGE_ROPE_BITS, PLAYER_ROPE_PIECE_FRAME, CutToPixel(P[i].x + PLAYER_ROPE_PIECE_OFFSET.x),
@@ -90,8 +84,6 @@ void DrawPlayerTeam(int32_t n, const TeamPoint* P, int32_t lPose, float fAngle)
 void DrawOpponentTeam(int32_t n, int32_t lMaxShown, const TeamPoint* P, int32_t lPose, float fAngle,
                       bool bPieceBehindLast)
 {
-    if (IsDrawingSwitchedOff())
-        return;
     for (int32_t i = 0; i < n && i < lMaxShown; ++i) {
         if (i < n - 1 || (i == n - 1 && bPieceBehindLast))
             DrawFrame(IMAGE_ROPE_BITS, OPPONENT_ROPE_PIECE_FRAME, CutToPixel(P[i].x + OPPONENT_ROPE_PIECE_OFFSET.x),

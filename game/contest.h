@@ -13,6 +13,8 @@ void TugWon();
 void TugLost();
 // The end-of-round bonus: a pass, a man, or a free opponent fall.
 void RoundEndTug();
+// Without a pass, the bonus's chance of a man, in per cent.
+const int32_t MAN_CHANCE = 50;
 // The opening scene of a game (the last step of StartOfGame): the rope,
 // the Take the strain banner, the first strain and a short hold.
 void PlayOpeningScene();

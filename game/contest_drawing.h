@@ -28,6 +28,9 @@ void DrawMainRope(int32_t lFrame);
 void DrawLooseRopeEnd(const LayoutPoint& at);
 void DrawCliffs();
 
+// The team pictures' frame of a man standing at rest.
+const int32_t REST_POSE = 0;
+
 // The player's team: n men at P (at most three), each with the rope piece
 // to the man behind him or, for the last, the rope end.
 void DrawPlayerTeam(int32_t n, const TeamPoint* P, int32_t lPose, float fAngle);

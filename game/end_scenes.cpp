@@ -2,6 +2,7 @@
 // in, pulsed and paid; or the game-over clip held on its last frame.
 #include "game/end_scenes.h"
 
+#include "core/screen.h"
 #include "credit/accounting.h"
 #include "game/game_pictures.h"
 #include "game/layout.h"
@@ -22,6 +23,10 @@ const char* const GAME_OVER_CLIP = "Graphic_resource/avis/gameover.avi";
 const uint16_t CLIP_FRAMES_PER_SECOND = 30;
 const int32_t CLIP_RESTART = -1;
 const int32_t CLIP_FRAME_DUE = 1;
+// The clip's first half second crosses from the picture the game left, so
+// that the sky, the clouds, the win plan and the prize box fade into the
+// clip's own instead of jumping at the cut.
+const uint32_t CLIP_CROSS_MS = 500;
 
 const int32_t ROLL_STEP_X = 20;
 const float ROLL_STEP_ANGLE = 20.0f;
@@ -35,12 +40,30 @@ const uint32_t GAME_OVER_HOLD_MS = 1000;
 // shows, rather than the whole sheet.
 const int32_t MARKER_COIN_FRAME = 0;
 
+// The clip's frame on the back buffer becomes the fade's near end; the
+// fade puts the mix of it and the game's last picture back there.
+void CrossIntoClipFrame()
+{
+    SaveRect(0, SCREEN_RECT.lLeft, SCREEN_RECT.lTop, SCREEN_RECT.lRight, SCREEN_RECT.lBottom);
+    SnapshotSave(0, &SCREEN_WINDOW);
+    CrossFade(static_cast<int32_t>(RampValue(100)), &SCREEN_WINDOW, false);
+}
+
 void PlayClipToEnd(const char* szPath)
 {
+    // The game's last picture is still on the back buffer.
+    SaveRect(1, SCREEN_RECT.lLeft, SCREEN_RECT.lTop, SCREEN_RECT.lRight, SCREEN_RECT.lBottom);
+    SnapshotSave(1, &SCREEN_WINDOW);
     ClipOpen(szPath, CLIP_FRAMES_PER_SECOND, GetSoundDevice());
+    RampStart(CLIP_CROSS_MS);
     ClipUpdate(CLIP_RESTART, 0, 0);
+    bool bCrossing = true;
     while (ClipState() == CLIP_PLAYING) {
         ClipUpdate(CLIP_FRAME_DUE, 0, 0);
+        if (bCrossing) {
+            CrossIntoClipFrame();
+            bCrossing = !RampDone();
+        }
         FlipFrame();
     }
 }

@@ -61,6 +61,18 @@ void RedrawContestAndPlan()
     PresentFrame();
 }
 
+// The contest screen composed whole before it is shown: redrawing only the
+// band and the plan would show it over what is left of the question screen
+// below. The judged mark stays on screen until this frame replaces it.
+void ShowWholeContest()
+{
+    RestoreBackground();
+    DrawContest(0);
+    DrawWinPlan();
+    DrawMoney();
+    PresentFrame();
+}
+
 }  // namespace
 
 void PlayGame()
@@ -121,7 +133,7 @@ void PoseQuestion(uint8_t bDifficulty)
     uint8_t bCategory = static_cast<uint8_t>(Random(QUESTION_CATEGORIES));
     FetchFreshQuestion(bDifficulty, bCategory);
     SetGameState(QuestionScreen(bDifficulty, bCategory));
-    RedrawContestAndPlan();
+    ShowWholeContest();
 }
 
 bool EndRound()

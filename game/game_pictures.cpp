@@ -1,32 +1,6 @@
 #include "game/game_pictures.h"
 
-#include "platform/drawing_switch.h"
-#include "presentation/image_list.h"
 #include "presentation/table_pictures.h"
-
-// With drawing switched off the frames are not even looked up: the
-// screens draw dozens a frame.
-void DrawFrame(ImageId image, int32_t lFrame, int32_t x, int32_t y, bool bAlpha)
-{
-    if (IsDrawingSwitchedOff())
-        return;
-    DrawSprite(GetPictureImage(image), GetPictureFrame(image, lFrame), x, y, 1.0f, 1.0f, 0.0f, bAlpha, 1.0f);
-}
-
-void DrawWhole(ImageId image, int32_t x, int32_t y, bool bAlpha)
-{
-    if (IsDrawingSwitchedOff())
-        return;
-    DrawSprite(GetPictureImage(image), nullptr, x, y, 1.0f, 1.0f, 0.0f, bAlpha, 1.0f);
-}
-
-void DrawTransformed(ImageId image, int32_t lFrame, int32_t x, int32_t y, float fScale, float fAngle, float fOpacity)
-{
-    if (IsDrawingSwitchedOff())
-        return;
-    const FrameRect* pFrame = lFrame == WHOLE_IMAGE ? nullptr : GetPictureFrame(image, lFrame);
-    DrawSprite(GetPictureImage(image), pFrame, x, y, fScale, fScale, fAngle, true, fOpacity);
-}
 
 void RestoreBackground()
 {

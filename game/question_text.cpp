@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "game/layout.h"
-#include "platform/drawing_switch.h"
 #include "presentation/text.h"
 #include "questions/question_bank.h"
 
@@ -31,8 +30,6 @@ int32_t MeasureText(Font* pFont, const char* szText, int32_t lLength, int32_t lW
 
 void DrawQuestionText()
 {
-    if (IsDrawingSwitchedOff())
-        return;
     const char* szText = GetQuestionText();
     int32_t h = MeasureText(fontQuestion, szText, -1, QUESTION_TEXT_BOX.lRight - QUESTION_TEXT_BOX.lLeft);
     int32_t lTop = QUESTION_CENTRE_Y - (h + QUESTION_LEADING) / 2;
@@ -45,7 +42,7 @@ void DrawQuestionText()
 
 void DrawAnswerText(int32_t lPosition)
 {
-    if (lPosition < 0 || lPosition > 3 || IsDrawingSwitchedOff())
+    if (lPosition < 0 || lPosition > 3)
         return;
     const char* szText = GetAnswerText(static_cast<uint8_t>(lPosition));
     if (!szText)

@@ -22,7 +22,6 @@ namespace {
 // round's).
 const int32_t PassChanceByRound[] = {50, 60, 70};
 const int32_t FIRST_ROUND_AFTER = 2;
-const int32_t MAN_CHANCE = 50;
 const int32_t FULL_TEAM = 3;
 const int32_t PASS_FLASHES = 12;
 const uint32_t PASS_FLASH_MS = 100;

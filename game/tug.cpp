@@ -18,7 +18,6 @@
 namespace {
 
 const int32_t LEAN_POSE = 3;
-const int32_t REST_POSE = 0;
 const uint32_t HEAVE_MS = 500;
 const uint32_t SETTLE_MS = 500;
 const float SLIDE_SPEED = 18.0f;

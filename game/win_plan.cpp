@@ -10,7 +10,6 @@
 #include "game/game_pictures.h"
 #include "game/game_session.h"
 #include "game/layout.h"
-#include "platform/drawing_switch.h"
 #include "presentation/image_list.h"
 #include "presentation/text.h"
 #include "shell/clock_routines.h"
@@ -119,8 +118,6 @@ void StartOfGame()
 void DrawWinPlan()
 {
     FlushInput();
-    if (IsDrawingSwitchedOff())
-        return;
     RestoreBackground(WIN_PLAN_AREA);
     DrawWhole(IMAGE_WIN_PLAN_BACK, WIN_PLAN_BACK_POS.x, WIN_PLAN_BACK_POS.y);
     for (const WinPlanStep& step : GameSession.WinPlan)
@@ -150,11 +147,14 @@ void DrawMoney()
 
 void DrawMoneyText()
 {
-    // Formatting the amount is the dearest part of drawing it.
-    if (IsDrawingSwitchedOff())
-        return;
-    char szMoney[16];
-    snprintf(szMoney, sizeof szMoney, "%2.2f", GameSession.lCurrentPrize / 100.0);
+    // Formatting the amount is the dearest part of drawing it, and the
+    // amount changes far less often than it is drawn.
+    static char szMoney[16];
+    static int32_t lFormatted = INT32_MIN;
+    if (GameSession.lCurrentPrize != lFormatted) {
+        snprintf(szMoney, sizeof szMoney, "%2.2f", GameSession.lCurrentPrize / 100.0);
+        lFormatted = GameSession.lCurrentPrize;
+    }
     TextRect box = {MONEY_TEXT_BOX.lLeft, MONEY_TEXT_BOX.lTop, MONEY_TEXT_BOX.lRight, MONEY_TEXT_BOX.lBottom};
     DrawTextBox(fontMenu, szMoney, -1, &box, MONEY_FORMAT, TEXT_WHITE, 0, BACK_TRANSPARENT, -1);
 }

@@ -15,6 +15,10 @@
 namespace {
 
 uint32_t tMenuRefresh = 0;
+// The lower strip shows the buttons as drawn for this gate (bStripCanPlay)
+// and nothing has been drawn over them since.
+bool bStripShown = false;
+bool bStripCanPlay = false;
 
 const uint32_t MENU_REFRESH_MS = 500;
 const uint32_t AFTER_PRESS_MS = 800;
@@ -32,11 +36,25 @@ void RedrawMenu()
     if (DeadlinePassed(tMenuRefresh)) {
         SetDeadline(&tMenuRefresh, MENU_REFRESH_MS);
         BlitSurface(&infoMenuBackground, 0, 0, 0, &UPPER_AREA, false);
+        // The upper area reaches down over the buttons.
+        bStripShown = false;
     }
     DrawCredit(-1);
     DrawBank(-1);
+    // Drawn again over itself the strip would come out the same: it is
+    // drawn only when the gate turns or something covered it.
+    bool bCanPlay = CanAffordGame();
+    if (bStripShown && bCanPlay == bStripCanPlay)
+        return;
     BlitSurface(&infoMenuBackground, 0, 0, 0, &LOWER_STRIP, false);
-    DrawMenuButtons();
+    DrawMenuButtonsByGate(bCanPlay);
+    bStripShown = true;
+    bStripCanPlay = bCanPlay;
+}
+
+void ForgetMenuStrip()
+{
+    bStripShown = false;
 }
 
 void PulseButton(int nWhich)

@@ -21,13 +21,19 @@ const ButtonDef MenuButtons[] = {
     {" Start", PLACE_START.x, PLACE_START.y, PLACE_START.lSide, PLACE_START.lSide},
     {nullptr, 0, 0, 0, 0},
 };
+static_assert(sizeof MenuButtons / sizeof MenuButtons[0] == MENU_SET_BUTTONS + 1,
+              "Start is the last button, before the end mark");
 
 const PictureButton buttonMainMenu = {IMAGE_MENU_BUTTON, PLACE_MAIN_MENU.x, PLACE_MAIN_MENU.y};
 const PictureButton buttonRules = {IMAGE_RULES_BUTTON, PLACE_RULES.x, PLACE_RULES.y};
 const PictureButton buttonPlay = {IMAGE_PLAY_BUTTON, PLACE_START.x, PLACE_START.y};
-const PictureButton buttonInsertCoins = {IMAGE_INSERT_COINS, PLACE_START.x, PLACE_START.y};
 
 namespace {
+
+const PictureButton buttonInsertCoins = {IMAGE_INSERT_COINS, PLACE_START.x, PLACE_START.y};
+
+// The credit the menu's wait has drawn; -1 until it has drawn one.
+int32_t lLastCreditShown = -1;
 
 // The menu's part of each pass of its button wait.
 int RunMenuScreenPass(int nHit)
@@ -52,12 +58,20 @@ const ButtonSet setMenu = {MenuButtons, true, RunMenuScreenPass};
 
 void DrawMenuButtons()
 {
+    DrawMenuButtonsByGate(CanAffordGame());
+}
+
+void DrawMenuButtonsByGate(bool bCanPlay)
+{
     DrawPictureButton(&buttonMainMenu);
     DrawPictureButton(&buttonRules);
-    DrawPictureButton(CanAffordGame() ? &buttonPlay : &buttonInsertCoins);
+    DrawPictureButton(bCanPlay ? &buttonPlay : &buttonInsertCoins);
 }
 
 int WaitMenuButton()
 {
+    lLastCreditShown = -1;
+    // The wait outlines its buttons first: the first pass draws them over.
+    ForgetMenuStrip();
     return WaitForButton(&setMenu);
 }

@@ -11,6 +11,8 @@ enum MenuButtonIndex
     MENU_BUTTON_RULES = 1,
     MENU_BUTTON_START = 2,
 };
+// How many buttons the menu's wait has.
+const int MENU_SET_BUTTONS = 3;
 
 // Where each menu button stands (top left) and the side of its square: the
 // touch area, and what a press restores behind the button.
@@ -20,7 +22,7 @@ struct MenuButtonPlace
     int32_t y;
     int32_t lSide;
 };
-inline constexpr MenuButtonPlace MenuButtonPlaces[3] = {{26, 461, 116}, {77, 368, 82}, {663, 461, 116}};
+inline constexpr MenuButtonPlace MenuButtonPlaces[MENU_SET_BUTTONS] = {{26, 461, 116}, {77, 368, 82}, {663, 461, 116}};
 
 // The touch areas of those squares, by MenuButtonIndex.
 extern const ButtonDef MenuButtons[];
@@ -28,9 +30,10 @@ extern const ButtonDef MenuButtons[];
 extern const PictureButton buttonMainMenu;
 extern const PictureButton buttonRules;
 extern const PictureButton buttonPlay;
-extern const PictureButton buttonInsertCoins;
 
 // Draws Main Menu and Rules, then Play or Insert Coins by the play gate.
 void DrawMenuButtons();
+// The same with the gate read already: Play when bCanPlay.
+void DrawMenuButtonsByGate(bool bCanPlay);
 // 0 for Main Menu (also after 30 s untouched), 1 Rules, 2 Start.
 int WaitMenuButton();

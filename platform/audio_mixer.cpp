@@ -4,11 +4,10 @@
 #include <SDL_mixer.h>
 
 #include <cstdlib>
-#include <functional>
 #include <string>
 
-#include "platform/audio_test_seam.h"
-#include "platform/seam_state.h"
+#include "platform/audio_device.h"
+#include "platform/room_pieces.h"
 
 struct SoundBuffer
 {
@@ -25,19 +24,11 @@ const int DEVICE_CHANNELS = 2;
 const int DEVICE_CHUNK_FRAMES = 1024;
 
 SoundDevice deviceOpen{};
-bool bDeviceOpen = false;
 std::string szDeviceError;
 
-// Never destroyed: the audio thread may still mix while the process ends.
-std::function<void(const uint8_t*, int)>* pMixObserver = new std::function<void(const uint8_t*, int)>;
-
-void CallMixObserver(void*, Uint8* pStream, int nBytes)
-{
-    if (*pMixObserver)
-        (*pMixObserver)(pStream, nBytes);
-}
-
 }  // namespace
+
+bool bDeviceOpen = false;
 
 SoundDevice* OpenSoundDevice(int nMixChannels)
 {
@@ -61,7 +52,7 @@ SoundDevice* OpenSoundDevice(int nMixChannels)
     deviceOpen.wFormat = wFormat;
     deviceOpen.nChannels = nChannels;
     bDeviceOpen = true;
-    Mix_SetPostMix(CallMixObserver, nullptr);
+    NoteSoundDeviceOpened();
     return &deviceOpen;
 }
 
@@ -107,9 +98,7 @@ void PlaySoundBuffer(SoundBuffer* pBuffer, int nChannel)
     if (!pBuffer || !bDeviceOpen)
         return;
     Mix_PlayChannel(nChannel, pBuffer->pChunk, 0);
-    // Called on the game's thread, so it needs no lock.
-    if (const auto& fnObserver = GetSeamState().fnChannelStartObserver)
-        fnObserver(nChannel);
+    NoteChannelStarted(nChannel);
 }
 
 void StopSoundChannel(int nChannel)
@@ -127,34 +116,4 @@ void SetMusicFeed(void (*fnFeed)(void*, uint8_t*, int), void* pUser)
 {
     if (bDeviceOpen)
         Mix_HookMusic(fnFeed, pUser);
-}
-
-void UseAudioDriverForTests(const char* szDriver, const char* szDiskFile)
-{
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, szDriver);
-    // The disk driver takes its file name only from the environment.
-    if (szDiskFile)
-        setenv("SDL_DISKAUDIOFILE", szDiskFile, 1);
-}
-
-void SetMixedAudioObserver(std::function<void(const uint8_t* pStream, int nBytes)> fnObserver)
-{
-    if (!bDeviceOpen) {
-        *pMixObserver = std::move(fnObserver);
-        return;
-    }
-    // Unhooking waits for a running mix, so the swap never races it.
-    Mix_SetPostMix(nullptr, nullptr);
-    *pMixObserver = std::move(fnObserver);
-    Mix_SetPostMix(CallMixObserver, nullptr);
-}
-
-void CloseSoundDeviceForTests()
-{
-    if (!bDeviceOpen)
-        return;
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_CloseAudio();
-    bDeviceOpen = false;
 }

@@ -3,12 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/seam_state.h"
+#include "platform/system_clock.h"
 
 namespace {
-
-// The calendar time a virtual clock's runs take place at.
-const uint64_t VIRTUAL_WALL_CLOCK_MS = 1700000000000ull;
 
 // The moment the millisecond clock counts from: its first read, so that a
 // run starts far from the wrap-around and "0" still reads as a moment
@@ -21,28 +18,15 @@ std::chrono::steady_clock::time_point ReadClockOrigin()
 
 }  // namespace
 
-uint32_t ReadClockMs()
+uint32_t ReadSystemClockMs()
 {
-    SeamState& seam = GetSeamState();
-    if (seam.bVirtualClock) {
-        uint32_t t = seam.tVirtualNow;
-        seam.tVirtualNow += seam.lVirtualStep;
-        return t;
-    }
     using namespace std::chrono;
     auto ms = duration_cast<milliseconds>(steady_clock::now() - ReadClockOrigin()).count();
     return static_cast<uint32_t>(ms + 1);
 }
 
-int64_t ReadNsUntilClock(uint32_t tDeadline)
+int64_t ReadNsUntilSystemClock(uint32_t tDeadline)
 {
-    // The virtual clock's side of every blocking wait: it passes at once.
-    SeamState& seam = GetSeamState();
-    if (seam.bVirtualClock) {
-        if (seam.bJumpToDeadlines && !HasClockReached(seam.tVirtualNow, tDeadline))
-            seam.tVirtualNow = tDeadline;
-        return 0;
-    }
     using namespace std::chrono;
     nanoseconds elapsed = steady_clock::now() - ReadClockOrigin();
     int64_t llElapsedMs = duration_cast<milliseconds>(elapsed).count();
@@ -53,28 +37,15 @@ int64_t ReadNsUntilClock(uint32_t tDeadline)
     return duration_cast<nanoseconds>(milliseconds(llElapsedMs + lLeft) - elapsed).count();
 }
 
-void SleepUntilClock(uint32_t tDeadline)
+void SleepUntilSystemClock(uint32_t tDeadline)
 {
-    int64_t llLeftNs = ReadNsUntilClock(tDeadline);
+    int64_t llLeftNs = ReadNsUntilSystemClock(tDeadline);
     if (llLeftNs > 0)
         std::this_thread::sleep_for(std::chrono::nanoseconds(llLeftNs));
 }
 
-bool ClockReachedInWait(uint32_t tDeadline)
+uint32_t ReadSystemUptimeMs()
 {
-    SeamState& seam = GetSeamState();
-    if (seam.bVirtualClock && seam.bJumpToDeadlines) {
-        if (!HasClockReached(seam.tVirtualNow, tDeadline))
-            seam.tVirtualNow = tDeadline;
-        return true;
-    }
-    return HasClockReached(ReadClockMs(), tDeadline);
-}
-
-uint32_t ReadUptimeMs()
-{
-    if (GetSeamState().bVirtualClock)
-        return ReadClockMs();
     // Counts the time suspended too, as a machine's running clock does.
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
@@ -82,28 +53,14 @@ uint32_t ReadUptimeMs()
                                  static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
-uint64_t ReadWallClockMs()
+uint64_t ReadSystemWallClockMs()
 {
-    SeamState& seam = GetSeamState();
-    if (seam.bVirtualClock)
-        return VIRTUAL_WALL_CLOCK_MS + seam.tVirtualNow;
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
-uint64_t ReadPrecisionClockNs()
+uint64_t ReadSystemPrecisionClockNs()
 {
-    SeamState& seam = GetSeamState();
-    if (seam.bVirtualClock) {
-        // Reads the millisecond clock so that both advance together; a
-        // long run (some 47,000 simulated games) passes its wrap, which
-        // would set this clock back and leave a clip's frame deadline
-        // never reached.
-        uint32_t t = ReadClockMs();
-        seam.llVirtualPreciseMs += static_cast<uint32_t>(t - seam.tVirtualPreciseLast);
-        seam.tVirtualPreciseLast = t;
-        return seam.llVirtualPreciseMs * 1000000ull;
-    }
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -1,5 +1,7 @@
 // The machine's clocks: a monotonic millisecond clock that wraps at 2^32,
 // a high-resolution clock for clip pacing, and the local calendar time.
+// The machine room links one of two clocks behind these: the system's
+// (room/real) or one that can run on virtual time (room/virtual).
 #pragma once
 #include <cstdint>
 #include <ctime>

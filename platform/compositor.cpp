@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/seam_state.h"
+#include "platform/room_pieces.h"
 
 // A stretch of one sprite row that is not wholly transparent: copied as it
 // is when every pixel in it is opaque, else blended.
@@ -579,8 +579,11 @@ void FreeSpritePixels(SpritePixels* pSprite)
     free(pSprite);
 }
 
-bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, const TargetPixels& target)
+bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, const TargetPixels& target,
+                     int32_t* pTop, int32_t* pBottom)
 {
+    *pTop = 0;
+    *pBottom = 0;
     if (!pSprite || !target.pPixels || target.lWidth <= 0 || target.lHeight <= 0)
         return false;
     if (place.lSourceLeft < 0 || place.lSourceTop < 0 || place.lSourceWidth <= 0 || place.lSourceHeight <= 0 ||
@@ -592,8 +595,8 @@ bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, 
 
     bool bTransformed =
         place.fAngle != 0.0 || place.lWidth != place.lSourceWidth || place.lHeight != place.lSourceHeight;
-    // Tests compare the faster paths below with the drawing layer's own.
-    bool bReference = GetSeamState().bReferenceCompositing;
+    // Runs compare the faster paths below with the drawing layer's own.
+    bool bReference = IsGeneralCompositingChosen();
 
     // The composite area on the target.
     int64_t llBoxLeft, llBoxTop, llBoxRight, llBoxBottom;
@@ -660,6 +663,8 @@ bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, 
         return true;
     Area area = {static_cast<int32_t>(llBoxLeft), static_cast<int32_t>(llBoxTop),
                  static_cast<int32_t>(llBoxRight - llBoxLeft), static_cast<int32_t>(llBoxBottom - llBoxTop)};
+    *pTop = area.lTop;
+    *pBottom = area.lTop + area.lHeight;
 
     if (target.nBpp == 32 && !bReference) {
 #if defined(__SSE2__)

@@ -47,5 +47,7 @@ struct SpritePlacement
 
 // Draws the sprite source-over, cut to the target. Drawn at its own size and
 // unrotated the pixels land exactly; otherwise they are resampled
-// bilinearly. False when the drawing layer could not do it.
-bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, const TargetPixels& target);
+// bilinearly. False when the drawing layer could not do it. The target's
+// rows [*pTop, *pBottom) are the ones it may have written (none when equal).
+bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, const TargetPixels& target,
+                     int32_t* pTop, int32_t* pBottom);

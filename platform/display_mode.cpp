@@ -1,7 +1,7 @@
 #include "platform/display_mode.h"
 
 #include "core/screen.h"
-#include "platform/seam_state.h"
+#include "platform/room_pieces.h"
 
 int SetDisplayMode(int nWidth, int nHeight, int nBpp)
 {
@@ -9,7 +9,7 @@ int SetDisplayMode(int nWidth, int nHeight, int nBpp)
         return DISPLAY_MODE_REFUSED;
     if (nBpp != 32 && nBpp != 24 && nBpp != 16)
         return DISPLAY_MODE_REFUSED;
-    if (nBpp > GetSeamState().nMaxDisplayBpp)
+    if (!IsDisplayDepthOffered(nBpp))
         return DISPLAY_MODE_REFUSED;
     return DISPLAY_MODE_SET;
 }

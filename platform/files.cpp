@@ -10,9 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/seam_state.h"
-
-namespace {
+#include "platform/disk_files.h"
 
 std::string NormaliseSeparators(const char* szPath)
 {
@@ -25,6 +23,8 @@ std::string NormaliseSeparators(const char* szPath)
     }
     return out;
 }
+
+namespace {
 
 bool PathExists(const std::string& path)
 {
@@ -109,16 +109,8 @@ FILE* OpenGameFile(const char* szPath, const char* szMode)
     return fopen(MapPath(szPath).c_str(), szMode);
 }
 
-bool ReadWholeFile(const char* szPath, std::vector<uint8_t>* pData)
+bool ReadWholeDiskFile(const char* szPath, std::vector<uint8_t>* pData)
 {
-    const std::map<std::string, std::vector<uint8_t>>& mapMemory = GetSeamState().mapMemoryFiles;
-    if (!mapMemory.empty() && szPath) {
-        auto it = mapMemory.find(NormaliseSeparators(szPath));
-        if (it != mapMemory.end()) {
-            *pData = it->second;
-            return true;
-        }
-    }
     FILE* f = OpenGameFile(szPath, "rb");
     if (!f)
         return false;
@@ -267,7 +259,8 @@ FILE* OpenRegularFile(const char* szPath, PathKind* pKind, long long* pSize)
     return f;
 }
 
-bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize, unsigned nMode, std::string* pszProblem)
+bool ReplaceDiskFileAtomically(const char* szPath, const void* pData, size_t nSize, unsigned nMode,
+                               std::string* pszProblem)
 {
     if (!szPath)
         return false;
@@ -311,8 +304,6 @@ bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize, 
             *pszProblem = szFailed;
         return false;
     }
-    if (GetSeamState().fnFileReplaced)
-        GetSeamState().fnFileReplaced(szPath, pData, nSize);
     SyncDirectoryOf(path);
     return true;
 }

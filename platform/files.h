@@ -1,4 +1,6 @@
 // Files and directories, reached through the machine's own path spelling.
+// The machine room links the whole-file reads and replacements: the disk's
+// (room/real), or ones that can serve files from memory (room/virtual).
 #pragma once
 #include <cstddef>
 #include <cstdint>

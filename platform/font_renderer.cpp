@@ -9,21 +9,8 @@
 #include <cstring>
 
 #include "platform/files.h"
-#include "platform/font_test_seam.h"
-#include "platform/seam_state.h"
-
-struct FontFace
-{
-    TTF_Font* pFont;
-    std::string szFile;
-    std::string szFamily;
-    // The line as Windows lays it out: the baseline at the face's Windows
-    // ascent, lines its Windows ascent plus descent apart. nShift moves
-    // SDL_ttf's pictures (baseline at its own ascent) onto that baseline.
-    int nAscent;
-    int nLineHeight;
-    int nShift;
-};
+#include "platform/font_face.h"
+#include "platform/room_pieces.h"
 
 namespace {
 
@@ -112,8 +99,8 @@ bool ReadWindowsLineMetrics(const char* szFile, int nIndex, int nPixels, int* pA
     return true;
 }
 
-// The coverage (alpha) of a picture SDL_ttf rendered, row by row; the
-// picture is freed. False when there is none or it cannot be read.
+}  // namespace
+
 bool TakeCoverage(SDL_Surface* pRendered, std::vector<uint8_t>* pCoverage, int* pWidth, int* pHeight)
 {
     if (!pRendered)
@@ -136,8 +123,6 @@ bool TakeCoverage(SDL_Surface* pRendered, std::vector<uint8_t>* pCoverage, int* 
     SDL_FreeSurface(pArgb);
     return true;
 }
-
-}  // namespace
 
 bool RegisterApplicationFont(const char* szPath)
 {
@@ -173,8 +158,7 @@ FontFace* OpenFontFace(const char* szFamily, int nPixels)
 {
     if (!szFamily || nPixels <= 0 || !StartFontLibraries())
         return nullptr;
-    const std::string& szRefusedFamily = GetSeamState().szRefusedFontFamily;
-    if (!szRefusedFamily.empty() && szRefusedFamily == szFamily)
+    if (IsFontFamilyRefused(szFamily))
         return nullptr;
     FcConfig* pConfig = FcConfigGetCurrent();
     FcPattern* pPattern = FcPatternCreate();
@@ -287,25 +271,4 @@ bool RenderGlyph(FontFace* pFace, uint32_t lCodePoint, GlyphImage* pGlyph)
                 pGlyph->coverage[static_cast<size_t>(y) * pGlyph->nWidth + x] = ReadAlpha(x0 + x, y0 + y);
     }
     return bProvided;
-}
-
-bool RenderReferenceLineForTests(FontFace* pFace, const char* szUtf8, std::vector<uint8_t>* pCoverage, int* pWidth,
-                                 int* pHeight)
-{
-    SDL_Color white = {255, 255, 255, 255};
-    std::vector<uint8_t> rendered;
-    int nRenderedHeight = 0;
-    if (!TakeCoverage(TTF_RenderUTF8_Blended(pFace->pFont, szUtf8, white), &rendered, pWidth, &nRenderedHeight))
-        return false;
-    // Moved onto the line's own baseline and cut to its height.
-    *pHeight = pFace->nLineHeight;
-    pCoverage->assign(static_cast<size_t>(*pWidth) * *pHeight, 0);
-    for (int y = 0; y < *pHeight; ++y) {
-        int ySource = y - pFace->nShift;
-        if (ySource < 0 || ySource >= nRenderedHeight)
-            continue;
-        std::copy_n(&rendered[static_cast<size_t>(ySource) * *pWidth], *pWidth,
-                    &(*pCoverage)[static_cast<size_t>(y) * *pWidth]);
-    }
-    return true;
 }

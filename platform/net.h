@@ -1,4 +1,6 @@
-// TCP client socket to a service on this machine.
+// TCP client socket to a service on this machine. The machine room links
+// the sockets behind these: the system's (room/real), or ones that can also
+// answer the credit service in-process (room/virtual).
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -6,13 +6,11 @@
 
 #include <unistd.h>
 
-#include "platform/seam_state.h"
+#include "platform/room_pieces.h"
 
 void EndProcessNow(int nCode)
 {
-    SeamState& seam = GetSeamState();
-    if (seam.fnExitHook)
-        seam.fnExitHook(nCode);
+    NoteImmediateExit(nCode);
     fflush(nullptr);
     std::exit(nCode);
 }

@@ -15,7 +15,6 @@ extern "C" {
 #include <string>
 
 #include "platform/audio_mixer.h"
-#include "platform/drawing_switch.h"
 #include "platform/files.h"
 
 struct VideoReader
@@ -38,7 +37,7 @@ struct VideoReader
     VideoFrame frame;
     int64_t llConverted;  // index held in pixels, -1 when none
     int nConvertedBpp;
-    // With drawing switched off: only the clip's rate and length, no
+    // Opened without frames: only the clip's rate and length, no
     // decoder; its frames have no pixels.
     bool bOutline;
 };
@@ -203,8 +202,8 @@ bool IsPlainPcm(AVCodecID id)
            id == AV_CODEC_ID_PCM_S32LE;
 }
 
-// The rate and last frame of each clip opened with drawing switched off,
-// found by decoding it once.
+// The rate and last frame of each clip opened without its frames, found by
+// decoding it once.
 struct ClipOutline
 {
     AVRational frameRate;
@@ -273,11 +272,11 @@ VideoReader* OpenDecodingReader(const char* szPath)
 
 }  // namespace
 
-VideoReader* OpenVideoReader(const char* szPath)
+VideoReader* OpenVideoReader(const char* szPath, bool bFrames)
 {
     if (!szPath)
         return nullptr;
-    return IsDrawingSwitchedOff() ? OpenOutline(szPath) : OpenDecodingReader(szPath);
+    return bFrames ? OpenDecodingReader(szPath) : OpenOutline(szPath);
 }
 
 void CloseVideoReader(VideoReader* p)

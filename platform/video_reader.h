@@ -21,7 +21,9 @@ struct VideoFrame
 
 // Opens the file's first video stream with a decoder for its codec; null
 // when the file cannot be read or has no video stream that can be decoded.
-VideoReader* OpenVideoReader(const char* szPath);
+// Without bFrames (nothing will be drawn) only the clip's rate and length
+// are kept, found by decoding it once, and no frame is decoded again.
+VideoReader* OpenVideoReader(const char* szPath, bool bFrames = true);
 void CloseVideoReader(VideoReader* pReader);
 
 // The index of the frame due lMs milliseconds after the start.

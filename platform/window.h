@@ -1,4 +1,6 @@
-// The one full-screen window: touches in, frames out.
+// The one full-screen window: touches in, frames out. The machine room
+// links the window behind these: the display's (room/real), or one that
+// can run without a display, on scripted touches (room/virtual).
 #pragma once
 #include <cstdint>
 
@@ -37,7 +39,7 @@ void DiscardWindowEvents();
 bool WaitForWindowEvent(uint32_t tDeadline);
 
 // Shows one 800 x 600 picture: nBpp 32 (bytes B, G, R, unused), 24 (bytes
-// B, G, R) or 16 (RGB565 words). Without a display (tests) it shows nothing.
+// B, G, R) or 16 (RGB565 words). Without a display it shows nothing.
 // Outside the rows [nChangedTop, nChangedBottom) the picture equals the one
 // shown last: only those rows are uploaded, and a picture with none changed
 // is not drawn again while the window still shows the last one.

@@ -8,7 +8,6 @@
 
 #include "platform/audio_mixer.h"
 #include "platform/clock.h"
-#include "platform/drawing_switch.h"
 #include "platform/files.h"
 #include "platform/video_reader.h"
 #include "presentation/display.h"
@@ -64,7 +63,7 @@ public:
     bool Open(const char* szPath)
     {
         Close();
-        pReader = OpenVideoReader(szPath);
+        pReader = OpenVideoReader(szPath, !IsDrawingSwitchedOff());
         return pReader != nullptr;
     }
 
@@ -110,12 +109,13 @@ void ReleaseClipSound()
 void DrawFrame(const VideoFrame* pFrame, int32_t x, int32_t y)
 {
     Surface* pBack = GetBackBuffer();
-    if (!pBack || !pBack->pPixels || pFrame->nBpp != pBack->nBpp || IsDrawingSwitchedOff())
+    if (!pBack || !pBack->pPixels || pFrame->nBpp != pBack->nBpp)
         return;
     int32_t xFrom = std::max<int32_t>(x, 0), xTo = std::min<int32_t>(x + pFrame->nWidth, pBack->lWidth);
     int32_t yFrom = std::max<int32_t>(y, 0), yTo = std::min<int32_t>(y + pFrame->nHeight, pBack->lHeight);
     if (xFrom >= xTo || yFrom >= yTo)
         return;
+    MarkSurfaceRows(pBack, yFrom, yTo);
     int nBytes = GetBytesPerPixel(pBack->nBpp);
     size_t nRow = static_cast<size_t>(xTo - xFrom) * nBytes;
     for (int32_t row = yFrom; row < yTo; ++row) {
@@ -154,8 +154,8 @@ bool PrepareClip(const char* szPath, SoundDevice* pDevice)
         return true;
     PreparedClip clip;
     clip.szFullPath = szFullPath;
-    clip.pReader = OpenVideoReader(szPath);
     clip.bDrawingOff = IsDrawingSwitchedOff();
+    clip.pReader = OpenVideoReader(szPath, !clip.bDrawingOff);
     if (!clip.pReader)
         return false;
     // The decoder and the depth conversion are set up on the first frame.

@@ -8,7 +8,6 @@
 #include "core/byte_order.h"
 #include "core/screen.h"
 #include "platform/cpu_features.h"
-#include "platform/drawing_switch.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
 
@@ -208,7 +207,7 @@ void WriteRowPixelsOther(const uint8_t* pA, const uint8_t* pB, int32_t lPixels, 
 // The work surfaces are plain memory: nothing to lock, nothing to restore.
 void SnapshotSave(int nSlot, const ClipWindow* pWindow)
 {
-    if ((nSlot != 0 && nSlot != 1) || IsDrawingSwitchedOff())
+    if (nSlot != 0 && nSlot != 1)
         return;
     const Surface* pWork = GetWorkSurface(nSlot);
     ClipWindow window;
@@ -242,7 +241,7 @@ void SnapshotSave(int nSlot, const ClipWindow* pWindow)
 
 void CrossFade(int32_t lPercent, const ClipWindow* pWindow, bool bKeyed)
 {
-    if (lPercent < 0 || lPercent > 100 || IsDrawingSwitchedOff())
+    if (lPercent < 0 || lPercent > 100)
         return;
     Surface* pWork = GetWorkSurface(0);
     ClipWindow window;
@@ -251,7 +250,11 @@ void CrossFade(int32_t lPercent, const ClipWindow* pWindow, bool bKeyed)
     int nBpp = pWork->nBpp;
     int32_t lPixels = window.lRight - window.lLeft;
     Surface* pBack = GetBackBuffer();
+    MarkSurfaceRows(pWork, window.lTop, window.lBottom);
     if (nBpp == 32 && pBack && pBack->nBpp == 32) {
+        // The rows go onto the back buffer in the same pass (a restore
+        // of the other depths marks them itself).
+        MarkSurfaceRows(pBack, window.lTop, window.lBottom);
         for (int32_t y = window.lTop; y < window.lBottom; ++y)
             BlendRow32(bSnapshotA[y] + window.lLeft * SNAPSHOT_BYTES, bSnapshotB[y] + window.lLeft * SNAPSHOT_BYTES,
                        lPixels, lPercent, bKeyed, GetSurfacePixelAddress(pWork, window.lLeft, y),

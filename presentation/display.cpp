@@ -9,7 +9,6 @@
 #include "core/screen.h"
 #include "platform/clock.h"
 #include "platform/display_mode.h"
-#include "platform/drawing_switch.h"
 #include "platform/window.h"
 #include "presentation/surface.h"
 #include "presentation/surface_copy.h"
@@ -97,18 +96,22 @@ bool IsDisplayRunning()
     return bDisplayRunning;
 }
 
+bool bDrawingSwitchedOff = false;
+
+// The one gate of the drawing switch: while drawing is switched off, no
+// drawing call finds a surface to draw on.
 Surface* GetBackBuffer()
 {
-    return pBackBuffer;
+    return IsDrawingSwitchedOff() ? nullptr : pBackBuffer;
 }
 Surface* GetFrontSurface()
 {
-    return pFrontSurface;
+    return IsDrawingSwitchedOff() ? nullptr : pFrontSurface;
 }
 
 Surface* GetWorkSurface(int nSlot)
 {
-    if (nSlot < 0 || nSlot >= WORK_SURFACES)
+    if (nSlot < 0 || nSlot >= WORK_SURFACES || IsDrawingSwitchedOff())
         return nullptr;
     return pWorkSurfaces[nSlot];
 }
@@ -116,20 +119,20 @@ Surface* GetWorkSurface(int nSlot)
 void SaveRect(int nSlot, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom)
 {
     Rect area = {lLeft, lTop, lRight, lBottom};
-    if (IsDrawingSwitchedOff() || !CutRect(&area, SCREEN_RECT))
+    if (!CutRect(&area, SCREEN_RECT))
         return;
-    CopySurfaceRect(pBackBuffer, area, GetWorkSurface(nSlot), area.lLeft, area.lTop);
+    CopySurfaceRect(GetBackBuffer(), area, GetWorkSurface(nSlot), area.lLeft, area.lTop);
 }
 
 void RestoreRect(int nSlot, bool bKeyed, int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom)
 {
     Rect area = {lLeft, lTop, lRight, lBottom};
-    if (IsDrawingSwitchedOff() || !CutRect(&area, SCREEN_RECT))
+    if (!CutRect(&area, SCREEN_RECT))
         return;
     if (bKeyed)
-        CopySurfaceRectKeyed(GetWorkSurface(nSlot), area, pBackBuffer, area.lLeft, area.lTop, dwColourKey);
+        CopySurfaceRectKeyed(GetWorkSurface(nSlot), area, GetBackBuffer(), area.lLeft, area.lTop, dwColourKey);
     else
-        CopySurfaceRect(GetWorkSurface(nSlot), area, pBackBuffer, area.lLeft, area.lTop);
+        CopySurfaceRect(GetWorkSurface(nSlot), area, GetBackBuffer(), area.lLeft, area.lTop);
 }
 
 namespace {
@@ -156,18 +159,26 @@ void HoldFramePace()
 // the front surface holds the picture on screen afterwards.
 void ShowBackBuffer(bool bFlip)
 {
-    if (pBackBuffer && pFrontSurface && !IsDrawingSwitchedOff()) {
-        // Only the rows that differ from the picture on screen need to go
-        // out again; an idle screen sends none.
+    if (GetBackBuffer() && GetFrontSurface()) {
+        // Outside the rows drawn into since the last present the back
+        // buffer is the picture on screen; of those rows only the ones that
+        // differ from it go out again, and a pass that drew nothing new
+        // sends none.
         int32_t lTop = 0, lBottom = pBackBuffer->lHeight;
         if (bFrontShown)
-            FindChangedRows(pBackBuffer, pFrontSurface, &lTop, &lBottom);
+            FindChangedRows(pBackBuffer, pFrontSurface, pBackBuffer->lMarkTop, pBackBuffer->lMarkBottom, &lTop,
+                            &lBottom);
         ShowFramePixels(pBackBuffer->pPixels, pBackBuffer->lPitch, pBackBuffer->nBpp, lTop, lBottom);
-        if (bFlip)
+        ClearSurfaceMark(pBackBuffer);
+        if (bFlip) {
+            // The back buffer now holds the picture before, which differs
+            // from the one shown only in the rows just sent.
             std::swap(pBackBuffer->pPixels, pFrontSurface->pPixels);
-        else if (lTop < lBottom)
+            MarkSurfaceRows(pBackBuffer, lTop, lBottom);
+        } else if (lTop < lBottom) {
             memcpy(GetSurfaceRow(pFrontSurface, lTop), GetSurfaceRow(pBackBuffer, lTop),
                    static_cast<size_t>(pBackBuffer->lPitch) * static_cast<size_t>(lBottom - lTop));
+        }
         bFrontShown = true;
     }
     HoldFramePace();
@@ -192,22 +203,23 @@ void PresentShownFrame()
 {
     // No rows changed: the window only paints the picture again where it
     // lost it.
-    if (pFrontSurface && bFrontShown && !IsDrawingSwitchedOff())
+    if (GetFrontSurface() && bFrontShown)
         ShowFramePixels(pFrontSurface->pPixels, pFrontSurface->lPitch, pFrontSurface->nBpp, 0, 0);
     HoldFramePace();
 }
 
 void ClearBackBuffer()
 {
-    if (pBackBuffer && !IsDrawingSwitchedOff())
+    if (GetBackBuffer()) {
         memset(pBackBuffer->pPixels, 0,
                static_cast<size_t>(pBackBuffer->lPitch) * static_cast<size_t>(pBackBuffer->lHeight));
+        MarkSurfaceRows(pBackBuffer, 0, pBackBuffer->lHeight);
+    }
 }
 
 void FillRect(int32_t lLeft, int32_t lTop, int32_t lRight, int32_t lBottom, uint32_t dwPixel)
 {
-    if (!IsDrawingSwitchedOff())
-        FillSurfaceRect(pBackBuffer, {lLeft, lTop, lRight, lBottom}, dwPixel);
+    FillSurfaceRect(GetBackBuffer(), {lLeft, lTop, lRight, lBottom}, dwPixel);
 }
 
 void SetFramePump(void (*fnPump)())

@@ -14,6 +14,18 @@ bool InitDisplay();
 void ReleaseDisplay();
 bool IsDisplayRunning();
 
+// Whether drawing is switched off, for runs that play only the rules: the
+// one gate of the drawing calls. While it is set the three surfaces below
+// are none, so that every drawing call returns at once and no frame is
+// shown, the sprite calls end before they start and clips decode no
+// frames. Only the virtual machine room sets it (SwitchDrawingOff); in the
+// game it stays clear. A plain flag: it is read by every drawing call.
+extern bool bDrawingSwitchedOff;
+inline bool IsDrawingSwitchedOff()
+{
+    return bDrawingSwitchedOff;
+}
+
 Surface* GetBackBuffer();
 Surface* GetFrontSurface();
 Surface* GetWorkSurface(int nSlot);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/rect.h"
+#include "presentation/display.h"
 
 struct ImageSurface;
 
@@ -19,5 +20,13 @@ void LoadAllImages();
 // list calls it once it is done).
 void ReleaseImageLoadBuffers();
 
-bool DrawSprite(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX, float fScaleY,
-                float fAngle, bool bAlpha, float fAlpha);
+bool DrawSpriteOnBackBuffer(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX,
+                            float fScaleY, float fAngle, bool bAlpha, float fAlpha);
+// The screens make dozens of these calls a frame: with drawing switched off
+// they end here, in the caller, before anyone is told of them.
+inline bool DrawSprite(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX,
+                       float fScaleY, float fAngle, bool bAlpha, float fAlpha)
+{
+    return IsDrawingSwitchedOff() ||
+           DrawSpriteOnBackBuffer(pImage, pFrame, x, y, fScaleX, fScaleY, fAngle, bAlpha, fAlpha);
+}

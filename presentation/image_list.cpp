@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "log/event_log.h"
 #include "platform/files.h"
 #include "presentation/table_pictures.h"
-#include "records/event_log.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // img and the file's stem, "Menu-Button.tga" is imgMenuButton; null when a
 // load failed) and the lookups of the image cache for an id.
 #pragma once
+#include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/picture_table.h"
 
@@ -13,9 +14,12 @@ inline const char* GetPicturePath(ImageId id)
 {
     return ImagePictures[id].szPath;
 }
+// A frame is looked up only to be drawn: with drawing switched off
+// (presentation/display.h) there is none, so that the screens' dozens of
+// drawing calls a frame cost no lookups.
 inline const FrameRect* GetPictureFrame(ImageId id, int32_t lFrame)
 {
-    return GetFrameRect(ImagePictures[id].szPath, lFrame);
+    return IsDrawingSwitchedOff() ? nullptr : GetFrameRect(ImagePictures[id].szPath, lFrame);
 }
 inline int32_t GetPictureWidth(ImageId id)
 {

@@ -2,13 +2,12 @@
 #include <cmath>
 
 #include "core/screen.h"
-#include "platform/drawing_switch.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
 
 void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t dwRgb)
 {
-    if (IsDrawingSwitchedOff())
+    if (!GetBackBuffer())
         return;
     uint32_t dwColour = dwRgb;
     if (nDisplayBpp == 16)

@@ -5,12 +5,11 @@
 #include <cstring>
 
 #include "platform/compositor.h"
-#include "platform/drawing_switch.h"
-#include "platform/seam_state.h"
-#include "platform/test_seam.h"
 #include "presentation/display.h"
+#include "presentation/drawing_notes.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_surface.h"
+#include "presentation/surface.h"
 
 namespace {
 
@@ -58,15 +57,10 @@ SpritePixels* PrepareBoostedFrame(const ImageSurface* pImage, const FrameRect& s
 
 }  // namespace
 
-bool DrawSprite(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX, float fScaleY,
-                float fAngle, bool bAlpha, float fAlpha)
+bool DrawSpriteOnBackBuffer(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX,
+                            float fScaleY, float fAngle, bool bAlpha, float fAlpha)
 {
-    if (IsDrawingSwitchedOff())
-        return true;
-    // Tests may look at each call (see platform/test_seam.h).
-    if (const auto& fnSpriteObserver = GetSeamState().fnSpriteObserver)
-        fnSpriteObserver({pImage, pFrame == nullptr, pFrame ? *pFrame : FrameRect{}, x, y, fScaleX, fScaleY, fAngle,
-                          bAlpha, fAlpha});
+    NoteSpriteDraw(pImage, pFrame, x, y, fScaleX, fScaleY, fAngle, bAlpha, fAlpha);
     if (!pImage)
         return false;
     Surface* pBack = GetBackBuffer();
@@ -110,18 +104,24 @@ bool DrawSprite(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_
         return true;
 
     TargetPixels target = {pBack->pPixels, pBack->lWidth, pBack->lHeight, pBack->lPitch, pBack->nBpp};
+    SpritePixels* pBoosted = nullptr;
+    const SpritePixels* pSprite;
     if (fOpacity > 1.0f && bAlpha) {
-        SpritePixels* pBoosted = PrepareBoostedFrame(pImage, source, fOpacity);
+        pBoosted = PrepareBoostedFrame(pImage, source, fOpacity);
         if (!pBoosted)
             return false;
         place.lSourceLeft = 0;
         place.lSourceTop = 0;
         place.fOpacity = 1.0f;
-        bool bOk = CompositeSprite(pBoosted, place, target);
-        FreeSpritePixels(pBoosted);
-        return bOk;
+        pSprite = pBoosted;
+    } else {
+        // A keyed frame is opaque already: more opacity changes nothing.
+        place.fOpacity = fOpacity > 1.0f ? 1.0f : fOpacity;
+        pSprite = GetDrawingCopy(pImage, !bAlpha);
     }
-    // A keyed frame is opaque already: more opacity changes nothing.
-    place.fOpacity = fOpacity > 1.0f ? 1.0f : fOpacity;
-    return CompositeSprite(GetDrawingCopy(pImage, !bAlpha), place, target);
+    int32_t lTop, lBottom;
+    bool bOk = CompositeSprite(pSprite, place, target, &lTop, &lBottom);
+    MarkSurfaceRows(pBack, lTop, lBottom);
+    FreeSpritePixels(pBoosted);
+    return bOk;
 }

@@ -25,6 +25,7 @@ bool AllocateSurfacePixels(Surface* pSurface, int32_t lWidth, int32_t lHeight, i
     pSurface->nBpp = nBpp;
     pSurface->lPitch = lPitch;
     pSurface->pPixels = pPixels;
+    ClearSurfaceMark(pSurface);
     return true;
 }
 
@@ -56,13 +57,15 @@ void DestroySurface(Surface* pSurface)
     free(pSurface);
 }
 
-void FindChangedRows(const Surface* pA, const Surface* pB, int32_t* pTop, int32_t* pBottom)
+void FindChangedRows(const Surface* pA, const Surface* pB, int32_t lFrom, int32_t lTo, int32_t* pTop, int32_t* pBottom)
 {
     size_t nRowBytes = static_cast<size_t>(pA->lWidth) * static_cast<size_t>(GetBytesPerPixel(pA->nBpp));
-    int32_t lTop = 0;
-    while (lTop < pA->lHeight && memcmp(GetSurfaceRow(pA, lTop), GetSurfaceRow(pB, lTop), nRowBytes) == 0)
+    lFrom = lFrom < 0 ? 0 : lFrom;
+    lTo = lTo > pA->lHeight ? pA->lHeight : lTo;
+    int32_t lTop = lFrom;
+    while (lTop < lTo && memcmp(GetSurfaceRow(pA, lTop), GetSurfaceRow(pB, lTop), nRowBytes) == 0)
         ++lTop;
-    int32_t lBottom = pA->lHeight;
+    int32_t lBottom = lTo > lTop ? lTo : lTop;
     while (lBottom > lTop && memcmp(GetSurfaceRow(pA, lBottom - 1), GetSurfaceRow(pB, lBottom - 1), nRowBytes) == 0)
         --lBottom;
     *pTop = lTop;

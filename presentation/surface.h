@@ -19,6 +19,11 @@ struct Surface
     int nBpp;          // 32, 24 or 16
     int32_t lPitch;    // bytes from one row to the next
     uint8_t* pPixels;  // row 0 first; owned by the surface
+    // The rows written since the display last looked, [lMarkTop,
+    // lMarkBottom) (none when equal): a present compares and sends only
+    // these, so every routine that writes pixels marks what it wrote.
+    int32_t lMarkTop;
+    int32_t lMarkBottom;
 };
 
 inline int GetBytesPerPixel(int nBpp)
@@ -46,10 +51,36 @@ inline const uint8_t* GetSurfacePixelAddress(const Surface* pSurface, int32_t x,
     return GetSurfaceRow(pSurface, y) + static_cast<intptr_t>(x) * GetBytesPerPixel(pSurface->nBpp);
 }
 
-// The band of rows [*pTop, *pBottom) outside which two surfaces of the same
-// size and depth hold the same bytes; an empty band (*pTop == *pBottom) when
-// they are equal throughout.
-void FindChangedRows(const Surface* pA, const Surface* pB, int32_t* pTop, int32_t* pBottom);
+// Adds the rows [lTop, lBottom), cut to the surface, to its marked rows.
+inline void MarkSurfaceRows(Surface* pSurface, int32_t lTop, int32_t lBottom)
+{
+    if (lTop < 0)
+        lTop = 0;
+    if (lBottom > pSurface->lHeight)
+        lBottom = pSurface->lHeight;
+    if (lTop >= lBottom)
+        return;
+    if (pSurface->lMarkTop >= pSurface->lMarkBottom) {
+        pSurface->lMarkTop = lTop;
+        pSurface->lMarkBottom = lBottom;
+        return;
+    }
+    if (lTop < pSurface->lMarkTop)
+        pSurface->lMarkTop = lTop;
+    if (lBottom > pSurface->lMarkBottom)
+        pSurface->lMarkBottom = lBottom;
+}
+
+inline void ClearSurfaceMark(Surface* pSurface)
+{
+    pSurface->lMarkTop = 0;
+    pSurface->lMarkBottom = 0;
+}
+
+// The band of rows [*pTop, *pBottom) within [lFrom, lTo) outside which two
+// surfaces of the same size and depth hold the same bytes there; an empty
+// band (*pTop == *pBottom) when those rows are equal throughout.
+void FindChangedRows(const Surface* pA, const Surface* pB, int32_t lFrom, int32_t lTo, int32_t* pTop, int32_t* pBottom);
 
 // An 8-bit colour triple as RGB565.
 inline uint16_t PackRgb565(uint8_t bRed, uint8_t bGreen, uint8_t bBlue)

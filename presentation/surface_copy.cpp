@@ -102,6 +102,7 @@ void CopySurfaceRect(const Surface* pSource, const Rect& source, Surface* pTarge
     CopyArea area;
     if (!CutCopy(pSource, source, pTarget, x, y, &area))
         return;
+    MarkSurfaceRows(pTarget, area.lTargetY, area.lTargetY + area.lHeight);
     size_t nBytes = static_cast<size_t>(area.lWidth) * GetBytesPerPixel(pSource->nBpp);
     for (int32_t row = 0; row < area.lHeight; ++row)
         memmove(GetSurfacePixelAddress(pTarget, area.lTargetX, area.lTargetY + row),
@@ -114,6 +115,7 @@ void CopySurfaceRectKeyed(const Surface* pSource, const Rect& source, Surface* p
     CopyArea area;
     if (!CutCopy(pSource, source, pTarget, x, y, &area))
         return;
+    MarkSurfaceRows(pTarget, area.lTargetY, area.lTargetY + area.lHeight);
     if (pSource->nBpp == 32)
         CopyKeyedRows<32>(pSource, pTarget, area, dwKey & 0xFFFFFFu);
     else if (pSource->nBpp == 24)
@@ -130,6 +132,7 @@ void FillSurfaceRect(Surface* pTarget, const Rect& area, uint32_t dwPixel)
     if (!CutRect(&cut, {0, 0, pTarget->lWidth, pTarget->lHeight}))
         return;
     int32_t l = cut.lLeft, t = cut.lTop, r = cut.lRight, b = cut.lBottom;
+    MarkSurfaceRows(pTarget, t, b);
     int nBytes = GetBytesPerPixel(pTarget->nBpp);
     uint8_t pattern[4];
     WriteRawPixel(pattern, pTarget->nBpp, dwPixel);

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "core/screen.h"
-#include "platform/drawing_switch.h"
 #include "platform/files.h"
-#include "platform/seam_state.h"
+#include "presentation/drawing_notes.h"
 #include "presentation/picture_table.h"
 #include "presentation/surface.h"
 #include "presentation/surface_copy.h"
@@ -94,7 +93,7 @@ void BlitTo(Surface* pTarget, const SurfaceInfo* pInfo, int32_t lFrame, int32_t 
     const Surface* pSource = pTableSurfaces[pInfo->lIndex];
     // Read all the same: a picture that cannot be read stops the machine
     // whether or not it is drawn.
-    if (!pTarget || IsDrawingSwitchedOff())
+    if (!pTarget)
         return;
     ClipWindow window = pClip ? *pClip : SCREEN_WINDOW;
     // 64-bit: frame numbers and positions come from the callers unchecked.
@@ -189,9 +188,7 @@ void ReleaseSurfaces()
 
 void BlitSurface(const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y, const ClipWindow* pClip, bool bKeyed)
 {
-    // Tests may look at each copy (see platform/test_seam.h).
-    if (const auto& fnBlitObserver = GetSeamState().fnBlitObserver)
-        fnBlitObserver(pClip);
+    NoteBackBufferBlit(pClip);
     BlitTo(GetBackBuffer(), pInfo, lFrame, x, y, pClip, bKeyed);
 }
 

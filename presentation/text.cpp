@@ -3,11 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/drawing_switch.h"
+#include "log/event_log.h"
 #include "platform/font_renderer.h"
 #include "presentation/display.h"
 #include "presentation/text_layout.h"
-#include "records/event_log.h"
 
 Font* fontQuestion = nullptr;
 Font* fontAnswer = nullptr;
@@ -72,7 +71,7 @@ int32_t DrawTextBox(Font* pFont, const char* szText, int32_t lLength, TextRect* 
                     uint32_t dwTextColour, uint32_t dwBackColour, int32_t lBackMode, int32_t lTarget)
 {
     Surface* pSurface = ChooseTargetSurface(lTarget);
-    if (!pSurface || !pFont || !pBox || !szText || IsDrawingSwitchedOff())
+    if (!pSurface || !pFont || !pBox || !szText)
         return 0;
     PreparedText text;
     PrepareText(szText, lLength, dwFormat, &text);

@@ -257,6 +257,7 @@ void DrawTextLines(Surface* pSurface, Font* pFont, const PreparedText& text, con
               std::min(box.lBottom, pSurface->lHeight)};
     if (clip.lLeft >= clip.lRight || clip.lTop >= clip.lBottom)
         return;
+    MarkSurfaceRows(pSurface, clip.lTop, clip.lBottom);
     switch (pSurface->nBpp) {
     case 32:
         DrawLinesAt<32>(pSurface, pFont, text, lines, box, dwFormat, dwTextColour, dwBackColour, lBackMode, clip);

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "log/event_log.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "questions/kbq_file.h"
 #include "questions/question_deal_state.h"
-#include "records/event_log.h"
 
 namespace {
 

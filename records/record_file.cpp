@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/byte_order.h"
+#include "log/event_log.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "records/event_log.h"
 #include "records/payout_balances.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "shell/touch_input.h"
 
 int nButtonCount = 0;
-uint32_t tIdleDeadline = 0;
-int32_t lLastCreditShown = -1;
 int nButtonResult = -1;
 
 namespace {
+
+uint32_t tIdleDeadline = 0;
 
 const uint32_t OUTLINE_RED = 0xFF0000;
 
@@ -32,7 +32,6 @@ void ArmButtons(const ButtonSet* pSet)
     }
     FlushInput();
     SetDeadline(&tIdleDeadline, BUTTON_IDLE_MS);
-    lLastCreditShown = -1;
     nButtonResult = -1;
 }
 

@@ -29,8 +29,6 @@ struct ButtonSet
 
 // State of the wait under way.
 extern int nButtonCount;
-extern uint32_t tIdleDeadline;
-extern int32_t lLastCreditShown;
 extern int nButtonResult;
 
 // True when (x, y) lies inside the button.

@@ -1,7 +1,6 @@
 #include "shell/countdown.h"
 
 #include "platform/clock.h"
-#include "platform/drawing_switch.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_list.h"
@@ -20,8 +19,6 @@ const int32_t DIAL_Y = 1;
 
 void DrawDialFrame(int32_t lFrame)
 {
-    if (IsDrawingSwitchedOff())
-        return;
     DrawSprite(GetPictureImage(IMAGE_TIMER), GetPictureFrame(IMAGE_TIMER, lFrame), DIAL_X, DIAL_Y, 1.0f, 1.0f, 0.0f,
                true, 1.0f);
 }

@@ -1,19 +1,20 @@
 """Animates and encodes the two end-of-game clips: gen_clips.py LAYOUT_JSON OUTDIR [NAME...]
 
 Both are drawn in the contest's own world with the picture generator's
-sprites (the sky, hills, chasm and cliffs, the men, rope, clouds, rocks and
-dust of assets/pictures/scene.py), placed where the game's layout tables put
+sprites (the sky, hills, chasm and cliffs, the men, rope and clouds of
+assets/pictures/scene.py), placed where the game's layout tables put
 them and drawn in the order the game draws the contest.
 
 congratulations.avi: our three men let the rope drop and jump for joy on
     their cliff top, our flag runs up on the emptied far cliff, the
     "CONGRATULATIONS!" board flies in where the game's banners stand, stars
     burst from it and confetti showers down; to a fanfare and a cheering bar.
-gameover.avi: our last man, straining on the rope against three of theirs,
-    is dragged to the edge of his cliff and pulled over; he tumbles into the
-    chasm with the rocks, dust rises from far below, the world darkens and
-    the "GAME OVER" board drops in and bounces; to a creak, a crack and
-    twang, a slide whistle, a distant thump and a sad trombone.
+gameover.avi: takes up where the game's fall of our last man leaves the
+    band (our cliff empty, our rope end loose, their three leaning on the
+    rope, the dust settled), holds it while the game crosses into the clip,
+    then they let the rope drop into the chasm and jump for joy, the world
+    darkens and the "GAME OVER" board drops in and bounces; to the rope's
+    slap, their cheering and clapping and a sad trombone.
 
 Both: 800 x 600, 30 frames a second, 4 seconds, MPEG-4 video (XVID tag) and a
 16-bit PCM stereo sound track at 44.1 kHz in an AVI file, made with ffmpeg.
@@ -47,16 +48,9 @@ RATE = fx.RATE
 
 # the clouds drift as the contest's do: a pixel every 60 and every 120 ms
 CLOUD_STEP_MS = (60, 120)
-FALL_SPIN = 10.0          # degrees a frame, as the contest's falling men turn
-ROCKS_TWIN = (-21, 25)
-DUST_TWIN = (-10, 10)
 
 
 # ---- the contest's world --------------------------------------------------------------
-
-def lerp(a, b, k):
-    return (a[0] + (b[0] - a[0]) * k, a[1] + (b[1] - a[1]) * k)
-
 
 def world(p, lay, t):
     """The background and the drifting clouds at t seconds."""
@@ -257,61 +251,68 @@ def congratulations_sound():
 
 # ---- game over ----------------------------------------------------------------------------
 
-SNAP_T = 1.1              # the crack and twang of the sound track: he goes over
-HEAVE_T = 0.5             # heaving, then leaning back as he is dragged
-FALL_S = 0.9              # out of sight below just before the thump
-ROCKS_S = 0.55
-DUST_T, DUST_S = SNAP_T + 0.95, 0.7
+# The clip takes up where the player's fall left the band: our cliff empty,
+# our rope end lying loose, theirs leaning back on the rope with the dust
+# settled. It holds that picture while the game's last frame crosses into it,
+# then they let the rope go and jump for joy, the world darkens and the
+# board drops in.
+LOST_LET_GO_T = 0.7
+STAND_S = 0.15            # standing up straight before the first jump
+THEIR_LIP_X = 525         # the lip of their cliff, where the dropped rope hangs from
 DARK_T = 2.0
+
+
+def dropped_rope(sc, p, lay, angle):
+    """The main rope let go, hanging from the lip of their cliff, its left
+    end turned down into the chasm by angle degrees."""
+    rope = p['Rope']
+    h, w = rope.shape[0] // 2, rope.shape[1]
+    x0, y0 = lay['ROPE_POS']
+    dx = x0 + w / 2 - THEIR_LIP_X
+    a = math.radians(-angle)
+    cx, cy = THEIR_LIP_X + dx * math.cos(a), y0 + h / 2 + dx * math.sin(a)
+    turned(sc, rope, cx - w / 2, cy - h / 2, -angle, 2, 0)
 
 
 def gameover_frames(lay):
     p = stage.parts()
-    slide = lay['PlayerSlide'][0]
-    fall, rocks, dust = lay['PlayerFall'], lay['PlayerRocks'], lay['PlayerDust']
     them = lay['OpponentPos'][:stage.OPPONENTS_DRAWN]
+    cheer = p['BadGeezerCheer']
+    man_w = p['BadGeezer'].shape[1]
+    piece, end_dx = lay['OPPONENT_ROPE_PIECE_OFFSET'], lay['OPPONENT_ROPE_END_DX']
     banner = ui.banner('GAME OVER', 'Your last man has gone over the edge', ui.REDS)
     bx, by = banner_centre(lay, banner)
     for f in range(FRAMES):
         t = f / FPS
         sc = world(p, lay, t)
-        jig = 1 if f % 2 else -1          # everyone trembles while the rope holds
-        if t < SNAP_T:
-            if t < HEAVE_T:
-                at, pose, angle = slide[0], 1 + (f // 3) % 2, 0.0
-            else:
-                k = (t - HEAVE_T) / (SNAP_T - HEAVE_T)
-                at, pose, angle = lerp(slide[0], slide[1], k * k), 3, 350.0
-            stage.main_rope(sc, p, lay, 1)
-            stage.team(sc, p, lay, True, 1, [(at[0] + jig, at[1])], pose, angle)
-            stage.team(sc, p, lay, False, len(them), [(x - jig, y) for x, y in them], 3, piece_behind_last=True)
+        stage.loose_rope_end(sc, p, lay['LOOSE_PLAYER_ROPE_END'])
+        if t < LOST_LET_GO_T:
+            # the band as the game leaves it after our last man's fall
+            stage.main_rope(sc, p, lay, 0)
+            stage.team(sc, p, lay, False, len(them), them, 3, piece_behind_last=True)
             stage.cliffs(sc, p, lay)
         else:
-            u = t - SNAP_T
-            # the band after he has gone: his rope end loose, theirs still leaning, then standing easy
-            stage.main_rope(sc, p, lay, 1 if u < 0.2 and f % 2 else 0)
-            stage.loose_rope_end(sc, p, lay['LOOSE_PLAYER_ROPE_END'])
-            back = 10 if u < 0.4 else 0
-            stage.team(sc, p, lay, False, len(them), [(x + back, y) for x, y in them], 3 if u < 0.4 else 0,
-                       piece_behind_last=True)
+            # they let go: the pieces drop on the grass and the rope swings
+            # down into the chasm from their lip
+            u = t - LOST_LET_GO_T
+            k = min(1.0, u / 0.15)
+            dy = int(ROPE_DROP * k * k)
+            for i, (x, y) in enumerate(them):
+                sc.sprite(p['RopeBits'], x + piece[0], y + piece[1] + dy, 2, stage.OPPONENT_PIECE_FRAME)
+            last = them[-1]
+            stage.loose_rope_end(sc, p, (last[0] + end_dx, lay['ROPE_END_Y'] + dy))
+            hang = min(100.0, ROPE_HANG * (1 - math.exp(-5 * u) * math.cos(7 * u)))
+            dropped_rope(sc, p, lay, hang)
             stage.cliffs(sc, p, lay)
-            k = u / FALL_S
-            if k <= 1.0:
-                x, y = lerp(fall[0], fall[1], k ** 1.6)
-                turned(sc, p['GoodGeezerFall'], int(x), int(y), FALL_SPIN * (f - SNAP_T * FPS))
-            k = u / ROCKS_S
-            if k <= 1.0:
-                x, y = (int(v) for v in lerp(rocks[0], rocks[1], k * k))
-                sc.sprite(p['Rocks'], x, y, 2, 0)
-                sc.sprite(p['Rocks'], x + ROCKS_TWIN[0], y + ROCKS_TWIN[1], 2, 1)
-        if DUST_T <= t < DUST_T + DUST_S * 1.7:
-            # the dust rises from far below, turning, growing and thinning out
-            k = (t - DUST_T) / DUST_S
-            x, y = (int(v) for v in lerp(dust[0], dust[1], 1 - (1 - min(k, 1.0)) ** 2))
-            fade = max(0.05, 1.0 - 0.55 * k)
-            frames = f - DUST_T * FPS
-            turned(sc, p['DustCloud'], x, y, 20 * frames, fade=fade)
-            sc.sprite(p['DustCloud'], x + DUST_TWIN[0], y + DUST_TWIN[1], scale=0.1 + 0.03 * frames, fade=fade)
+            for i, (x, y) in enumerate(them):
+                if u < STAND_S:
+                    sc.sprite(p['BadGeezer'], x, y, stage.POSES, 0)
+                    continue
+                # jumping for joy out of step, arms flung up
+                phase = (u - STAND_S) * 2.4 + i * 0.33
+                hop = abs(math.sin(phase * math.pi)) * 26
+                tilt = -8 * math.sin(phase * math.pi * 0.5 + i)
+                turned(sc, cheer, x + man_w - cheer.shape[1] + 2, y + 98 - 88 - hop, tilt)
         if t >= DARK_T:
             # the world darkens, the board drops in from the top and bounces
             k = min(1.0, (t - DARK_T) / 0.5)
@@ -339,21 +340,28 @@ def gameover_sound():
         out[i:i + m, 0] += x[:m] * g[0] * gain
         out[i:i + m, 1] += x[:m] * g[1] * gain
 
-    rope = fx.creak(SNAP_T, 20, 70, 7001)
-    put(rope / np.max(np.abs(rope)) * np.linspace(0.3, 1.0, len(rope)), 0.0, 0.0, 0.45)
-    groan = fx.team_groan(SNAP_T, 110, 150, 7002)
-    put(groan / np.max(np.abs(groan)) * np.clip(np.arange(len(groan)) / RATE / 0.4, 0, 1), 0.0, -0.3, 0.35)
-    # the snap: a crack and a twang
-    m = int(0.5 * RATE)
-    tt = np.arange(m) / RATE
-    crack = s.spectral_filter(s.noise(m, 7003), RATE, low=600, high=12000) * s.env_perc(m, RATE, 0.0003, 0.012)
-    twang = np.sin(s.phase_of(220 * (1 + 0.4 * np.exp(-tt / 0.05)) * (1 + 0.03 * np.sin(2 * np.pi * 18 * tt)), RATE))
-    twang *= np.exp(-tt / 0.18)
-    put(0.9 * crack + 0.5 * twang, SNAP_T, 0.1, 0.8)
-    whistle = fx.fall_whistle()
-    put(whistle / np.max(np.abs(whistle)), SNAP_T + 0.1, -0.2, 0.4)
-    th = fx.thump()
-    put(th / np.max(np.abs(th)), SNAP_T + 0.95, 0.0, 0.6)
+    # the rope let go: a slap on the grass, and its swish into the chasm
+    m = int(0.25 * RATE)
+    slap = s.spectral_filter(s.noise(m, 7101), RATE, low=150, high=2500) * s.env_perc(m, RATE, 0.001, 0.03)
+    put(slap, LOST_LET_GO_T + 0.1, 0.5, 0.6)
+    swish = s.spectral_filter(s.noise(int(0.4 * RATE), 7102), RATE, low=400, high=4000)
+    swish *= np.sin(np.linspace(0, np.pi, len(swish))) ** 2
+    put(swish / np.max(np.abs(swish)), LOST_LET_GO_T, -0.2, 0.15)
+    # their team's cheering, from their side of the chasm
+    g = s.rng(7103)
+    voices = ["en-gb", "en-gb-x-gbclan", "en-gb-scotland", "en-gb-x-rp"]
+    for k in range(7):
+        word = ["Yes!", "Hooray!", "Ha ha!", "Get in!"][k % 4]
+        v = fx.speak(word, voice=voices[k % len(voices)], speed=int(g.uniform(130, 170)), pitch=int(g.uniform(15, 45)))
+        put(v / np.max(np.abs(v)), LOST_LET_GO_T + 0.15 + g.uniform(0, 1.0), g.uniform(0.3, 0.9), 0.4)
+    claps = np.zeros(n)
+    for _ in range(40):
+        at = g.uniform(LOST_LET_GO_T + 0.2, DARK_T)
+        i = int(at * RATE)
+        c = s.spectral_filter(s.noise(int(0.03 * RATE), int(at * 1000)), RATE, low=900, high=5000)
+        c *= s.env_perc(len(c), RATE, 0.0005, 0.006)
+        claps[i:i + len(c)] += c[:n - i] * g.uniform(0.3, 1.0)
+    put(claps, 0.0, 0.6, 0.3)
     # the sad trombone: wah, wah, wah, waaah
     hz = lambda m_: float(s.midi_hz(s.note_midi(m_)))  # noqa: E731
     # the last note dies away over its last quarter second, before the clip

@@ -29,8 +29,9 @@ _parts = {}
 
 def parts():
     """The contest's sprites, drawn by the picture generator's scene once:
-    those of FILES, the background ('Main') and our man jumping for joy
-    ('GoodGeezerCheer', which the winner's frame shows)."""
+    those of FILES, the background ('Main'), our man jumping for joy
+    ('GoodGeezerCheer', which the winner's frame shows) and theirs
+    ('BadGeezerCheer', which the game-over clip shows)."""
     if not _parts:
         bg, _ = scene.background_layers()
         _parts.update({
@@ -41,6 +42,7 @@ def parts():
             'GoodGeezerFall': scene.falling_man('good'),
             'GoodGeezerCheer': scene.falling_man('good', happy=True),
             'BadGeezerFall': scene.falling_man('bad')[:, ::-1].copy(),
+            'BadGeezerCheer': scene.falling_man('bad', happy=True)[:, ::-1].copy(),
             'Rope': scene.rope_sheet(),
             'RopeBits': scene.rope_bits_sheet(),
             'Cloud1': scene.cloud(138, 72, 1, 6),

@@ -390,11 +390,12 @@ def button_sheet(kind, size=116):
 def banner(title, sub, stops):
     w, h = 501, 159
     c = Canvas(w, h, 3)
-    # ribbon tails behind the board
+    # ribbon tails behind the board, short enough that drawn at the banners'
+    # place the left one clears the prize box below it
     for side in (0, 1):
         def X(x):
             return x if side == 0 else w - x
-        tail = [(X(4), 48), (X(64), 48), (X(64), 132), (X(4), 132), (X(26), 90)]
+        tail = [(X(12), 48), (X(64), 48), (X(64), 132), (X(12), 132), (X(24), 90)]
         c.poly(tail, fill=art.mix(stops[1][1], (0, 0, 0, 255), 0.15), outline=INK, ow=1.6)
         c.poly([(X(44), 132), (X(64), 132), (X(64), 150)], fill=art.mix(stops[1][1], (0, 0, 0, 255), 0.45),
                outline=INK, ow=1.4)

@@ -23,8 +23,6 @@
 
 #include "core/random.h"
 #include "credit/accounting.h"
-#include "credit/credit_link.h"
-#include "game/animating_redraw.h"
 #include "game/answer_buttons.h"
 #include "game/contest.h"
 #include "game/end_scenes.h"
@@ -34,17 +32,15 @@
 #include "game/win_plan.h"
 #include "menus/main_menu.h"
 #include "menus/menu_buttons.h"
-#include "platform/test_seam.h"
+#include "room/virtual/machine_room.h"
 #include "presentation/display.h"
-#include "presentation/image_cache.h"
-#include "presentation/text.h"
 #include "questions/question_bank.h"
 #include "shell/buttons.h"
 #include "shell/clock_routines.h"
-#include "shell/machine.h"
 #include "shell/main_window.h"
-#include "sound/effects.h"
 #include "sound/music.h"
+#include "spine/machine.h"
+#include "spine/start_up.h"
 #include "tools/staging/staged_session.h"
 
 namespace {
@@ -55,7 +51,6 @@ using Clock = std::chrono::steady_clock;
 const auto STILL_HOLD = std::chrono::milliseconds(12000);
 const auto ANSWER_AFTER = std::chrono::milliseconds(300);
 const int LATENCY_PRESSES = 20;
-const int MENU_SET_BUTTONS = 3;
 const double PACED_GAP_MS = 20.0;
 
 void Tell(const char* szWhat, const char* szName)
@@ -209,33 +204,20 @@ void MeasureTouchAnswer()
     fflush(stdout);
 }
 
-bool StartMachine()
-{
-    if (!CreateMainWindow() || !CreateCreditSocket() || !ConnectCreditService())
-        return false;
-    SetFramePump(PumpMessages);
-    SetAnimatingRedraw(DrawContestAndWinPlan);
-    if (!InitDisplay())
-        return false;
-    SetCreditWaitPump(PresentShownFrame);
-    InitQuestionBank();
-    if (!InitSound())
-        return false;
-    SeedRandom(1);
-    LoadAllImages();
-    LoadFonts();
-    PrepareEndScenes();
-    return true;
-}
+// The machine as the game starts it, less its files and screens of its own
+// (the loading screen, the fade, the log and the record file).
+const StartOptions SCREENS_AND_SOUND = {
+    .bCreditService = true, .bQuestionBank = true, .bSound = true, .bFonts = true, .bEndScenes = true};
 
 }  // namespace
 
 int main()
 {
-    if (!StartMachine()) {
+    if (StartMachine(SCREENS_AND_SOUND) != EXIT_NORMAL) {
         fprintf(stderr, "cpu-use-screens: the machine cannot start here\n");
         return 1;
     }
+    SeedRandom(1);
     // The menu, left by Start (which leaves the music playing, as a game has it).
     ArmHeldPress(MENU_SET_BUTTONS, &MenuButtons[MENU_BUTTON_START], "menu", STILL_HOLD);
     SetTouchSource(PressWhenHeld);
@@ -296,7 +278,6 @@ int main()
     PlayMusicLoop(MUSIC_LOOP_FROM_MS, MUSIC_LOOP_LENGTH_MS);
     PlayWholeGame("whole game, lost", false);
     Tell("done", "");
-    SendTerm();
-    CloseCreditSocket();
+    StopMachine(SCREENS_AND_SOUND);
     return 0;
 }

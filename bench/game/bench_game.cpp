@@ -12,11 +12,11 @@
 #include "game/game_session.h"
 #include "game/question_screen.h"
 #include "game/win_plan.h"
-#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/text.h"
 #include "questions/question_bank.h"
+#include "room/virtual/machine_room.h"
 #include "shell/countdown.h"
 #include "shell/main_window.h"
 

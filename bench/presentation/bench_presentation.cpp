@@ -15,13 +15,14 @@
 #include "game/layout.h"
 #include "game/tug.h"
 #include "picture_fixtures.h"
-#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_list.h"
-#include "presentation/presentation_seam.h"
+#include "presentation/surface.h"
+#include "room/virtual/machine_room.h"
 #include "presentation/table_pictures.h"
 #include "presentation/text.h"
+#include "room/virtual/machine_room.h"
 #include "start_up_set.h"
 #include "tests/support/temp_directory.h"
 
@@ -218,6 +219,31 @@ void BM_CrossFadeStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CrossFadeStep);
+
+// One present of a pass of a still screen (range 0: nothing drawn) and of
+// one that redraws the countdown dial's second (1), without the window's
+// upload. Range 1 of the second argument marks the whole frame first: every
+// present compared the whole frame with the picture on screen before the
+// drawing marked its rows.
+void BM_PresentPass(benchmark::State& state)
+{
+    Pictures& pictures = GetPictures();
+    UseJumpingVirtualClock(PeekVirtualClock());
+    ComposeQuestionFrame(pictures.background, 3);
+    PresentFrame();
+    const bool bDial = state.range(0) == 1, bWholeFrame = state.range(1) == 1;
+    MemcpyScale scale(state);
+    for (auto _ : state) {
+        if (bDial)
+            DrawBenchSprite(IMAGE_TIMER, 3, 342, 1);
+        if (bWholeFrame)
+            MarkSurfaceRows(GetBackBuffer(), 0, 600);
+        PresentFrame();
+        benchmark::ClobberMemory();
+    }
+    UseRealClock();
+}
+BENCHMARK(BM_PresentPass)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"dial", "whole_frame"});
 
 // The whole start-up list: 51 images, 8 table pictures registered and 6
 // read whole. The memcpys count only the loads, not the clearing between.

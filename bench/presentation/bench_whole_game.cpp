@@ -21,21 +21,15 @@
 #include <filesystem>
 #include <vector>
 
-#include "game/animating_redraw.h"
 #include "game/answer_buttons.h"
-#include "game/end_scenes.h"
 #include "game/game_loop.h"
-#include "platform/audio_test_seam.h"
-#include "platform/test_seam.h"
 #include "platform/window.h"
 #include "presentation/display.h"
-#include "presentation/image_cache.h"
-#include "presentation/text.h"
 #include "questions/question_bank.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "shell/clock_routines.h"
-#include "shell/main_window.h"
-#include "sound/effects.h"
+#include "spine/start_up.h"
 
 namespace {
 
@@ -163,16 +157,10 @@ void BM_WholeGameFrames(benchmark::State& state)
 {
     RunWithoutDisplay(true);
     std::filesystem::current_path(QUIZ_RUNTIME_DIR);
-    UseAudioDriverForTests("dummy", nullptr);
-    OpenMainWindow();
-    SetFramePump(PumpMessages);
-    SetAnimatingRedraw(DrawContestAndWinPlan);
-    InitDisplay();
-    InitQuestionBank();
-    InitSound();
-    LoadAllImages();
-    LoadFonts();
-    PrepareEndScenes();
+    UseAudioDriver("dummy", nullptr);
+    // Every screen of a game, without the credit service, the machine's
+    // files and its own screens.
+    StartMachine({.bQuestionBank = true, .bSound = true, .bFonts = true, .bEndScenes = true});
     SetSpriteObserver([](const SpriteDrawCall&) { NoteDraw(true); });
     SetBackBufferBlitObserver([](const ClipWindow*) { NoteDraw(false); });
     SetFrameObserver([](const void*, int, int) { NoteFrame(); });

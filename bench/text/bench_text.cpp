@@ -9,10 +9,10 @@
 
 #include "bench/bench_question.h"
 #include "game/question_text.h"
-#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/text.h"
 #include "questions/question_bank.h"
+#include "room/virtual/machine_room.h"
 
 namespace {
 

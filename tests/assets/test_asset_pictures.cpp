@@ -15,14 +15,13 @@
 #include <vector>
 
 #include "game/layout.h"
-#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_list.h"
 #include "presentation/image_surface.h"
-#include "presentation/presentation_seam.h"
 #include "presentation/surface.h"
 #include "presentation/table_pictures.h"
+#include "room/virtual/machine_room.h"
 #include "tests/presentation/start_up_set.h"
 #include "tests/support/headless_display.h"
 

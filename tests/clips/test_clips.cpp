@@ -6,11 +6,11 @@
 
 #include "core/screen.h"
 #include "platform/audio_mixer.h"
-#include "platform/test_seam.h"
 #include "presentation/clips.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
 #include "presentation/surface_copy.h"
+#include "room/virtual/machine_room.h"
 #include "sound/effects.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/headless_display.h"
@@ -203,10 +203,16 @@ TEST_P(ClipDepths, FramesConvertToTheDisplayDepth)
     ASSERT_EQ(ClipOpen(CLIP_SILENT, 30, nullptr), 0);
     Restart(100, 50);
     AdvanceVirtualClock(1000);
+    Surface* pBack = GetBackBuffer();
+    ClearSurfaceMark(pBack);
     ClipUpdate(1, 100, 50);
     EXPECT_EQ(ReadShownFrame(120, 70), 30);
     EXPECT_TRUE(IsMagenta(99, 70));
     EXPECT_TRUE(IsMagenta(164, 70));
+    // The frame's rows, and only those, are marked for the present.
+    EXPECT_EQ(pBack->lMarkTop, 50);
+    EXPECT_FALSE(IsMagenta(120, pBack->lMarkBottom - 1));
+    EXPECT_TRUE(IsMagenta(120, pBack->lMarkBottom));
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ClipDepths, DISPLAY_DEPTHS, NameDepth);

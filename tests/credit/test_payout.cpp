@@ -161,7 +161,6 @@ TEST_F(PayoutTest, LevelsAreSetOncePerGame)
     fPayoutBalance[0] = BAND_BALANCE[6];
     SeedRandom(7);
     ASSERT_TRUE(SetUpGameLevels(0));
-    EXPECT_TRUE(bGameLevelsSet);
     EXPECT_EQ(4, wGameLevels[LEVEL_SLOT_LIVES]);
 
     // A second set-up changes nothing and draws nothing.
@@ -175,7 +174,6 @@ TEST_F(PayoutTest, LevelsAreSetOncePerGame)
     EXPECT_EQ(4, wGameLevels[LEVEL_SLOT_PASSES]);
 
     EXPECT_TRUE(ClearGameLevels());
-    EXPECT_FALSE(bGameLevelsSet);
     EXPECT_FALSE(ClearGameLevels());
 }
 

@@ -17,7 +17,7 @@
 #include "platform/net.h"
 #include "platform/net_server.h"
 #include "platform/peer_user.h"
-#include "platform/test_seam.h"
+#include "room/virtual/machine_room.h"
 
 namespace {
 

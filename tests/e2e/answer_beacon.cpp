@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/answer_buttons.h"
 #include "game/game_session.h"
-#include "platform/test_seam.h"
+#include "menus/menu_buttons.h"
+#include "room/virtual/machine_room.h"
 #include "questions/question_bank.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
-#include "shell/machine.h"
+#include "spine/machine.h"
 
 namespace {
-
-const int MENU_BUTTONS = 3;
-const int ANSWER_BUTTONS = 5;
 
 FILE* pBeacon = nullptr;
 bool bInWait = false;
@@ -24,7 +24,7 @@ bool bInWait = false;
 // Asked on every event poll; tells of each wait once, as it begins.
 bool TellOfButtonWait(int*, int*)
 {
-    bool bWaiting = (nButtonCount == MENU_BUTTONS || nButtonCount == ANSWER_BUTTONS) && nButtonResult == -1;
+    bool bWaiting = (nButtonCount == MENU_SET_BUTTONS || nButtonCount == ANSWER_SET_BUTTONS) && nButtonResult == -1;
     if (!bWaiting) {
         bInWait = false;
         return false;
@@ -32,7 +32,7 @@ bool TellOfButtonWait(int*, int*)
     if (bInWait)
         return false;
     bInWait = true;
-    if (nButtonCount == MENU_BUTTONS)
+    if (nButtonCount == MENU_SET_BUTTONS)
         fprintf(pBeacon, "menu\n");
     else
         fprintf(pBeacon, "answer %d %d %d %d\n", lCorrectAnswer, lNumAnswers, GameSession.lRound, GameSession.lLives);

@@ -160,6 +160,48 @@ def box_centre(box):
     return BOX_X, BOX_TOP + BOX_STEP * box + BOX_HEIGHT // 2
 
 
+def defined_symbols(objects):
+    """The mangled names of the functions and data the object files define
+    themselves (template code that any file may hold aside)."""
+    names = set()
+    if not objects:
+        return names
+    out = subprocess.run(['nm', '--defined-only'] + objects, capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) == 3 and parts[1] in 'TtDdBbRr' and not parts[2].startswith(('.', 'DW.')):
+            names.add(parts[2])
+    return names
+
+
+def check_shipped_symbols(shipped, source, release):
+    """The shipped game holds nothing of the virtual machine room: no function
+    of its switches (room/virtual/machine_room.h) and nothing its own files
+    define, functions and state alike, beyond the plain interfaces that the
+    real room defines too; nor the answer beacon."""
+    mangled = set(line.split()[-1] for line in
+                  subprocess.run(['nm', shipped], capture_output=True, text=True).stdout.splitlines() if line.strip())
+    functions = set(line.split(' ', 2)[-1].split('(')[0] for line in
+                    subprocess.run(['nm', '-C', shipped], capture_output=True, text=True).stdout.splitlines())
+    check('RunMachine' in functions, 'the shipped quizzer has its symbols, so the next checks mean something')
+    with open(os.path.join(source, 'room', 'virtual', 'machine_room.h')) as f:
+        switches = set(re.findall(r'^[A-Za-z][\w:<>*& ]*?\b(\w+)\(', f.read(), re.M))
+    check(len(switches) > 30, 'the switches of the virtual room were found (%d)' % len(switches))
+    for name in sorted(switches | {'TellOfButtonWait'}):
+        check(name not in functions, 'the shipped quizzer holds no %s' % name)
+    objects = {}
+    for kind in ('real', 'virtual'):
+        objects[kind] = []
+        for root, _, files in os.walk(os.path.join(release, 'CMakeFiles')):
+            if os.path.basename(root) == kind and ('quiz_%s_' % kind) in root:
+                objects[kind] += [os.path.join(root, f) for f in files if f.endswith('.o')]
+    check(len(objects['virtual']) >= 7, 'the virtual room\'s objects were found (%d)' % len(objects['virtual']))
+    own = defined_symbols(objects['virtual']) - defined_symbols(objects['real'])
+    check(len(own) > len(switches), 'the virtual room\'s own functions and state were found (%d)' % len(own))
+    linked = sorted(own & mangled)
+    check(not linked, 'the shipped quizzer holds nothing the virtual room defines (%s)' % ' '.join(linked))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--source', required=True)
@@ -181,12 +223,9 @@ def main():
             print('end-to-end: something listens on port %d already' % CREDIT_PORT)
             return 1
 
-    # The answer beacon is in the test's build of the game only.
-    symbols = subprocess.run(['nm', '-C', shipped], capture_output=True, text=True).stdout
-    check('RunMachine' in symbols, 'the shipped quizzer has its symbols, so the next check means something')
-    for name in ('SetTouchSource', 'TellOfButtonWait', 'SwitchDrawingOff', 'UseJumpingVirtualClock',
-                 'UseInProcessLoopbackService', 'ServeFileFromMemory', 'UseVirtualClock'):
-        check(name not in symbols, 'the shipped quizzer holds no %s' % name)
+    # The answer beacon and the virtual machine room are in the test's build
+    # of the game only.
+    check_shipped_symbols(shipped, args.source, args.release)
 
     work = tempfile.mkdtemp(prefix='quiz-e2e-')
     out = args.out or os.path.join(work, 'screens')

@@ -1,28 +1,30 @@
 #include "tests/game/contest_fixture.h"
 
-#include "game/animating_redraw.h"
 #include "game/game_session.h"
 #include "game/layout.h"
-#include "platform/audio_test_seam.h"
-#include "platform/test_seam.h"
 #include "platform/window.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_list.h"
 #include "presentation/image_surface.h"
-#include "presentation/presentation_seam.h"
 #include "presentation/surface.h"
 #include "presentation/table_pictures.h"
+#include "room/virtual/machine_room.h"
 #include "shell/clock_routines.h"
 #include "shell/main_window.h"
 #include "sound/effects.h"
 #include "sound/sound_table.h"
+#include "spine/machine.h"
+#include "spine/start_up.h"
 #include "tests/presentation/start_up_set.h"
-#include "tests/support/headless_display.h"
 
 namespace {
 
 const int32_t TEST_LADDER[ROUND_COUNT] = {-1, -2, -3, 200, 300, 400, 500};
+
+// The display and the pictures alone; the sound is started once for the
+// whole program below.
+const StartOptions CONTEST_ONLY = {};
 
 }  // namespace
 
@@ -34,17 +36,12 @@ void ContestFixture::SetUp()
     ClearTouchScript();
     // Time only moves forward across tests, as it does in a real run.
     UseVirtualClock(PeekVirtualClock() + 100000, 1);
-    ASSERT_TRUE(OpenMainWindow());
-    nTouchX = nTouchY = -1;
-    ASSERT_TRUE(StartHeadlessDisplay());
-    LoadAllImages();
-    // The hooks the machine hands in at start-up.
-    SetFramePump(PumpMessages);
-    SetAnimatingRedraw(DrawContestAndWinPlan);
+    ASSERT_EQ(EXIT_NORMAL, StartMachine(CONTEST_ONLY));
+    ASSERT_EQ(32, nDisplayBpp);
     SetSpriteObserver([this](const SpriteDrawCall& call) { pending.sprites.push_back(call); });
     // The sounds by the mixer channel each one starts on (the clips' sound
     // track has a channel of its own after them).
-    static const bool bSound = (UseAudioDriverForTests("dummy", nullptr), InitSound());
+    static const bool bSound = (UseAudioDriver("dummy", nullptr), InitSound());
     ASSERT_TRUE(bSound);
     SetChannelStartObserver([this](int nChannel) {
         if (nChannel < SOUND_COUNT)
@@ -52,7 +49,8 @@ void ContestFixture::SetUp()
     });
     SetFrameObserver([this](const void* pPixels, int nPitch, int nBpp) {
         pending.tShown = PeekVirtualClock();
-        if (bKeepPixels) {
+        if (nPixelFramesLeft > 0) {
+            --nPixelFramesLeft;
             pending.pixels.resize(800 * 600);
             for (int y = 0; y < 600; ++y)
                 for (int x = 0; x < 800; ++x) {
@@ -74,8 +72,7 @@ void ContestFixture::TearDown()
     SetFrameObserver(nullptr);
     DestroyStartUpImages();
     ForgetImageEntries();
-    StopHeadlessDisplay();
-    CloseMainWindow();
+    StopMachine(CONTEST_ONLY);
     ClearTouchScript();
     UseRealClock();
     sandbox.reset();

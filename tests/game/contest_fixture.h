@@ -4,12 +4,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "platform/test_seam.h"
 #include "presentation/image_cache.h"
 #include "presentation/picture_table.h"
+#include "room/virtual/machine_room.h"
 #include "tests/support/runtime_sandbox.h"
 
 struct ShownFrame
@@ -36,8 +37,8 @@ protected:
     // A game in its first round with these teams; clouds placed, the plan
     // filled from its positions with a ladder of markers and amounts.
     void StartSession(int32_t lLives, int32_t lOpponents);
-    // Keeps the pixels of every frame from now on.
-    void KeepPixels() { bKeepPixels = true; }
+    // Keeps the pixels of every frame from now on, or of the next nFrames.
+    void KeepPixels(size_t nFrames = SIZE_MAX) { nPixelFramesLeft = nFrames; }
     // Forgets the frames recorded so far.
     void ClearFrames();
 
@@ -64,5 +65,5 @@ protected:
     std::unique_ptr<RuntimeSandbox> sandbox;
     std::vector<ShownFrame> frames;
     ShownFrame pending;  // what is being drawn for the next frame
-    bool bKeepPixels = false;
+    size_t nPixelFramesLeft = 0;
 };

@@ -5,11 +5,11 @@
 
 #include "credit/payout.h"
 #include "game/win_plan.h"
-#include "platform/audio_test_seam.h"
 #include "questions/kbq_library.h"
 #include "questions/question_bank.h"
 #include "questions/question_files.h"
 #include "records/meters.h"
+#include "room/virtual/machine_room.h"
 #include "sound/effects.h"
 #include "tests/questions/question_fixture.h"
 
@@ -64,7 +64,7 @@ void GameFixture::SetUp()
     // One sound system for the process, as in the machine.
     static bool bSoundOpen = false;
     if (!bSoundOpen) {
-        UseAudioDriverForTests("dummy", nullptr);
+        UseAudioDriver("dummy", nullptr);
         ASSERT_TRUE(InitSound());
         bSoundOpen = true;
     }

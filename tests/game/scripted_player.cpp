@@ -2,9 +2,8 @@
 
 #include "game/answer_buttons.h"
 #include "game/game_session.h"
-#include "platform/audio_test_seam.h"
-#include "platform/test_seam.h"
 #include "questions/question_bank.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 
 ScriptedPlayer::ScriptedPlayer(Strategy fnStrategyIn, uint32_t lTouchAfterMsIn)

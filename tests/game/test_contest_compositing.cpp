@@ -10,7 +10,7 @@
 
 #include "core/random.h"
 #include "game/contest.h"
-#include "platform/test_seam.h"
+#include "room/virtual/machine_room.h"
 #include "tests/game/contest_fixture.h"
 
 namespace {

@@ -1,12 +1,21 @@
 // The closing scenes: the win scene's clip, roll-in, pulse, closing frame,
-// payment and hold; the game-over clip and its hold.
+// payment and hold; the game-over clip and its hold; the cut from the game's
+// last picture into either clip.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "core/screen.h"
 #include "credit/credit_link.h"
+#include "game/contest.h"
 #include "game/end_scenes.h"
 #include "game/game_pictures.h"
-#include "platform/test_seam.h"
+#include "game/game_session.h"
+#include "game/layout.h"
+#include "presentation/display.h"
+#include "room/virtual/machine_room.h"
 #include "presentation/image_list.h"
+#include "room/virtual/machine_room.h"
 #include "sound/sound_table.h"
 #include "tests/game/contest_fixture.h"
 #include "tests/support/scripted_credit_server.h"
@@ -36,6 +45,20 @@ protected:
 
     ScriptedCreditServer server;
 };
+
+// Mean difference of the channels of two kept frames within an area, 0 to 255.
+double MeanDifference(const ShownFrame& a, const ShownFrame& b, const Rect& area)
+{
+    double lfSum = 0;
+    for (int32_t y = area.lTop; y < area.lBottom; ++y)
+        for (int32_t x = area.lLeft; x < area.lRight; ++x) {
+            uint32_t p = a.pixels.at(static_cast<size_t>(y) * 800 + x),
+                     q = b.pixels.at(static_cast<size_t>(y) * 800 + x);
+            for (int nShift = 0; nShift < 24; nShift += 8)
+                lfSum += std::abs(static_cast<int>((p >> nShift) & 0xFF) - static_cast<int>((q >> nShift) & 0xFF));
+        }
+    return lfSum / (3.0 * (area.lRight - area.lLeft) * (area.lBottom - area.lTop));
+}
 
 struct PrizeCase
 {
@@ -158,6 +181,51 @@ TEST_F(EndScenesTest, GameOverHoldsTheClipsLastFrameForUpToASecond)
         }
         EXPECT_TRUE(server.Requests().empty());
         EXPECT_TRUE(Sounds().empty());
+    }
+}
+
+// The game's last fall, then its end scene: the first frame of the scene is
+// the game's last picture, and the win plan strip and the prize box fade
+// into the clip a little at every frame instead of vanishing at once. The
+// game-over clip takes up after the fall: no man stands on our cliff again.
+TEST_F(EndScenesTest, EachClipCrossesFromTheGamesLastPicture)
+{
+    const Rect strip = WIN_PLAN_AREA;
+    const Rect box = {PRIZE_BOX_POS.x, PRIZE_BOX_POS.y, PRIZE_BOX_POS.x + GetPictureWidth(IMAGE_PRIZE_BOX),
+                      PRIZE_BOX_POS.y + GetPictureHeight(IMAGE_PRIZE_BOX)};
+    // Where our front man stands (a man is 85 wide), down to the low cloud's
+    // row.
+    const Rect frontMan = {PlayerPos[0].x, PlayerPos[0].y, PlayerPos[0].x + 85, CLOUD3_START.y};
+    // The scene's first 0.9 s, past the cross's half second.
+    const size_t nKept = 60;
+    for (bool bWon : {true, false}) {
+        SCOPED_TRACE(bWon ? "won" : "lost");
+        StartSession(bWon ? 3 : 1, bWon ? 1 : 20);
+        if (bWon)
+            TugWon();
+        else
+            TugLost();
+        ClearFrames();
+        KeepPixels(nKept + 1);
+        // The game's last picture, shown once more to keep it.
+        PresentFrame();
+        if (bWon) {
+            GameSession.lOpponents = 0;
+            WinScene(100);
+        } else {
+            GameSession.lLives = 0;
+            GameOverScene();
+        }
+        ASSERT_GT(frames.size(), nKept);
+        const ShownFrame& last = frames[0];
+        EXPECT_LT(MeanDifference(last, frames[1], SCREEN_RECT), 1.0) << "the clip opens on the game's picture";
+        for (size_t k = 1; k <= nKept; ++k) {
+            EXPECT_LT(MeanDifference(frames[k - 1], frames[k], strip), 10.0) << "the strip jumps at frame " << k;
+            EXPECT_LT(MeanDifference(frames[k - 1], frames[k], box), 10.0) << "the prize box jumps at frame " << k;
+            if (!bWon)
+                EXPECT_LT(MeanDifference(last, frames[k], frontMan), 6.0) << "a man on our cliff at frame " << k;
+        }
+        EXPECT_GT(MeanDifference(last, frames[nKept], strip), 30.0) << "the clip's own picture by the end";
     }
 }
 

@@ -10,9 +10,9 @@
 #include "game/layout.h"
 #include "game/take_the_strain.h"
 #include "game/win_plan.h"
-#include "platform/test_seam.h"
 #include "questions/question_bank.h"
 #include "records/meters.h"
+#include "room/virtual/machine_room.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/scripted_player.h"
 

@@ -5,8 +5,8 @@
 #include "game/contest.h"
 #include "game/game_pictures.h"
 #include "game/game_session.h"
-#include "platform/test_seam.h"
 #include "presentation/image_list.h"
+#include "room/virtual/machine_room.h"
 #include "sound/sound_table.h"
 #include "tests/game/contest_fixture.h"
 

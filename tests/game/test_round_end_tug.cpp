@@ -2,12 +2,17 @@
 // what each changes; the banner pulse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/random.h"
 #include "game/contest.h"
 #include "game/game_pictures.h"
 #include "game/game_session.h"
-#include "platform/test_seam.h"
+#include "game/layout.h"
 #include "presentation/image_list.h"
+#include "presentation/image_surface.h"
+#include "room/virtual/machine_room.h"
 #include "shell/clock_routines.h"
 #include "sound/sound_table.h"
 #include "tests/game/contest_fixture.h"
@@ -34,6 +39,23 @@ struct BonusCase
 
 class RoundEndTugTest : public ContestFixture
 {
+protected:
+    // The smallest rectangle that holds every pixel of the picture with any
+    // opacity, drawn with its top left at the point.
+    static Rect OpaqueRect(const ImageSurface* pImage, LayoutPoint at)
+    {
+        Rect r = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (int32_t y = 0; y < pImage->surface.lHeight; ++y)
+            for (int32_t x = 0; x < pImage->surface.lWidth; ++x) {
+                uint8_t bAlpha = 0;
+                ContestFixture::ImagePixel(pImage, x, y, &bAlpha);
+                if (bAlpha == 0)
+                    continue;
+                r = {std::min(r.lLeft, at.x + x), std::min(r.lTop, at.y + y), std::max(r.lRight, at.x + x + 1),
+                     std::max(r.lBottom, at.y + y + 1)};
+            }
+        return r;
+    }
 };
 
 TEST_F(RoundEndTugTest, GivesAPassAManOrAFreeFall)
@@ -156,6 +178,20 @@ TEST_F(RoundEndTugTest, BannerPulsesThirteenFramesAndATouchOnlyShortensTheWaits)
             EXPECT_GE(lTook, 13u * 30u);
             EXPECT_GT(frames.size(), 2 * shown.size());
         }
+    }
+}
+
+// The banners are pulsed over the prize box: their ribbon tails keep clear
+// of it, at full size (the pulse's smaller frames stand further in).
+TEST_F(RoundEndTugTest, TheBannersRibbonsClearThePrizeBox)
+{
+    const Rect box = OpaqueRect(imgPrizeBox, PRIZE_BOX_POS);
+    ASSERT_FALSE(IsRectEmpty(box));
+    for (const ImageSurface* pBanner : {imgTugOff, imgTugger}) {
+        Rect banner = OpaqueRect(pBanner, BANNER_POS);
+        SCOPED_TRACE(testing::Message() << "banner from x " << banner.lLeft << " to " << banner.lRight);
+        EXPECT_FALSE(CutRect(&banner, box))
+            << "overlaps the box to x " << banner.lRight << ", y " << banner.lTop << " to " << banner.lBottom;
     }
 }
 

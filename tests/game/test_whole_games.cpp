@@ -11,21 +11,21 @@
 #include "game/game_session.h"
 #include "game/take_the_strain.h"
 #include "game/win_plan.h"
-#include "platform/audio_test_seam.h"
+#include "menus/menu_buttons.h"
+#include "room/virtual/machine_room.h"
 #include "platform/files.h"
-#include "platform/test_seam.h"
 #include "questions/kbq_library.h"
 #include "presentation/display.h"
 #include "records/meters.h"
 #include "records/record_file.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
-#include "shell/machine.h"
+#include "spine/machine.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/scripted_player.h"
 
 namespace {
 
-const int MENU_BUTTONS = 3;
 const int START_X = 700, START_Y = 500;
 const int MAIN_MENU_X = 84, MAIN_MENU_Y = 519;
 
@@ -67,7 +67,7 @@ GameRecord RunMachineForOneGame(float fBalance, ScriptedPlayer::Strategy fnStrat
     server.UseModel(50, 0);
     server.Attach();
     RunWithoutDisplay(true);
-    UseAudioDriverForTests("dummy", nullptr);
+    UseAudioDriver("dummy", nullptr);
     // Coarse steps: these games are about outcomes, not timings.
     UseVirtualClock(PeekVirtualClock() + 100000, 20);
     bool bFirstWait = true;
@@ -87,7 +87,7 @@ GameRecord RunMachineForOneGame(float fBalance, ScriptedPlayer::Strategy fnStrat
         if (t - tLastPress < 100)
             return false;
         bool bPaid = server.CountRequests("CUSE,50") > 0;
-        bool bBackInMenu = bPaid && !player.Waits().empty() && nButtonCount == MENU_BUTTONS;
+        bool bBackInMenu = bPaid && !player.Waits().empty() && nButtonCount == MENU_SET_BUTTONS;
         if (bPaid && !bBackInMenu)
             return false;
         tLastPress = t;

@@ -2,12 +2,12 @@
 
 #include "credit/accounting.h"
 #include "credit/credit_link.h"
-#include "platform/test_seam.h"
 #include "platform/window.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/table_pictures.h"
 #include "presentation/text.h"
+#include "room/virtual/machine_room.h"
 #include "shell/main_window.h"
 #include "tests/support/headless_display.h"
 

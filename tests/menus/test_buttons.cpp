@@ -4,8 +4,8 @@
 
 #include "game/answer_buttons.h"
 #include "menus/menu_buttons.h"
-#include "platform/test_seam.h"
 #include "platform/window.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "shell/main_window.h"
 

@@ -1,11 +1,18 @@
 // The main menu in-process at virtual time with scripted touches.
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string_view>
 
 #include "credit/payout.h"
 #include "menus/main_menu.h"
 #include "menus/menu_buttons.h"
-#include "platform/test_seam.h"
+#include "presentation/display.h"
+#include "presentation/surface.h"
+#include "room/virtual/machine_room.h"
 #include "records/meters.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "tests/menus/menu_fixture.h"
 
@@ -120,6 +127,59 @@ TEST_F(MainMenuTest, WireTrafficOfEachPass)
     }
     EXPECT_EQ(2, nRedraws) << "once on the first pass, once when the credit changed";
     EXPECT_GT(nPasses, 1000) << "about one pass per 15 ms frame for 30 s";
+}
+
+// Drawn over itself the lower strip with its buttons comes out the same, so
+// the idle menu draws it only on a wait's first pass (each wait outlines
+// its buttons first), after each refresh of the upper area (which reaches
+// over the buttons) and when the gate turns: the frames shown, and when,
+// are those of a menu that draws it on every pass. A refused Start begins
+// a second wait.
+TEST_F(MainMenuTest, LowerStripIsDrawnOnlyWhenItsPictureChanges)
+{
+    const ClipWindow STRIP = {0, 800, 425, 600};
+    server.RefuseStakes(true);
+    struct Run
+    {
+        std::vector<size_t> frames;  // a hash of each frame shown
+        int nStripDraws = 0;
+    };
+    auto RunMenu = [&](bool bEveryPass) {
+        Run run;
+        server.UseModel(0, 0);
+        uint32_t t0 = Now();
+        // Asked at each pass's message pump, before the menu redraws.
+        SetTouchSource([&, t0, bEveryPass](int*, int*) {
+            if (bEveryPass)
+                ForgetMenuStrip();
+            if (PeekVirtualClock() - t0 >= 1200 && server.Credit() == 0)
+                server.SetCredit(50);
+            return false;
+        });
+        SetBackBufferBlitObserver(
+            [&](const ClipWindow* pClip) { run.nStripDraws += pClip && memcmp(pClip, &STRIP, sizeof STRIP) == 0; });
+        SetFrameObserver([&](const void* p, int nPitch, int) {
+            run.frames.push_back(
+                std::hash<std::string_view>()(std::string_view(static_cast<const char*>(p), nPitch * 600u)));
+        });
+        ScriptTouchAt(t0 + 2000, START_X, START_Y);
+        ScriptTouchAt(t0 + 3000, MAIN_MENU_X, MAIN_MENU_Y);
+        // Both from the same screen.
+        ClearBackBuffer();
+        EXPECT_FALSE(MainMenu());
+        SetFrameObserver(nullptr);
+        SetBackBufferBlitObserver(nullptr);
+        SetTouchSource(nullptr);
+        return run;
+    };
+    Run everyPass = RunMenu(true);
+    Run drawn = RunMenu(false);
+    EXPECT_GT(everyPass.nStripDraws, 150) << "once a pass";
+    // Two first passes, seven refreshes in 3 s and the gate: about 10.
+    EXPECT_LE(drawn.nStripDraws, 11);
+    EXPECT_GT(std::set<size_t>(drawn.frames.begin(), drawn.frames.end()).size(), 2u)
+        << "Insert Coins, then Play with the new credit";
+    EXPECT_EQ(everyPass.frames, drawn.frames);
 }
 
 TEST_F(MainMenuTest, RulesAreLeftByATouchOrAfterTwentySeconds)

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "menus/main_menu.h"
-#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
 #include "presentation/text.h"
+#include "room/virtual/machine_room.h"
 #include "tests/menus/menu_fixture.h"
 #include "tests/support/runtime_sandbox.h"
 #include "tests/support/scripted_credit_server.h"

@@ -2,11 +2,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_surface.h"
 #include "presentation/tga_reader.h"
+#include "room/virtual/machine_room.h"
 #include "tests/support/headless_display.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)

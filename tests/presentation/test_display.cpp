@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
+#include "room/virtual/machine_room.h"
 #include "tests/support/headless_display.h"
 
 namespace {

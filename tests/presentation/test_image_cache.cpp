@@ -3,13 +3,12 @@
 #include <cstring>
 
 #include "picture_fixtures.h"
-#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_list.h"
 #include "presentation/image_surface.h"
-#include "presentation/presentation_seam.h"
 #include "presentation/table_pictures.h"
+#include "room/virtual/machine_room.h"
 #include "start_up_set.h"
 #include "tests/support/headless_display.h"
 #include "tests/support/temp_directory.h"

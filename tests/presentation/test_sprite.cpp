@@ -5,11 +5,11 @@
 #include <functional>
 #include <vector>
 
-#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_surface.h"
 #include "presentation/surface.h"
+#include "room/virtual/machine_room.h"
 #include "tests/support/headless_display.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "picture_fixtures.h"
-#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
 #include "presentation/table_picture_files.h"
 #include "presentation/table_pictures.h"
+#include "room/virtual/machine_room.h"
 #include "tests/support/headless_display.h"
 #include "tests/support/temp_directory.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "log/event_log.h"
 #include "questions/kbq_file.h"
 #include "questions/kbq_library.h"
 #include "questions/question_deal_state.h"
-#include "records/event_log.h"
 #include "tests/questions/question_fixture.h"
 #include "tests/support/temp_directory.h"
 

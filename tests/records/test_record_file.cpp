@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "credit/payout.h"
-#include "records/event_log.h"
+#include "log/event_log.h"
 #include "records/meters.h"
 #include "records/record_file.h"
 #include "tests/records/record_fixture.h"

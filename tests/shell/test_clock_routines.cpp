@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/clock.h"
-#include "platform/test_seam.h"
 #include "platform/window.h"
+#include "room/virtual/machine_room.h"
 #include "shell/clock_routines.h"
 #include "shell/countdown.h"
 #include "shell/main_window.h"

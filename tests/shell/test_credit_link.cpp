@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "credit/credit_link.h"
-#include "platform/test_seam.h"
-#include "records/event_log.h"
+#include "log/event_log.h"
+#include "room/virtual/machine_room.h"
 #include "tests/support/scripted_credit_server.h"
 #include "tests/support/temp_directory.h"
 
@@ -251,7 +251,7 @@ TEST(CreditLinkRecovery, LoggedOnlyOnceAnAnswerHasCome)
         for (int fd; (fd = accept(nListen, nullptr, nullptr)) >= 0;)
             close(fd);
     });
-    SetCreditPortForTests(ntohs(addr.sin_port));
+    SetCreditPort(ntohs(addr.sin_port));
     ASSERT_TRUE(CreateCreditSocket());
     ASSERT_TRUE(ConnectCreditService());
     for (int i = 0; i < 5; ++i) {
@@ -282,7 +282,7 @@ TEST(CreditLinkUnconnected, NoServiceMeansNoConnection)
     ScriptedCreditServer* pServer = new ScriptedCreditServer();
     uint16_t wPort = pServer->Port();
     delete pServer;  // nothing listens on that port now
-    SetCreditPortForTests(wPort);
+    SetCreditPort(wPort);
     ASSERT_TRUE(CreateCreditSocket());
     EXPECT_FALSE(ConnectCreditService());
     CloseCreditSocket();

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "records/event_log.h"
+#include "log/event_log.h"
 
 namespace {
 

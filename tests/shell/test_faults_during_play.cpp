@@ -22,18 +22,19 @@
 #include "credit/credit_link.h"
 #include "credit/payout.h"
 #include "game/game_session.h"
-#include "platform/audio_test_seam.h"
+#include "menus/menu_buttons.h"
+#include "room/virtual/machine_room.h"
 #include "platform/files.h"
-#include "platform/test_seam.h"
 #include "questions/kbq_library.h"
 #include "questions/question_bank.h"
 #include "records/meters.h"
 #include "records/payout_balances.h"
 #include "records/record_file.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
-#include "shell/machine.h"
 #include "sound/music.h"
 #include "sound/sound_table.h"
+#include "spine/machine.h"
 #include "tests/game/scripted_player.h"
 #include "tests/support/runtime_sandbox.h"
 #include "tests/support/scripted_credit_server.h"
@@ -42,7 +43,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const int MENU_BUTTONS = 3;
 const int START_X = 700, START_Y = 500;
 const int MAIN_MENU_X = 84, MAIN_MENU_Y = 519;
 const int PRIZE = 200;  // round 4's rung of the ladder the balance below gives
@@ -152,7 +152,7 @@ public:
         server.UseModel(50, 0);
         server.Attach();
         RunWithoutDisplay(true);
-        UseAudioDriverForTests("dummy", nullptr);
+        UseAudioDriver("dummy", nullptr);
         UseJumpingVirtualClock(1000);
         // As a process starts: no question posed yet, no file failure seen.
         SeedQuestionDealing(1);
@@ -213,7 +213,7 @@ public:
                     std::max(out.fLongestStallS, std::chrono::duration<double>(tNow - tLastPoll).count());
             tLastPoll = tNow;
             uint32_t t = PeekVirtualClock();
-            out.bBackInMenu = bPaid && !player.Waits().empty() && nButtonCount == MENU_BUTTONS;
+            out.bBackInMenu = bPaid && !player.Waits().empty() && nButtonCount == MENU_SET_BUTTONS;
             if (out.bBackInMenu)
                 SwitchDrawingOff(false);
             if (t - tLastPress < 100 || (bGameBought && !out.bBackInMenu))
@@ -238,7 +238,7 @@ public:
             if (bPaid && out.afterStake.empty()) {
                 out.afterStake = CopyAmounts(pPixels, nPitch);
                 SwitchDrawingOff(true);
-            } else if (bPaid && !player.Waits().empty() && nButtonCount == MENU_BUTTONS && nButtonResult == -1) {
+            } else if (bPaid && !player.Waits().empty() && nButtonCount == MENU_SET_BUTTONS && nButtonResult == -1) {
                 out.afterGame = CopyAmounts(pPixels, nPitch);
             }
         });

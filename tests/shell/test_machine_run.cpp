@@ -9,13 +9,11 @@
 
 #include "credit/credit_link.h"
 #include "credit/payout.h"
-#include "platform/audio_test_seam.h"
 #include "platform/files.h"
-#include "platform/font_test_seam.h"
-#include "platform/test_seam.h"
 #include "records/meters.h"
 #include "records/record_file.h"
-#include "shell/machine.h"
+#include "room/virtual/machine_room.h"
+#include "spine/machine.h"
 #include "tests/support/runtime_sandbox.h"
 #include "tests/support/scripted_credit_server.h"
 
@@ -32,14 +30,14 @@ protected:
         server.UseModel(120, 0);
         server.Attach();
         RunWithoutDisplay(true);
-        UseAudioDriverForTests("dummy", nullptr);
+        UseAudioDriver("dummy", nullptr);
         UseVirtualClock(1000, 1);
     }
     void TearDown() override
     {
         ClearTouchScript();
         UseRealClock();
-        CloseSoundDeviceForTests();
+        CloseSoundDevice();
     }
 
     // The log the run wrote.
@@ -138,7 +136,7 @@ TEST_F(MachineRunDeathTest, AFontThatCannotBeMadeEndsTheRunWithZero)
 {
     EXPECT_EXIT(
         {
-            RefuseFontFamilyForTests("Arial");
+            RefuseFontFamily("Arial");
             RunMachine();
         },
         ::testing::ExitedWithCode(0), "");

@@ -16,21 +16,21 @@
 
 #include "credit/payout.h"
 #include "game/game_session.h"
-#include "platform/audio_test_seam.h"
+#include "menus/menu_buttons.h"
+#include "room/virtual/machine_room.h"
 #include "platform/files.h"
-#include "platform/test_seam.h"
 #include "records/meters.h"
 #include "records/payout_balances.h"
 #include "records/record_file.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
-#include "shell/machine.h"
+#include "spine/machine.h"
 #include "tests/support/runtime_sandbox.h"
 #include "tests/support/scripted_credit_server.h"
 #include "tools/simulate/simulated_player.h"
 
 namespace {
 
-const int MENU_BUTTONS = 3;
 const int START_X = 700, START_Y = 500;
 const int MAIN_MENU_X = 84, MAIN_MENU_Y = 519;
 // Drawn: one game in a hundred, and the first games, which fill the caches
@@ -103,7 +103,7 @@ TEST(Soak, GameAfterGame)
     server.UseModel(CREDIT, 0);
     server.Attach();
     RunWithoutDisplay(true);
-    UseAudioDriverForTests("dummy", nullptr);
+    UseAudioDriver("dummy", nullptr);
     UseJumpingVirtualClock(1000);
     SwitchDrawingOff(true);
 
@@ -127,7 +127,7 @@ TEST(Soak, GameAfterGame)
         server.ClearRequests();
     };
     player.SetFallback([&](int* pX, int* pY) {
-        if (nButtonCount != MENU_BUTTONS || nButtonResult != -1)
+        if (nButtonCount != MENU_SET_BUTTONS || nButtonResult != -1)
             return false;
         if (lMeters[METER_GAMES_PAID] > nSettled) {
             // Back on the menu: the game is over and settled.

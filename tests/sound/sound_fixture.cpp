@@ -8,8 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/audio_test_seam.h"
-#include "platform/test_seam.h"
+#include "room/virtual/machine_room.h"
 #include "sound/effects.h"
 #include "tests/support/temp_directory.h"
 
@@ -131,6 +130,6 @@ void OpenTestSound(const char* szDriver)
         return;
     bOpened = true;
     RunWithoutDisplay(true);
-    UseAudioDriverForTests(szDriver, "mixed_output.raw");
+    UseAudioDriver(szDriver, "mixed_output.raw");
     InitSound();
 }

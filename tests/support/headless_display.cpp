@@ -1,8 +1,8 @@
 #include "tests/support/headless_display.h"
 
-#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/table_pictures.h"
+#include "room/virtual/machine_room.h"
 
 bool StartHeadlessDisplay(int nBpp)
 {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "credit/credit_link.h"
-#include "platform/test_seam.h"
+#include "room/virtual/machine_room.h"
 
 ScriptedCreditServer::ScriptedCreditServer() : ScriptedCreditServer(0) {}
 
@@ -161,7 +161,7 @@ void ScriptedCreditServer::Kill()
 
 void ScriptedCreditServer::Attach()
 {
-    SetCreditPortForTests(wPort);
+    SetCreditPort(wPort);
 }
 
 std::vector<std::string> ScriptedCreditServer::Answer(const std::string& request)

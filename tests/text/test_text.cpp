@@ -11,22 +11,21 @@
 
 #include "core/screen.h"
 #include "game/question_text.h"
+#include "log/event_log.h"
 #include "platform/font_renderer.h"
-#include "platform/font_test_seam.h"
-#include "platform/test_seam.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
 #include "presentation/surface_copy.h"
 #include "presentation/text.h"
 #include "presentation/text_layout.h"
 #include "questions/question_bank.h"
-#include "records/event_log.h"
+#include "log/event_log.h"
+#include "room/virtual/machine_room.h"
 #include "tests/support/headless_display.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
 
-const uint32_t WHITE = 0xFFFFFF;
 const uint32_t BOX_FORMAT = DT_WORDBREAK | DT_NOPREFIX | DT_CENTER;
 
 void CopyFile(const char* szFrom, const char* szTo)
@@ -148,11 +147,11 @@ TEST_F(Text, GlyphsLandWhereTheFontLibraryPutsThem)
         Font* pFont = *c.ppFont;
         std::vector<uint8_t> reference;
         int nWidth = 0, nHeight = 0;
-        ASSERT_TRUE(RenderReferenceLineForTests(pFont->pFace, c.szText, &reference, &nWidth, &nHeight));
+        ASSERT_TRUE(RenderReferenceLine(pFont->pFace, c.szText, &reference, &nWidth, &nHeight));
         ASSERT_EQ(nHeight, pFont->nLineHeight) << c.szText;
         ClearBackBuffer();
         TextRect box = {X, Y, 790, 590};
-        DrawTextBox(pFont, c.szText, -1, &box, DT_NOPREFIX, WHITE, 0, 1, -1);
+        DrawTextBox(pFont, c.szText, -1, &box, DT_NOPREFIX, TEXT_WHITE, 0, BACK_TRANSPARENT, -1);
         Ink ink = FindInk(GetBackBuffer(), 0, 0, 800, 600);
         ASSERT_FALSE(ink.IsEmpty());
         EXPECT_GE(ink.lLeft, X);
@@ -175,12 +174,13 @@ TEST_F(Text, WordsWrapAtBlanksAndEachLineIsCentred)
     TextRect box = {100, 100, 100 + lWidth, 300};
     const char* szText = "mmm mmm mmm mmm mmm";
     TextRect measure = box;
-    int32_t h = DrawTextBox(fontQuestion, szText, -1, &measure, BOX_FORMAT | DT_CALCRECT, WHITE, 0, 1, -1);
+    int32_t h =
+        DrawTextBox(fontQuestion, szText, -1, &measure, BOX_FORMAT | DT_CALCRECT, TEXT_WHITE, 0, BACK_TRANSPARENT, -1);
     EXPECT_EQ(h, 3 * fontQuestion->nLineHeight);
     EXPECT_EQ(measure.lBottom, box.lTop + h);
     EXPECT_TRUE(FindInk(GetBackBuffer(), 0, 0, 800, 600).IsEmpty()) << "measuring draws nothing";
 
-    EXPECT_EQ(DrawTextBox(fontQuestion, szText, -1, &box, BOX_FORMAT, WHITE, 0, 1, -1), h);
+    EXPECT_EQ(DrawTextBox(fontQuestion, szText, -1, &box, BOX_FORMAT, TEXT_WHITE, 0, BACK_TRANSPARENT, -1), h);
     std::vector<Ink> bands = FindInkBands(GetBackBuffer(), 0, 0, 800, 600);
     ASSERT_EQ(bands.size(), 3u);
     int32_t lCentre2 = box.lLeft + box.lRight;  // twice the centre
@@ -230,7 +230,7 @@ TEST_F(Text, TextIsCutAtTheBoxAndTheAmpersandIsDrawn)
 {
     TextRect box = {300, 200, 400, 230};
     const char* szLong = "many words that need several lines in a narrow box";
-    DrawTextBox(fontQuestion, szLong, -1, &box, BOX_FORMAT, WHITE, 0, 1, -1);
+    DrawTextBox(fontQuestion, szLong, -1, &box, BOX_FORMAT, TEXT_WHITE, 0, BACK_TRANSPARENT, -1);
     Ink ink = FindInk(GetBackBuffer(), 0, 0, 800, 600);
     ASSERT_FALSE(ink.IsEmpty());
     EXPECT_GE(ink.lLeft, 300);
@@ -248,7 +248,7 @@ TEST_F(Text, TextIsCutAtTheBoxAndTheAmpersandIsDrawn)
     EXPECT_TRUE(text.underlined[4]);
     ClearBackBuffer();
     TextRect wide = {0, 0, 800, 100};
-    DrawTextBox(fontQuestion, "R&D", -1, &wide, DT_NOPREFIX, WHITE, 0, 1, -1);
+    DrawTextBox(fontQuestion, "R&D", -1, &wide, DT_NOPREFIX, TEXT_WHITE, 0, BACK_TRANSPARENT, -1);
     Ink amp = FindInk(GetBackBuffer(), 0, 0, 800, 600);
     EXPECT_GE(amp.lRight - amp.lLeft, MeasureAdvance(fontQuestion, "R&D") - 3);
 }
@@ -266,7 +266,7 @@ TEST_F(Text, EveryDepthDrawsTheSameCoverageOnEveryTarget)
             uint32_t dwBlue = PackPixel(nBpp, 0, 0, 255);
             FillSurfaceRect(p, SCREEN_RECT, dwBlue);
             TextRect b = box;
-            DrawTextBox(fontQuestion, szText, -1, &b, BOX_FORMAT, WHITE, 0, 1, lTarget);
+            DrawTextBox(fontQuestion, szText, -1, &b, BOX_FORMAT, TEXT_WHITE, 0, BACK_TRANSPARENT, lTarget);
             std::vector<int> mask;
             int nSolid = 0, nBlended = 0;
             for (int32_t y = 0; y < 600; ++y)
@@ -293,8 +293,8 @@ TEST_F(Text, EveryDepthDrawsTheSameCoverageOnEveryTarget)
         // Targets outside -1 to 1 draw nothing.
         ClearBackBuffer();
         TextRect b = box;
-        EXPECT_EQ(DrawTextBox(fontQuestion, szText, -1, &b, BOX_FORMAT, WHITE, 0, 1, 2), 0);
-        EXPECT_EQ(DrawTextBox(fontQuestion, szText, -1, &b, BOX_FORMAT, WHITE, 0, 1, -2), 0);
+        EXPECT_EQ(DrawTextBox(fontQuestion, szText, -1, &b, BOX_FORMAT, TEXT_WHITE, 0, BACK_TRANSPARENT, 2), 0);
+        EXPECT_EQ(DrawTextBox(fontQuestion, szText, -1, &b, BOX_FORMAT, TEXT_WHITE, 0, BACK_TRANSPARENT, -2), 0);
         EXPECT_TRUE(FindInk(GetBackBuffer(), 0, 0, 800, 600).IsEmpty());
     }
     // At 16 bits the faintest coverage can round away to blue.
@@ -391,9 +391,9 @@ TEST(TextFonts, AFontThatCannotBeMadeIsLoggedAndStopsTheLoading)
     TempDirectory folder;
     CreateLogDirs();
     OpenLog();
-    RefuseFontFamilyForTests("Arial Narrow");
+    RefuseFontFamily("Arial Narrow");
     EXPECT_FALSE(LoadFonts());
-    RefuseFontFamilyForTests(nullptr);
+    RefuseFontFamily(nullptr);
     CloseLog();
     std::ifstream log("~system/logs/Ledgewyn.txt");
     std::stringstream all;

@@ -16,7 +16,7 @@
 #include "game/end_scenes.h"
 #include "game/game_session.h"
 #include "game/win_plan.h"
-#include "platform/test_seam.h"
+#include "room/virtual/machine_room.h"
 #include "tools/staging/frame_picture.h"
 #include "tools/staging/headless_machine.h"
 #include "tools/staging/staged_session.h"
@@ -86,8 +86,22 @@ const Scene SCENES[] = {
          SeedRandom(FindRoundEndSeed(70, false, false));
          RoundEndTug();
      }},
-    {"win", [] { WinScene(500); }},
-    {"game_over", [] { GameOverScene(); }},
+    // The end scenes from the fall that ends the game, so that the frames
+    // show the cut into each clip.
+    {"win",
+     [] {
+         StageTeams(3, 1);
+         TugWon();
+         GameSession.lOpponents = 0;
+         WinScene(500);
+     }},
+    {"game_over",
+     [] {
+         StageTeams(1, 20);
+         TugLost();
+         GameSession.lLives = 0;
+         GameOverScene();
+     }},
 };
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_seam.h"
 #include "questions/kbq_file.h"
 #include "questions/question_files.h"
+#include "room/virtual/machine_room.h"
 
 namespace {
 

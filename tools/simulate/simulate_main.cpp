@@ -1,8 +1,8 @@
 // simulate: plays games of the machine's own rules with a simulated player
 // and reports how the payout balance steers what the machine pays. The game
 // code runs unchanged; drawing is switched off and a virtual clock answers
-// every wait at once (test seam), so a game takes the time it would take in
-// a pub while the simulator plays thousands a second. With --machines N it
+// every wait at once (the virtual machine room), so a game takes the time it
+// would take in a pub while the simulator plays thousands a second. With --machines N it
 // plays a fleet: N machines side by side, a process each, the games shared
 // out among them, machine i with the seed S + i.
 //
@@ -23,21 +23,20 @@
 
 #include "core/random.h"
 #include "credit/accounting.h"
-#include "credit/credit_link.h"
 #include "credit/payout.h"
-#include "game/animating_redraw.h"
 #include "game/game_session.h"
-#include "platform/test_seam.h"
 #include "platform/window.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
+#include "room/virtual/machine_room.h"
 #include "questions/kbq_library.h"
-#include "questions/question_bank.h"
 #include "records/meters.h"
 #include "records/payout_balances.h"
+#include "room/virtual/machine_room.h"
 #include "shell/clock_routines.h"
-#include "shell/machine.h"
 #include "shell/main_window.h"
+#include "spine/machine.h"
+#include "spine/start_up.h"
 #include "tools/simulate/fleet.h"
 #include "tools/simulate/fleet_report.h"
 #include "tools/simulate/payout_report.h"
@@ -103,21 +102,16 @@ std::string AnswerCreditRequest(const std::string& szRequest)
     return szRequest == "TERM" ? "" : "FAIL\r\n";
 }
 
-void StartMachine()
+// The machine without its screens, files, sound or fonts, drawing switched
+// off, its credit service answered in-process and its clock jumping to each
+// wait's end; the simulator seeds the draws itself.
+bool StartSimulatedMachine()
 {
     RunWithoutDisplay(true);
     SwitchDrawingOff(true);
     UseJumpingVirtualClock(1000);
-    OpenMainWindow();
-    SetFramePump(PumpMessages);
-    SetAnimatingRedraw(DrawContestAndWinPlan);
-    InitDisplay();
-    InitQuestionBank();
-    LoadAllImages();
     UseInProcessLoopbackService(AnswerCreditRequest);
-    CreateCreditSocket();
-    ConnectCreditService();
-    wStake = 50;
+    return StartMachine({.bCreditService = true, .bQuestionBank = true}) == EXIT_NORMAL;
 }
 
 using PathFromHere = std::function<std::string(const std::string&)>;
@@ -141,7 +135,10 @@ int WriteFiles(const Options& opt, const PathFromHere& FromHere, const FileWrite
 bool PlayMachine(const SimulationRun& setup, long lGames, SimulationRun* pRun)
 {
     *pRun = setup;
-    StartMachine();
+    if (!StartSimulatedMachine()) {
+        fprintf(stderr, "simulate: the machine cannot start\n");
+        return false;
+    }
     SeedRandom(setup.lSeed);
     SeedQuestionDealing(setup.lSeed);
     fPayoutBalance[0] = setup.fStartBalance;

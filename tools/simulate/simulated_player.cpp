@@ -7,8 +7,8 @@
 #include "game/answer_buttons.h"
 #include "game/game_session.h"
 #include "game/question_screen.h"
-#include "platform/test_seam.h"
 #include "questions/question_bank.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 
 namespace {

@@ -5,14 +5,16 @@
 #include <cstdio>
 
 #include "game/animating_redraw.h"
-#include "platform/test_seam.h"
 #include "platform/window.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/table_pictures.h"
 #include "presentation/text.h"
+#include "room/virtual/machine_room.h"
 #include "shell/clock_routines.h"
 #include "shell/main_window.h"
+#include "spine/machine.h"
+#include "spine/start_up.h"
 
 namespace {
 
@@ -20,6 +22,10 @@ namespace {
 // pace run as they would, without taking real time.
 const uint32_t CLOCK_START_MS = 1000;
 const uint32_t CLOCK_STEP_MS = 1;
+
+// The screens alone: their pictures and fonts; no credit service, no files
+// of the machine's, no sound, the random draws left to the staging.
+const StartOptions SCREENS_ONLY = {.bFonts = true};
 
 }  // namespace
 
@@ -35,19 +41,14 @@ bool StartHeadlessMachine(const char* szTool, const char* szRuntimeDir, const ch
     }
     RunWithoutDisplay(true);
     UseVirtualClock(CLOCK_START_MS, CLOCK_STEP_MS);
-    if (!OpenMainWindow() || !InitDisplay()) {
+    if (StartMachine(SCREENS_ONLY) != EXIT_NORMAL) {
         fprintf(stderr, "%s: the display cannot be set up\n", szTool);
         return false;
     }
-    LoadAllImages();
-    LoadFonts();
-    SetFramePump(PumpMessages);
-    SetAnimatingRedraw(DrawContestAndWinPlan);
     return true;
 }
 
 void StopHeadlessMachine()
 {
-    ReleaseSurfaces();
-    ReleaseDisplay();
+    StopMachine(SCREENS_ONLY);
 }

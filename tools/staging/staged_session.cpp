@@ -1,14 +1,9 @@
 #include "tools/staging/staged_session.h"
 
 #include "core/random.h"
+#include "game/contest.h"
 #include "game/game_session.h"
 #include "game/layout.h"
-
-namespace {
-
-const int32_t MAN_CHANCE = 50;
-
-}  // namespace
 
 void StageTeams(int32_t lLives, int32_t lOpponents)
 {

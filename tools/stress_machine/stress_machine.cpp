@@ -24,16 +24,16 @@
 
 #include "credit/credit_link.h"
 #include "credit/owed_payments.h"
-#include "platform/audio_test_seam.h"
-#include "platform/test_seam.h"
+#include "menus/menu_buttons.h"
+#include "room/virtual/machine_room.h"
 #include "records/meters.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
-#include "shell/machine.h"
+#include "spine/machine.h"
 #include "tools/simulate/simulated_player.h"
 
 namespace {
 
-const int MENU_BUTTONS = 3;
 const int START_X = 700, START_Y = 500;
 const int MAIN_MENU_X = 84, MAIN_MENU_Y = 519;
 
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     }
     SetFileReplacedObserver(WatchJournal);
     RunWithoutDisplay(true);
-    UseAudioDriverForTests("dummy", nullptr);
+    UseAudioDriver("dummy", nullptr);
     UseJumpingVirtualClock(1000);
     SwitchDrawingOff(true);
 
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     uint32_t tLastPress = 0;
     bool bDone = false;
     player.SetFallback([&](int* pX, int* pY) {
-        if (nButtonCount != MENU_BUTTONS || nButtonResult != -1)
+        if (nButtonCount != MENU_SET_BUTTONS || nButtonResult != -1)
             return false;
         // The menu's idle time runs on the virtual clock, which would race
         // past the real-time waits of a late service.

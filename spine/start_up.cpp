@@ -1,16 +1,13 @@
-#include "shell/machine.h"
+#include "spine/start_up.h"
 
 #include "core/random.h"
 #include "core/screen.h"
 #include "credit/accounting.h"
 #include "credit/credit_link.h"
-#include "credit/payout.h"
 #include "game/animating_redraw.h"
 #include "game/end_scenes.h"
-#include "game/game_loop.h"
-#include "game/game_session.h"
+#include "log/event_log.h"
 #include "menus/main_menu.h"
-#include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/window.h"
 #include "presentation/display.h"
@@ -18,36 +15,20 @@
 #include "presentation/table_pictures.h"
 #include "presentation/text.h"
 #include "questions/question_bank.h"
-#include "records/event_log.h"
-#include "records/meters.h"
 #include "records/record_file.h"
 #include "shell/clock_routines.h"
 #include "shell/main_window.h"
 #include "shell/start_seed.h"
 #include "sound/effects.h"
+#include "spine/machine.h"
 
 namespace {
 
 const uint32_t MENU_FADE_MS = 800;
-const uint32_t AFTER_GAME_FLUSH_MS = 200;
 
-// The game under way, from its count by payout band until it is settled,
-// and the clock when it began.
-bool bGameUnderWay = false;
-uint32_t tGameStarted = 0;
 // Set once this run has read the record file: until then the meters in
 // memory are zeros, not the machine's.
 bool bRecordFileRead = false;
-
-// Books a game that has been played, or cut short: its play time, then its
-// prize (already paid by the win scene when it is not 0).
-void SettlePlayedGame()
-{
-    bGameUnderWay = false;
-    uint32_t tEnded = ReadClockMs();
-    AddToMeter(METER_PLAY_SECONDS, static_cast<int16_t>((tEnded - tGameStarted) / 1000));
-    SettleGame(GameSession.lPrizeWon);
-}
 
 // A table picture that cannot be read has released the display: settle the
 // game under way, whose stake is taken, and write the record file, so that
@@ -56,8 +37,7 @@ void SettlePlayedGame()
 // been read the meters in memory are zeros, and the file is left alone.
 void StopAfterDisplayFailure(const char* szFile)
 {
-    if (bGameUnderWay)
-        SettlePlayedGame();
+    SettleGameUnderWay();
     if (bRecordFileRead)
         WriteRecordFile();
     LogLine("error - cannot read table picture %s ...aborting\n", szFile ? szFile : "?");
@@ -95,44 +75,25 @@ void FadeToMenu()
     } while (!RampDone());
 }
 
-void RunMainLoop()
+// A start that fails once the display is up lets go of the display, tells
+// the credit service and closes the window.
+int GiveUpStart(const StartOptions& options, bool bDisplayUp, int nExitCode)
 {
-    while (MainMenu()) {
-        PlayPaidGame(true);
-        WaitFlushing(AFTER_GAME_FLUSH_MS);
+    if (bDisplayUp) {
+        ReleaseSurfaces();
+        ReleaseDisplay();
     }
-}
-
-void ShutDown()
-{
-    ReleaseFonts();
-    LogLine("Closing log\n");
-    CloseLog();
-    ClearBackBuffer();
-    FlipFrame();
-    ClearBackBuffer();
-    ReleaseSurfaces();
-    ReleaseDisplay();
-    SendTerm();
-    CloseCreditSocket();
+    if (options.bCreditService) {
+        SendTerm();
+        CloseCreditSocket();
+    }
+    CloseMainWindow();
+    return nExitCode;
 }
 
 }  // namespace
 
-void PlayPaidGame(bool bKeepRecords)
-{
-    IncrementMeter(static_cast<int16_t>(METER_GAMES_IN_BAND + GetPayoutBand()));
-    if (bKeepRecords)
-        WriteRecordFile();
-    tGameStarted = ReadClockMs();
-    bGameUnderWay = true;
-    PlayGame();
-    SettlePlayedGame();
-    if (bKeepRecords)
-        WriteRecordFile();
-}
-
-int RunMachine()
+int StartMachine(const StartOptions& options)
 {
     nTouchX = -1;
     nTouchY = -1;
@@ -141,59 +102,80 @@ int RunMachine()
 
     if (!CreateMainWindow())
         return EXIT_WINDOW_FAILED;
-    if (!CreateCreditSocket()) {
-        CloseMainWindow();
-        return EXIT_SOCKET_FAILED;
+    if (options.bCreditService) {
+        if (!CreateCreditSocket()) {
+            CloseMainWindow();
+            return EXIT_SOCKET_FAILED;
+        }
+        if (!ConnectCreditService()) {
+            CloseCreditSocket();
+            CloseMainWindow();
+            return EXIT_CONNECT_FAILED;
+        }
     }
-    if (!ConnectCreditService()) {
-        CloseCreditSocket();
-        CloseMainWindow();
-        return EXIT_CONNECT_FAILED;
+    if (options.bMachineFiles) {
+        if (CreateLogDirs() != 0)
+            EndProcessNow(EXIT_NORMAL);
+        OpenLog();
     }
-    if (CreateLogDirs() != 0)
-        EndProcessNow(EXIT_NORMAL);
-    OpenLog();
 
     SetFramePump(PumpMessages);
     SetAnimatingRedraw(DrawContestAndWinPlan);
-    if (!InitDisplay()) {
-        SendTerm();
-        CloseCreditSocket();
-        CloseMainWindow();
-        return EXIT_DISPLAY_FAILED;
-    }
-    SetDisplayFailureHandler(StopAfterDisplayFailure);
+    if (!InitDisplay())
+        return GiveUpStart(options, false, EXIT_DISPLAY_FAILED);
+    if (options.bMachineFiles)
+        SetDisplayFailureHandler(StopAfterDisplayFailure);
     // A money request waits with the screen alive and touches taken.
-    SetCreditWaitPump(PresentShownFrame);
-    ShowLoadingScreen();
+    if (options.bCreditService)
+        SetCreditWaitPump(PresentShownFrame);
+    if (options.bMachineScreens)
+        ShowLoadingScreen();
 
-    ReadRecordFile();
-    bRecordFileRead = true;
-    ReadOwedPaymentsAtStart();
-    InitQuestionBank();
-    KeepQuestionDeals();
-    if (!InitSound()) {
-        ReleaseSurfaces();
-        ReleaseDisplay();
-        SendTerm();
-        CloseCreditSocket();
-        CloseMainWindow();
-        return EXIT_SOUND_FAILED;
+    if (options.bMachineFiles) {
+        ReadRecordFile();
+        bRecordFileRead = true;
+        ReadOwedPaymentsAtStart();
     }
-    SeedRandom(MakeStartSeed());
+    if (options.bQuestionBank)
+        InitQuestionBank();
+    if (options.bMachineFiles)
+        KeepQuestionDeals();
+    if (options.bSound && !InitSound())
+        return GiveUpStart(options, true, EXIT_SOUND_FAILED);
+    if (options.bSeedFromClock)
+        SeedRandom(MakeStartSeed());
     LoadAllImages();
     // A font that cannot be made ends the run at once, as a missing log
     // folder does.
-    if (!LoadFonts())
+    if (options.bFonts && !LoadFonts())
         EndProcessNow(EXIT_NORMAL);
-    PrepareEndScenes();
-    FadeToMenu();
+    if (options.bEndScenes)
+        PrepareEndScenes();
+    if (options.bMachineScreens)
+        FadeToMenu();
+    return EXIT_NORMAL;
+}
 
-    RunMainLoop();
-
-    ShutDown();
-    SetCreditWaitPump(nullptr);
+void StopMachine(const StartOptions& options)
+{
+    if (options.bFonts)
+        ReleaseFonts();
+    if (options.bMachineFiles) {
+        LogLine("Closing log\n");
+        CloseLog();
+    }
+    if (options.bMachineScreens) {
+        ClearBackBuffer();
+        FlipFrame();
+        ClearBackBuffer();
+    }
+    ReleaseSurfaces();
+    ReleaseDisplay();
+    if (options.bCreditService) {
+        SendTerm();
+        CloseCreditSocket();
+        SetCreditWaitPump(nullptr);
+    }
     SetDisplayFailureHandler(nullptr);
     CloseMainWindow();
-    return EXIT_NORMAL;
 }

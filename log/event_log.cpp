@@ -1,4 +1,4 @@
-#include "records/event_log.h"
+#include "log/event_log.h"
 
 #include <cstdarg>
 #include <cstdio>

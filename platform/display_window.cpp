@@ -1,4 +1,4 @@
-#include "platform/window.h"
+#include "platform/display_window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -6,7 +6,6 @@
 #include <glob.h>
 #include <strings.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +15,7 @@
 
 #include "core/screen.h"
 #include "platform/clock.h"
-#include "platform/drawing_switch.h"
 #include "platform/picture_fit.h"
-#include "platform/seam_state.h"
 
 namespace {
 
@@ -138,14 +135,10 @@ bool IsOpenGlKnownToBeOnProcessor(SDL_Window* pNewWindow, const char* szDriver)
 
 }  // namespace
 
-bool OpenMainWindow()
+bool OpenDisplayWindow()
 {
     if (bOpen)
         return true;
-    if (GetSeamState().bHeadless) {
-        bOpen = true;
-        return true;
-    }
     // Touches arrive as finger events; SDL must not also fake mouse clicks.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -237,15 +230,8 @@ void CloseMainWindow()
     bRendererKeepsPicture = false;
 }
 
-bool TakeWindowEvent(WindowEvent* pEvent)
+bool TakeDisplayEvent(WindowEvent* pEvent)
 {
-    int x, y;
-    if (TakeScriptedPress(&x, &y)) {
-        pEvent->nKind = WINDOW_EVENT_PRESS;
-        pEvent->nX = x;
-        pEvent->nY = y;
-        return true;
-    }
     if (!pWindow)
         return false;
     SDL_Event ev;
@@ -288,25 +274,19 @@ void DiscardWindowEvents()
     }
 }
 
-bool WaitForWindowEvent(uint32_t tDeadline)
+bool WaitForDisplayEvent(uint32_t tDeadline)
 {
     for (;;) {
         int64_t llLeftNs = ReadNsUntilClock(tDeadline);
         if (llLeftNs <= 0)
             return false;
-        if (!pWindow) {
-            // Without a display the presses come from the test script, asked
-            // on every poll: the wait looks again a millisecond on.
-            std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<int64_t>(llLeftNs, NS_PER_MS)));
-            return false;
-        }
         // SDL waits in whole milliseconds (and may wake up to one early);
         // the last fraction is slept out, so a deadline is kept to the
         // microsecond and a press in that fraction waits less than a
-        // millisecond.
+        // millisecond. Without a window nothing can come.
         int nWholeMs = static_cast<int>(llLeftNs / NS_PER_MS);
-        if (nWholeMs == 0) {
-            SleepUntilClock(tDeadline);
+        if (nWholeMs == 0 || !pWindow) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(llLeftNs));
             return false;
         }
         if (SDL_WaitEventTimeout(nullptr, nWholeMs) == 1)
@@ -314,15 +294,10 @@ bool WaitForWindowEvent(uint32_t tDeadline)
     }
 }
 
-void ShowFramePixels(const void* pPixels, int nPitch, int nBpp, int nChangedTop, int nChangedBottom)
+int ShowFrameOnDisplay(const void* pPixels, int nPitch, int nBpp, int nChangedTop, int nChangedBottom)
 {
-    SeamState& seam = GetSeamState();
-    if (IsDrawingSwitchedOff())
-        return;
-    if (seam.fnFrameObserver)
-        seam.fnFrameObserver(pPixels, nPitch, nBpp);
     if (!pRenderer)
-        return;
+        return -1;
     if (!pTexture || nTextureBpp != nBpp) {
         if (pTexture)
             SDL_DestroyTexture(pTexture);
@@ -333,18 +308,19 @@ void ShowFramePixels(const void* pPixels, int nPitch, int nBpp, int nChangedTop,
         nTextureBpp = pTexture ? nBpp : 0;
         bTextureCurrent = false;
         if (!pTexture)
-            return;
+            return -1;
     }
     if (!bTextureCurrent) {
         nChangedTop = 0;
         nChangedBottom = SCREEN_HEIGHT;
     }
     if (nChangedTop >= nChangedBottom && bGlassCurrent)
-        return;
+        return -1;
+    int nRowsUploaded = 0;
     if (nChangedTop < nChangedBottom) {
         SDL_Rect band = {0, nChangedTop, SCREEN_WIDTH, nChangedBottom - nChangedTop};
         SDL_UpdateTexture(pTexture, &band, static_cast<const uint8_t*>(pPixels) + nChangedTop * nPitch, nPitch);
-        seam.lRowsUploaded += static_cast<uint32_t>(nChangedBottom - nChangedTop);
+        nRowsUploaded = nChangedBottom - nChangedTop;
     }
     bTextureCurrent = true;
     int w = SCREEN_WIDTH, h = SCREEN_HEIGHT;
@@ -363,7 +339,7 @@ void ShowFramePixels(const void* pPixels, int nPitch, int nBpp, int nChangedTop,
     }
     SDL_RenderPresent(pRenderer);
     bGlassCurrent = true;
-    ++seam.lFramesDrawn;
+    return nRowsUploaded;
 }
 
 void ShowModalMessage(const char* szTitle, const char* szBody)

@@ -1,6 +1,11 @@
-// Hooks for tests only. The game itself never calls these: it reads no
-// option, variable or file that could switch them on.
+// The virtual machine room: the switches of the virtual clock, the
+// in-process credit link, memory files, the headless window and its
+// observers, and the other hooks the simulator, the tests, the benchmarks
+// and the recording tools drive the machine through. Only they link the
+// virtual room (room/virtual); the game itself links the real one
+// (room/real), which has none of this.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -8,6 +13,7 @@
 
 #include "core/rect.h"
 
+struct FontFace;
 struct ImageSurface;
 
 // Virtual millisecond clock: every read returns the current virtual time and
@@ -30,9 +36,11 @@ void RunWithoutDisplay(bool bHeadless);
 bool IsRunningWithoutDisplay();
 
 // The credit link connects to this port instead of the service's own (0).
-void SetCreditPortForTests(uint16_t wPort);
+void SetCreditPort(uint16_t wPort);
 
-// Switches all drawing off, or on again (platform/drawing_switch.h).
+// Switches all drawing off, or on again: the drawing calls then find no
+// surface to draw on, no frame is shown and no clip frame is decoded, while
+// the rules, the waits and the clock run as ever.
 void SwitchDrawingOff(bool bOff);
 
 // Makes the display layer refuse every mode deeper than nBpp bits, as a
@@ -51,7 +59,7 @@ void SetTouchSource(std::function<bool(int* pX, int* pY)> fnSource);
 void ClearTouchScript();
 
 // Called with every frame the window layer is asked to show (also without a
-// display), so tests can look at what a player would see.
+// display), so that a run can look at what a player would see.
 void SetFrameObserver(std::function<void(const void* pPixels, int nPitch, int nBpp)> fnObserver);
 
 // How many frames the window layer has drawn on a real display since the
@@ -74,10 +82,10 @@ void ServeFileFromMemory(const char* szPath, std::vector<uint8_t> data);
 // every file replaced whole, once it is in place.
 void SetFileReplacedObserver(void (*fnObserver)(const char* szPath, const void* pData, size_t nSize));
 
-// The immediate exit: tests may catch it instead of ending the process.
+// The immediate exit: a run may catch it instead of ending the process.
 void SetImmediateExitHook(std::function<void(int nCode)> fnHook);
 
-// The drawing calls of the layers above, for tests that look at what a
+// The drawing calls of the layers above, for runs that look at what a
 // frame is made of.
 // One DrawSprite call as it was made: bWholeImage when no frame rectangle
 // was passed.
@@ -103,3 +111,32 @@ void SetSpriteObserver(std::function<void(const SpriteDrawCall&)> fnObserver);
 // BlitSurface call onto the back buffer, before it copies; an empty
 // function stops the calls.
 void SetBackBufferBlitObserver(std::function<void(const ClipWindow* pClip)> fnObserver);
+
+// Empties the image cache's list of entries (the surfaces stay with whoever
+// holds them), so that each run starts with an empty cache.
+void ForgetImageEntries();
+
+// The sound device.
+// Chooses SDL's audio driver ("dummy", or "disk" writing raw samples to
+// szDiskFile) for the device opened afterwards. Both run at the pace of a
+// real card without one.
+void UseAudioDriver(const char* szDriver, const char* szDiskFile);
+// Called on the audio thread with every finished mix (device format).
+void SetMixedAudioObserver(std::function<void(const uint8_t* pStream, int nBytes)> fnObserver);
+// Called with the channel of every buffer started, as it starts (on the
+// thread that plays it).
+void SetChannelStartObserver(std::function<void(int nChannel)> fnObserver);
+// Closes the device so that it can be opened again.
+void CloseSoundDevice();
+
+// The fonts.
+// Makes every later OpenFontFace of that family fail, as on a machine
+// without any usable face; null lets every family open again.
+void RefuseFontFamily(const char* szFamily);
+// SDL_ttf's own picture of a whole line of UTF-8 text in the face, as
+// coverage row by row, placed as our text layer places a line (row 0 the
+// line's top, the baseline at the face's Windows ascent, as many rows as its
+// line height) and column 0 the pen's start (for text whose first character
+// does not reach left of the pen). False when it cannot be rendered.
+bool RenderReferenceLine(FontFace* pFace, const char* szUtf8, std::vector<uint8_t>* pCoverage, int* pWidth,
+                         int* pHeight);

@@ -1,4 +1,4 @@
-#include "platform/net.h"
+#include "platform/tcp_socket.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -11,65 +11,14 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/seam_state.h"
-
-namespace {
-
-// The link to a service that the test seam answers in-process.
-bool IsInProcessLink(int nSocket)
+int CreateTcpSocket()
 {
-    const SeamState& seam = GetSeamState();
-    return seam.fnLoopbackService && nSocket >= 0 && nSocket == seam.nLoopbackSocket;
-}
-
-// Hands every whole request line sent so far to the in-process service.
-void AnswerInProcess()
-{
-    SeamState& seam = GetSeamState();
-    size_t nEnd;
-    while ((nEnd = seam.szLoopbackSent.find('\n')) != std::string::npos) {
-        std::string szLine = seam.szLoopbackSent.substr(0, nEnd);
-        seam.szLoopbackSent.erase(0, nEnd + 1);
-        if (!szLine.empty() && szLine.back() == '\r')
-            szLine.pop_back();
-        seam.szLoopbackReplies += seam.fnLoopbackService(szLine);
-    }
-}
-
-LineResult TakeInProcessReply(char* pBuffer, int nMax, int* pnLength)
-{
-    std::string& szReplies = GetSeamState().szLoopbackReplies;
-    if (szReplies.empty())
-        return LINE_TIMED_OUT;
-    size_t nEnd = szReplies.find('\n');
-    size_t nLine = nEnd == std::string::npos ? szReplies.size() : nEnd + 1;
-    size_t nKept = nLine < static_cast<size_t>(nMax) ? nLine : static_cast<size_t>(nMax);
-    memcpy(pBuffer, szReplies.data(), nKept);
-    *pnLength = static_cast<int>(nKept);
-    szReplies.erase(0, nLine);
-    if (nEnd == std::string::npos)
-        return LINE_CUT_SHORT;
-    return nLine > static_cast<size_t>(nMax) ? LINE_OVERLONG : LINE_WHOLE;
-}
-
-}  // namespace
-
-int CreateStreamSocket()
-{
-    SeamState& seam = GetSeamState();
-    if (seam.fnLoopbackService) {
-        // A descriptor of its own, so that its number is nobody else's.
-        seam.nLoopbackSocket = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        return seam.nLoopbackSocket;
-    }
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     return fd < 0 ? -1 : fd;
 }
 
-bool ConnectLoopback(int nSocket, uint16_t wPort)
+bool ConnectTcpLoopback(int nSocket, uint16_t wPort)
 {
-    if (IsInProcessLink(nSocket))
-        return true;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(wPort);
@@ -81,13 +30,8 @@ bool ConnectLoopback(int nSocket, uint16_t wPort)
     return r == 0;
 }
 
-bool SendBytes(int nSocket, const void* pData, size_t nSize)
+bool SendTcpBytes(int nSocket, const void* pData, size_t nSize)
 {
-    if (IsInProcessLink(nSocket)) {
-        GetSeamState().szLoopbackSent.append(static_cast<const char*>(pData), nSize);
-        AnswerInProcess();
-        return true;
-    }
     const char* p = static_cast<const char*>(pData);
     while (nSize > 0) {
         ssize_t n = send(nSocket, p, nSize, MSG_NOSIGNAL);
@@ -154,13 +98,9 @@ long TakeUpToLineEnd(int nSocket, char* pBuffer, size_t nMax, bool* pbLineEnd)
 
 }  // namespace
 
-LineResult ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs, int* pnLength,
-                       void (*fnWhileWaiting)())
+LineResult ReceiveTcpLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs, int* pnLength,
+                          void (*fnWhileWaiting)())
 {
-    if (IsInProcessLink(nSocket)) {
-        *pnLength = 0;
-        return TakeInProcessReply(pBuffer, nMax, pnLength);
-    }
     // Real time, not the game's clock: a hung peer must not stall the machine
     // even while tests drive a virtual clock.
     using namespace std::chrono;
@@ -192,14 +132,12 @@ LineResult ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs
     }
 }
 
-bool ConnectLoopbackWithin(int nSocket, uint16_t wPort, uint32_t lLimitMs, void (*fnWhileWaiting)())
+bool ConnectTcpLoopbackWithin(int nSocket, uint16_t wPort, uint32_t lLimitMs, void (*fnWhileWaiting)())
 {
-    if (IsInProcessLink(nSocket))
-        return true;
     int nFlags = fcntl(nSocket, F_GETFL);
     if (nFlags < 0 || fcntl(nSocket, F_SETFL, nFlags | O_NONBLOCK) != 0)
         return false;
-    bool bConnected = ConnectLoopback(nSocket, wPort);
+    bool bConnected = ConnectTcpLoopback(nSocket, wPort);
     if (!bConnected && errno == EINPROGRESS) {
         int nError = 0;
         socklen_t len = sizeof nError;
@@ -211,10 +149,8 @@ bool ConnectLoopbackWithin(int nSocket, uint16_t wPort, uint32_t lLimitMs, void 
     return bConnected;
 }
 
-bool IsConnectionClosed(int nSocket)
+bool IsTcpConnectionClosed(int nSocket)
 {
-    if (IsInProcessLink(nSocket))
-        return false;
     pollfd pfd{nSocket, POLLIN, 0};
     int r = poll(&pfd, 1, 0);
     if (r <= 0)
@@ -226,14 +162,8 @@ bool IsConnectionClosed(int nSocket)
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
-void CloseSocket(int nSocket)
+void CloseTcpSocket(int nSocket)
 {
-    if (IsInProcessLink(nSocket)) {
-        SeamState& seam = GetSeamState();
-        seam.nLoopbackSocket = -1;
-        seam.szLoopbackSent.clear();
-        seam.szLoopbackReplies.clear();
-    }
     if (nSocket >= 0)
         close(nSocket);
 }

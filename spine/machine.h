@@ -17,6 +17,8 @@ enum MachineExitCode
 // by payout band, played, timed and settled; with bKeepRecords the record
 // file is written before and after it (the payout simulator keeps none).
 void PlayPaidGame(bool bKeepRecords);
+// Books the game under way, if one is, as far as it was played.
+void SettleGameUnderWay();
 
 // Runs the whole machine and returns its exit code. The command line and the
 // environment are not read.
