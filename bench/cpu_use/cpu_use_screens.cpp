@@ -8,7 +8,8 @@
 //   "frames N MEAN_MS NAME"  an animation's frames and their mean gap
 //   "latency NAME N MEDIAN_US MAX_US"  how soon a wait answered N presses
 //   "done"
-// The menu and the question are left by scripted touches; the rules page
+// The menu and the question are left by presses put into SDL's queue, as
+// the touch screen's are; the rules page
 // runs its full 20 s. Each whole game answers every question 300 ms into
 // its wait: all right (a won game), or all wrong (a lost one).
 //
@@ -52,6 +53,8 @@ const auto STILL_HOLD = std::chrono::milliseconds(12000);
 const auto ANSWER_AFTER = std::chrono::milliseconds(300);
 const int LATENCY_PRESSES = 20;
 const double PACED_GAP_MS = 20.0;
+const int LATENCY_PRESS_X = 400;
+const int LATENCY_PRESS_Y = 300;
 
 void Tell(const char* szWhat, const char* szName)
 {
@@ -59,7 +62,7 @@ void Tell(const char* szWhat, const char* szName)
     fflush(stdout);
 }
 
-// A touch source that presses the middle of one button of a wait on a set
+// A press source that presses the middle of one button of a wait on a set
 // of nButtons, once the wait has run for the hold; szStill names the still
 // screen when the wait is first seen.
 struct HeldPress
@@ -119,31 +122,58 @@ bool AnswerEveryQuestion(int* pX, int* pY)
     return PressWhenHeld(pX, pY);
 }
 
+// Presses go into SDL's queue as the touch screen's do, asked for on every
+// frame shown (each pass of a button wait shows one): a touch source of the
+// virtual room would make every wait look for it each millisecond, which
+// costs processor time the machine does not spend.
+bool (*fnPressSource)(int*, int*) = nullptr;
+// The frames an animation shows and how far apart they come: the pace the
+// waits hold.
+bool bTimingFrames = false;
+std::vector<Clock::time_point> listFrameTimes;
+
+void PushPress(int nX, int nY)
+{
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEBUTTONDOWN;
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.state = SDL_PRESSED;
+    ev.button.x = nX;
+    ev.button.y = nY;
+    SDL_PushEvent(&ev);
+}
+
+void WatchFrame(const void*, int, int)
+{
+    if (bTimingFrames)
+        listFrameTimes.push_back(Clock::now());
+    int x, y;
+    if (fnPressSource && fnPressSource(&x, &y))
+        PushPress(x, y);
+}
+
 void PlayWholeGame(const char* szName, bool bRight)
 {
     bAnswerRight = bRight;
     ArmHeldPress(ANSWER_SET_BUTTONS, &AnswerButtons[0], nullptr, ANSWER_AFTER);
-    SetTouchSource(AnswerEveryQuestion);
+    fnPressSource = AnswerEveryQuestion;
     if (!StartGame())
         fprintf(stderr, "cpu-use-screens: the credit service refused the stake\n");
     Tell("begin", szName);
     PlayPaidGame(false);
     Tell("end", szName);
-    SetTouchSource(nullptr);
+    fnPressSource = nullptr;
 }
 
-// The frames an animation shows and how far apart they come: the pace
-// the waits hold.
-std::vector<Clock::time_point> listFrameTimes;
 
 void PlayScene(const char* szName, void (*fnScene)())
 {
     listFrameTimes.clear();
-    SetFrameObserver([](const void*, int, int) { listFrameTimes.push_back(Clock::now()); });
+    bTimingFrames = true;
     Tell("begin", szName);
     fnScene();
     Tell("end", szName);
-    SetFrameObserver(nullptr);
+    bTimingFrames = false;
     std::vector<double> listGaps;
     for (size_t i = 1; i < listFrameTimes.size(); ++i)
         listGaps.push_back(std::chrono::duration<double, std::milli>(listFrameTimes[i] - listFrameTimes[i - 1]).count());
@@ -181,14 +211,8 @@ void MeasureTouchAnswer()
         Clock::time_point tPressed;
         std::thread press([&tPressed, i] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100 + 13 * i));
-            SDL_Event ev{};
-            ev.type = SDL_MOUSEBUTTONDOWN;
-            ev.button.button = SDL_BUTTON_LEFT;
-            ev.button.state = SDL_PRESSED;
-            ev.button.x = 400;
-            ev.button.y = 300;
             tPressed = Clock::now();
-            SDL_PushEvent(&ev);
+            PushPress(LATENCY_PRESS_X, LATENCY_PRESS_Y);
         });
         WaitOrTouch(2000);
         Clock::time_point tAnswered = Clock::now();
@@ -218,20 +242,21 @@ int main()
         return 1;
     }
     SeedRandom(1);
+    SetFrameObserver(WatchFrame);
     // The menu, left by Start (which leaves the music playing, as a game has it).
     ArmHeldPress(MENU_SET_BUTTONS, &MenuButtons[MENU_BUTTON_START], "menu", STILL_HOLD);
-    SetTouchSource(PressWhenHeld);
+    fnPressSource = PressWhenHeld;
     MainMenu();
-    SetTouchSource(nullptr);
+    fnPressSource = nullptr;
     Tell("still", "rules");
     ShowRules();
 
     PlayScene("opening", [] { StartOfGame(); });
     bAnswerRight = true;
     ArmHeldPress(ANSWER_SET_BUTTONS, &AnswerButtons[0], "question", STILL_HOLD);
-    SetTouchSource(AnswerEveryQuestion);
+    fnPressSource = AnswerEveryQuestion;
     AskQuestion();
-    SetTouchSource(nullptr);
+    fnPressSource = nullptr;
     PlayScene("TugWon", [] { TugWon(); });
     PlayScene("TugWon (the last opponent)", [] {
         StageTeams(2, 1);
@@ -266,9 +291,9 @@ int main()
         GameSession.lRound = 4;
         bAnswerRight = true;
         ArmHeldPress(ANSWER_SET_BUTTONS, &AnswerButtons[0], nullptr, ANSWER_AFTER);
-        SetTouchSource(AnswerEveryQuestion);
+        fnPressSource = AnswerEveryQuestion;
         TakeTheStrain();
-        SetTouchSource(nullptr);
+        fnPressSource = nullptr;
     });
     MeasureTouchAnswer();
     PlayScene("win scene (clip)", [] { WinScene(500); });
