@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/seam_state.h"
 
 namespace {
@@ -22,7 +23,8 @@ bool IsInProcessLink(int nSocket)
     return seam.fnLoopbackService && nSocket >= 0 && nSocket == seam.nLoopbackSocket;
 }
 
-// Hands every whole request line sent so far to the in-process service.
+// Hands every whole request line sent so far to the in-process service;
+// on a connection it has ended they go nowhere.
 void AnswerInProcess()
 {
     SeamState& seam = GetSeamState();
@@ -30,26 +32,89 @@ void AnswerInProcess()
     while ((nEnd = seam.szLoopbackSent.find('\n')) != std::string::npos) {
         std::string szLine = seam.szLoopbackSent.substr(0, nEnd);
         seam.szLoopbackSent.erase(0, nEnd + 1);
+        if (seam.bLoopbackEnded)
+            continue;
         if (!szLine.empty() && szLine.back() == '\r')
             szLine.pop_back();
-        seam.szLoopbackReplies += seam.fnLoopbackService(szLine);
+        std::string szAnswer = seam.fnLoopbackService(szLine);
+        // After what it sent to arrive later, if anything.
+        if (seam.listLoopbackLate.empty())
+            seam.szLoopbackReplies += szAnswer;
+        else if (!szAnswer.empty())
+            seam.listLoopbackLate.push_back({seam.listLoopbackLate.back().tDue, szAnswer});
     }
 }
 
-LineResult TakeInProcessReply(char* pBuffer, int nMax, int* pnLength)
+// Takes the bytes that have arrived up to and with the next line feed;
+// LINE_TIMED_OUT when no whole line has arrived yet (nothing taken then).
+LineResult TakeInProcessLine(char* pBuffer, int nMax, int* pnLength)
 {
     std::string& szReplies = GetSeamState().szLoopbackReplies;
-    if (szReplies.empty())
-        return LINE_TIMED_OUT;
     size_t nEnd = szReplies.find('\n');
-    size_t nLine = nEnd == std::string::npos ? szReplies.size() : nEnd + 1;
+    if (nEnd == std::string::npos)
+        return LINE_TIMED_OUT;
+    size_t nLine = nEnd + 1;
     size_t nKept = nLine < static_cast<size_t>(nMax) ? nLine : static_cast<size_t>(nMax);
     memcpy(pBuffer, szReplies.data(), nKept);
     *pnLength = static_cast<int>(nKept);
     szReplies.erase(0, nLine);
-    if (nEnd == std::string::npos)
-        return LINE_CUT_SHORT;
     return nLine > static_cast<size_t>(nMax) ? LINE_OVERLONG : LINE_WHOLE;
+}
+
+// The platform clock, read without moving a virtual one on.
+uint32_t PeekClock()
+{
+    const SeamState& seam = GetSeamState();
+    return seam.bVirtualClock ? seam.tVirtualNow : ReadClockMs();
+}
+
+// Waits on the platform clock until it reaches tUntil, with fnWhileWaiting
+// called between slices as on a socket; a virtual clock moves on to it.
+void WaitInProcessUntil(uint32_t tUntil, void (*fnWhileWaiting)())
+{
+    for (;;) {
+        uint32_t tNow = ReadClockMs();
+        if (HasClockReached(tNow, tUntil))
+            return;
+        uint32_t tStep = tUntil;
+        if (fnWhileWaiting && !HasClockReached(tNow + NET_WAIT_SLICE_MS, tUntil))
+            tStep = tNow + NET_WAIT_SLICE_MS;
+        SleepUntilClock(tStep);
+        while (!ClockReachedInWait(tStep)) {
+        }
+        if (fnWhileWaiting)
+            fnWhileWaiting();
+    }
+}
+
+// One line from the in-process service, waiting for it on the platform
+// clock as ReceiveLine waits on a socket.
+LineResult ReceiveInProcessLine(char* pBuffer, int nMax, uint32_t lTimeoutMs, int* pnLength, void (*fnWhileWaiting)())
+{
+    SeamState& seam = GetSeamState();
+    *pnLength = 0;
+    uint32_t tDeadline = PeekClock() + lTimeoutMs;
+    for (;;) {
+        TakeDueLoopbackPieces(PeekClock());
+        LineResult result = TakeInProcessLine(pBuffer, nMax, pnLength);
+        if (result != LINE_TIMED_OUT)
+            return result;
+        bool bMore = !seam.listLoopbackLate.empty() && HasClockReached(tDeadline, seam.listLoopbackLate.front().tDue);
+        if (!bMore && !seam.bLoopbackEnded)
+            WaitInProcessUntil(tDeadline, fnWhileWaiting);
+        if (!bMore) {
+            // Ended, or out of time: what part of a line came is taken.
+            std::string& szReplies = seam.szLoopbackReplies;
+            if (szReplies.empty())
+                return seam.bLoopbackEnded ? LINE_CLOSED : LINE_TIMED_OUT;
+            size_t nKept = szReplies.size() < static_cast<size_t>(nMax) ? szReplies.size() : static_cast<size_t>(nMax);
+            memcpy(pBuffer, szReplies.data(), nKept);
+            *pnLength = static_cast<int>(nKept);
+            szReplies.clear();
+            return LINE_CUT_SHORT;
+        }
+        WaitInProcessUntil(seam.listLoopbackLate.front().tDue, fnWhileWaiting);
+    }
 }
 
 }  // namespace
@@ -60,6 +125,7 @@ int CreateStreamSocket()
     if (seam.fnLoopbackService) {
         // A descriptor of its own, so that its number is nobody else's.
         seam.nLoopbackSocket = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        seam.bLoopbackEnded = false;
         return seam.nLoopbackSocket;
     }
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -69,7 +135,7 @@ int CreateStreamSocket()
 bool ConnectLoopback(int nSocket, uint16_t wPort)
 {
     if (IsInProcessLink(nSocket))
-        return true;
+        return !GetSeamState().bLoopbackRefusing;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(wPort);
@@ -157,10 +223,8 @@ long TakeUpToLineEnd(int nSocket, char* pBuffer, size_t nMax, bool* pbLineEnd)
 LineResult ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs, int* pnLength,
                        void (*fnWhileWaiting)())
 {
-    if (IsInProcessLink(nSocket)) {
-        *pnLength = 0;
-        return TakeInProcessReply(pBuffer, nMax, pnLength);
-    }
+    if (IsInProcessLink(nSocket))
+        return ReceiveInProcessLine(pBuffer, nMax, lTimeoutMs, pnLength, fnWhileWaiting);
     // Real time, not the game's clock: a hung peer must not stall the machine
     // even while tests drive a virtual clock.
     using namespace std::chrono;
@@ -195,7 +259,7 @@ LineResult ReceiveLine(int nSocket, char* pBuffer, int nMax, uint32_t lTimeoutMs
 bool ConnectLoopbackWithin(int nSocket, uint16_t wPort, uint32_t lLimitMs, void (*fnWhileWaiting)())
 {
     if (IsInProcessLink(nSocket))
-        return true;
+        return ConnectLoopback(nSocket, wPort);
     int nFlags = fcntl(nSocket, F_GETFL);
     if (nFlags < 0 || fcntl(nSocket, F_SETFL, nFlags | O_NONBLOCK) != 0)
         return false;
@@ -213,8 +277,11 @@ bool ConnectLoopbackWithin(int nSocket, uint16_t wPort, uint32_t lLimitMs, void 
 
 bool IsConnectionClosed(int nSocket)
 {
-    if (IsInProcessLink(nSocket))
-        return false;
+    if (IsInProcessLink(nSocket)) {
+        SeamState& seam = GetSeamState();
+        TakeDueLoopbackPieces(PeekClock());
+        return seam.bLoopbackEnded && seam.szLoopbackReplies.empty();
+    }
     pollfd pfd{nSocket, POLLIN, 0};
     int r = poll(&pfd, 1, 0);
     if (r <= 0)
@@ -233,6 +300,8 @@ void CloseSocket(int nSocket)
         seam.nLoopbackSocket = -1;
         seam.szLoopbackSent.clear();
         seam.szLoopbackReplies.clear();
+        seam.listLoopbackLate.clear();
+        seam.bLoopbackEnded = false;
     }
     if (nSocket >= 0)
         close(nSocket);

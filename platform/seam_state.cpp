@@ -21,3 +21,12 @@ bool TakeScriptedPress(int* pX, int* pY)
     seam.listTouches.pop_front();
     return true;
 }
+
+void TakeDueLoopbackPieces(uint32_t tNow)
+{
+    SeamState& seam = GetSeamState();
+    while (!seam.listLoopbackLate.empty() && HasClockReached(tNow, seam.listLoopbackLate.front().tDue)) {
+        seam.szLoopbackReplies += seam.listLoopbackLate.front().szBytes;
+        seam.listLoopbackLate.pop_front();
+    }
+}

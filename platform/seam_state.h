@@ -12,6 +12,14 @@
 
 struct SpriteDrawCall;
 
+// Bytes the in-process service sent that reach the link once the clock has
+// reached tDue.
+struct LoopbackPiece
+{
+    uint32_t tDue;
+    std::string szBytes;
+};
+
 struct ScriptedTouch
 {
     uint32_t tAt;
@@ -52,6 +60,11 @@ struct SeamState
     int nLoopbackSocket = -1;
     std::string szLoopbackSent;
     std::string szLoopbackReplies;
+    // What it sent to arrive later, in order of arrival; whether it has
+    // ended the connection, and whether it takes new ones.
+    std::deque<LoopbackPiece> listLoopbackLate;
+    bool bLoopbackEnded = false;
+    bool bLoopbackRefusing = false;
     // Files read from memory instead of the disk, by their mapped path.
     std::map<std::string, std::vector<uint8_t>> mapMemoryFiles;
     std::deque<ScriptedTouch> listTouches;
@@ -65,6 +78,10 @@ inline SeamState& GetSeamState()
     static SeamState state;
     return state;
 }
+
+// Moves what the in-process service sent to arrive by tNow into the
+// bytes the link can read.
+void TakeDueLoopbackPieces(uint32_t tNow);
 
 // Delivers a scripted press that is due; false when none is.
 bool TakeScriptedPress(int* pX, int* pY);

@@ -3,6 +3,7 @@
 #include "platform/test_seam.h"
 
 #include "platform/audio_test_seam.h"
+#include "platform/clock.h"
 #include "platform/drawing_switch.h"
 #include "platform/font_test_seam.h"
 #include "platform/seam_state.h"
@@ -112,6 +113,29 @@ void UseInProcessLoopbackService(std::function<std::string(const std::string&)> 
     seam.fnLoopbackService = std::move(fnService);
     seam.szLoopbackSent.clear();
     seam.szLoopbackReplies.clear();
+    seam.listLoopbackLate.clear();
+    seam.bLoopbackEnded = false;
+    seam.bLoopbackRefusing = false;
+}
+
+void SendFromInProcessService(const std::string& szBytes, uint32_t lDelayMs)
+{
+    SeamState& seam = GetSeamState();
+    uint32_t tDue = (seam.bVirtualClock ? seam.tVirtualNow : ReadClockMs()) + lDelayMs;
+    if (!seam.listLoopbackLate.empty() && !HasClockReached(tDue, seam.listLoopbackLate.back().tDue))
+        tDue = seam.listLoopbackLate.back().tDue;
+    seam.listLoopbackLate.push_back({tDue, szBytes});
+}
+
+void EndInProcessConnection(bool bRefuseNew)
+{
+    SeamState& seam = GetSeamState();
+    seam.bLoopbackRefusing = bRefuseNew;
+    if (seam.nLoopbackSocket < 0)
+        return;
+    TakeDueLoopbackPieces(seam.bVirtualClock ? seam.tVirtualNow : ReadClockMs());
+    seam.listLoopbackLate.clear();
+    seam.bLoopbackEnded = true;
 }
 
 void ServeFileFromMemory(const char* szPath, std::vector<uint8_t> data)
