@@ -68,27 +68,18 @@ uint32_t PeekClock()
     return seam.bVirtualClock ? seam.tVirtualNow : ReadClockMs();
 }
 
-// Waits on the platform clock until it reaches tUntil, with fnWhileWaiting
-// called between slices as on a socket; a virtual clock moves on to it.
-void WaitInProcessUntil(uint32_t tUntil, void (*fnWhileWaiting)())
+// Moves on to tUntil on the platform clock, as a busy wait would: a virtual
+// clock goes there at once.
+void WaitForClock(uint32_t tUntil)
 {
-    for (;;) {
-        uint32_t tNow = ReadClockMs();
-        if (HasClockReached(tNow, tUntil))
-            return;
-        uint32_t tStep = tUntil;
-        if (fnWhileWaiting && !HasClockReached(tNow + NET_WAIT_SLICE_MS, tUntil))
-            tStep = tNow + NET_WAIT_SLICE_MS;
-        SleepUntilClock(tStep);
-        while (!ClockReachedInWait(tStep)) {
-        }
-        if (fnWhileWaiting)
-            fnWhileWaiting();
+    SleepUntilClock(tUntil);
+    while (!ClockReachedInWait(tUntil)) {
     }
 }
 
 // One line from the in-process service, waiting for it on the platform
-// clock as ReceiveLine waits on a socket.
+// clock as ReceiveLine waits on a socket: with fnWhileWaiting called
+// between slices, and ending early when the service ends the connection.
 LineResult ReceiveInProcessLine(char* pBuffer, int nMax, uint32_t lTimeoutMs, int* pnLength, void (*fnWhileWaiting)())
 {
     SeamState& seam = GetSeamState();
@@ -99,10 +90,8 @@ LineResult ReceiveInProcessLine(char* pBuffer, int nMax, uint32_t lTimeoutMs, in
         LineResult result = TakeInProcessLine(pBuffer, nMax, pnLength);
         if (result != LINE_TIMED_OUT)
             return result;
-        bool bMore = !seam.listLoopbackLate.empty() && HasClockReached(tDeadline, seam.listLoopbackLate.front().tDue);
-        if (!bMore && !seam.bLoopbackEnded)
-            WaitInProcessUntil(tDeadline, fnWhileWaiting);
-        if (!bMore) {
+        uint32_t tNow = PeekClock();
+        if (seam.bLoopbackEnded || HasClockReached(tNow, tDeadline)) {
             // Ended, or out of time: what part of a line came is taken.
             std::string& szReplies = seam.szLoopbackReplies;
             if (szReplies.empty())
@@ -113,7 +102,14 @@ LineResult ReceiveInProcessLine(char* pBuffer, int nMax, uint32_t lTimeoutMs, in
             szReplies.clear();
             return LINE_CUT_SHORT;
         }
-        WaitInProcessUntil(seam.listLoopbackLate.front().tDue, fnWhileWaiting);
+        uint32_t tStep = tDeadline;
+        if (!seam.listLoopbackLate.empty() && !HasClockReached(seam.listLoopbackLate.front().tDue, tStep))
+            tStep = seam.listLoopbackLate.front().tDue;
+        if (fnWhileWaiting && !HasClockReached(tNow + NET_WAIT_SLICE_MS, tStep))
+            tStep = tNow + NET_WAIT_SLICE_MS;
+        WaitForClock(tStep);
+        if (fnWhileWaiting)
+            fnWhileWaiting();
     }
 }
 
