@@ -3,12 +3,14 @@
 Xvfb, the credit service, coins through ./machine coin, every touch a real
 pointer click (xdotool). One game is played, then Main Menu: --game won
 clicks the right answers (the answer beacon of quizzer-with-answer-beacon
-says which box is right), --game lost wrong ones. Afterwards it checks the
+says which box is right), --game lost wrong ones; between the answers the
+player taps the screen away from every button, so that each hold a touch
+may end is cut short, as a player in a hurry does. Afterwards it checks the
 exit code, the log, the record file through build/bin/meters --json, what
 crossed the wire to the credit service (the game talks to it through a tap
 on port 6667 that records every line) and the service's own books.
---game symbols checks only that the shipped quizzer holds none of the test
-seam.
+--game symbols checks only that the shipped quizzer holds none of the
+virtual machine room.
 
 A game run takes a network namespace of its own (only loopback, brought up
 here), as the port is fixed: the won and the lost game run side by side,
@@ -38,6 +40,11 @@ from xvfb_display import start_xvfb, stop_xvfb  # noqa: E402
 CREDIT_PORT = 6667
 START = (721, 519)
 MAIN_MENU = (84, 519)
+# Outside every button of the menu and the question screen: a touch here
+# ends a hold that a touch may end, and presses nothing.
+TAP = (790, 10)
+# How often the player taps while the game holds or animates.
+TAP_EVERY = 0.1
 # The answer boxes' touch areas: x 177..622, y 253 + 88 * box, 85 high.
 BOX_X, BOX_TOP, BOX_STEP, BOX_HEIGHT = 399, 253, 88, 85
 TOP_PRIZE = 500
@@ -103,6 +110,16 @@ class WireTap:
         with self.lock:
             return [text for direction, text in self.lines if direction == '>']
 
+    def wait_for_reply(self, reply, timeout):
+        """True once the service has given the game this reply."""
+        end = time.time() + timeout
+        while time.time() < end:
+            with self.lock:
+                if ('<', reply) in self.lines:
+                    return True
+            time.sleep(0.01)
+        return False
+
     def replies_to(self, request):
         """The replies that followed each sending of the request."""
         with self.lock:
@@ -121,8 +138,11 @@ class Beacon:
         self.path = path
         self.seen = 0
 
-    def next(self, timeout):
+    def next(self, timeout, while_waiting=None):
+        """The next line, or None after timeout seconds; while_waiting (when
+        given) is called every TAP_EVERY seconds until it comes."""
         end = time.time() + timeout
+        next_call = time.time()
         while time.time() < end:
             try:
                 with open(self.path) as f:
@@ -132,7 +152,10 @@ class Beacon:
             if len(lines) > self.seen:
                 self.seen += 1
                 return lines[self.seen - 1].split()
-            time.sleep(0.05)
+            if while_waiting and time.time() >= next_call:
+                while_waiting()
+                next_call = time.time() + TAP_EVERY
+            time.sleep(0.01)
         return None
 
 
@@ -318,42 +341,55 @@ def main():
         game = subprocess.Popen([game_program], cwd=work, env=env, stdout=subprocess.DEVNULL,
                                 stderr=open(os.path.join(work, 'game.err'), 'w'))
         processes.append(game)
+        # The wait's first pass, which wrote the line, presents the menu; a
+        # moment for the screenshot is enough.
         line = beacon.next(60)
         check(line == ['menu'], 'the menu comes up')
-        time.sleep(1.0)
+        time.sleep(0.2)
         shot('01_menu_insert_coins')
         coin = subprocess.run([os.path.join(args.source, 'machine'), 'coin', '50'], env=env, capture_output=True)
         check(coin.returncode == 0, './machine coin 50 credits the coins')
-        time.sleep(1.5)
+        # Play is live once the menu has read the credit: it draws it in
+        # that pass and lets Start through from then on.
+        check(tap.wait_for_reply('CTEL,50', 30), 'the menu reads the credit of 0.50')
+        time.sleep(0.2)
         shot('02_menu_play')
+
+        def tap_through():
+            click(TAP)
 
         def play(answer_box):
             """Clicks Play, then a box at every answer wait until the menu
-            is back; returns the answer waits seen."""
+            is back; returns the answer waits seen. Between the waits the
+            player taps the screen, as players do: a tap ends each hold that
+            a touch may end (the opening scene's looks, the frames of the
+            banners' and the prize box's pulses, the pause after a Take the
+            strain round, the win's hold) and is thrown away everywhere
+            else."""
             waits = []
             click(START)
-            line = beacon.next(30)
+            line = beacon.next(30, tap_through)
             if line == ['menu']:
                 # The click came before the wait took touches: once more.
                 click(START)
-                line = beacon.next(30)
+                line = beacon.next(30, tap_through)
             while line and line[0] == 'answer':
                 right, answers, round_, lives = (int(v) for v in line[1:])
                 waits.append((right, answers, round_, lives))
                 # The wait takes touches from its first poll on, which wrote
-                # the line: a moment for the screenshot is enough.
-                time.sleep(0.1)
+                # the line: only the screenshot waits a moment.
                 if len(waits) == 1:
+                    time.sleep(0.1)
                     shot('03_first_question')
                 box = answer_box(len(waits) - 1, right, answers)
                 click(box_centre(box))
-                line = beacon.next(60)
+                line = beacon.next(60, tap_through)
             check(line == ['menu'], 'back on the menu after the game')
             return waits
 
         # Every answer right, or wrong ones until no man is left.
         waits = play(right_answers if won else wrong_answers)
-        time.sleep(1.0)
+        time.sleep(0.2)
         shot('04_menu_after_the_win' if won else '04_menu_after_the_loss')
         requests = tap.requests()
         check(requests.count('CUSE,50') == 1, 'the stake was taken with CUSE,50')
