@@ -130,7 +130,7 @@ LineResult ReceiveInProcessLine(char* pBuffer, int nMax, uint32_t lTimeoutMs, in
             if (szLoopbackReplies.empty())
                 return bLoopbackEnded ? LINE_CLOSED : LINE_TIMED_OUT;
             size_t nKept = szLoopbackReplies.size() < static_cast<size_t>(nMax) ? szLoopbackReplies.size()
-                                                                                 : static_cast<size_t>(nMax);
+                                                                                : static_cast<size_t>(nMax);
             memcpy(pBuffer, szLoopbackReplies.data(), nKept);
             *pnLength = static_cast<int>(nKept);
             szLoopbackReplies.clear();

@@ -17,8 +17,6 @@
 #include "credit/payout.h"
 #include "log/event_log.h"
 #include "platform/files.h"
-#include "log/event_log.h"
-#include "room/virtual/machine_room.h"
 #include "records/meters.h"
 #include "room/virtual/machine_room.h"
 #include "tests/support/scripted_credit_server.h"

@@ -22,7 +22,6 @@
 #include "credit/payout.h"
 #include "game/game_session.h"
 #include "menus/menu_buttons.h"
-#include "room/virtual/machine_room.h"
 #include "platform/files.h"
 #include "questions/kbq_library.h"
 #include "questions/question_bank.h"
