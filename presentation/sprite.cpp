@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/compositor.h"
-#include "presentation/display.h"
 #include "presentation/back_buffer_drawing.h"
+#include "presentation/display.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_surface.h"
 #include "presentation/surface.h"
