@@ -235,7 +235,8 @@ def check_shipped_symbols(shipped, source, release):
     """The shipped game holds nothing of the virtual machine room: no function
     of its switches (room/virtual/machine_room.h) and nothing its own files
     define, functions and state alike, beyond the plain interfaces that the
-    real room defines too; nor the answer beacon."""
+    real room defines too; nor the answer beacon, a Note... callout or a
+    piece of the platform's or presentation's room headers."""
     mangled = set(line.split()[-1] for line in
                   subprocess.run(['nm', shipped], capture_output=True, text=True).stdout.splitlines() if line.strip())
     functions = set(line.split(' ', 2)[-1].split('(')[0] for line in
@@ -246,6 +247,17 @@ def check_shipped_symbols(shipped, source, release):
     check(len(switches) > 30, 'the switches of the virtual room were found (%d)' % len(switches))
     for name in sorted(switches | {'TellOfButtonWait'}):
         check(name not in functions, 'the shipped quizzer holds no %s' % name)
+    # Nor a callout that tells someone of what the game does, nor a question
+    # the platform or presentation would put to a room.
+    told = sorted(name for name in functions if re.search(r'(^|::)Note[A-Z]', name))
+    check(not told, 'the shipped quizzer tells nobody of its doings (%s)' % ' '.join(told))
+    for header in (('platform', 'room_pieces.h'), ('presentation', 'drawing_notes.h')):
+        path = os.path.join(source, *header)
+        if os.path.exists(path):
+            with open(path) as f:
+                pieces = set(re.findall(r'^[A-Za-z][\w:<>*& ]*?\b(\w+)\(', f.read(), re.M))
+            for name in sorted(pieces & functions):
+                check(False, 'the shipped quizzer holds no %s (%s)' % (name, '/'.join(header)))
     objects = {}
     for kind in ('real', 'virtual'):
         objects[kind] = []
