@@ -1,5 +1,5 @@
-// Whole files: read from memory where a run serves them so, from the disk
-// otherwise; every file replaced is told to a run that watches.
+// Whole files: read from and replaced in memory where a run serves them so,
+// on the disk otherwise; every file replaced is told to a run that watches.
 #include <map>
 
 #include "platform/disk_files.h"
@@ -8,7 +8,8 @@
 
 namespace {
 
-// Files read from memory instead of the disk, by their mapped path.
+// Files kept in memory instead of on the disk, by their path with single
+// forward slashes.
 std::map<std::string, std::vector<uint8_t>> mapMemoryFiles;
 // Told of every file replaced whole, with its new contents.
 void (*fnFileReplaced)(const char* szPath, const void* pData, size_t nSize) = nullptr;
@@ -20,7 +21,7 @@ void ServeFileFromMemory(const char* szPath, std::vector<uint8_t> data)
     if (!szPath)
         mapMemoryFiles.clear();
     else
-        mapMemoryFiles[szPath] = std::move(data);
+        mapMemoryFiles[NormaliseSeparators(szPath)] = std::move(data);
 }
 
 void SetFileReplacedObserver(void (*fnObserver)(const char* szPath, const void* pData, size_t nSize))
@@ -42,8 +43,13 @@ bool ReadWholeFile(const char* szPath, std::vector<uint8_t>* pData)
 
 bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize, unsigned nMode, std::string* pszProblem)
 {
-    if (!ReplaceDiskFileAtomically(szPath, pData, nSize, nMode, pszProblem))
+    auto it = mapMemoryFiles.empty() || !szPath ? mapMemoryFiles.end() : mapMemoryFiles.find(NormaliseSeparators(szPath));
+    if (it != mapMemoryFiles.end()) {
+        const uint8_t* pBytes = static_cast<const uint8_t*>(pData);
+        it->second.assign(pBytes, pBytes + nSize);
+    } else if (!ReplaceDiskFileAtomically(szPath, pData, nSize, nMode, pszProblem)) {
         return false;
+    }
     if (fnFileReplaced)
         fnFileReplaced(szPath, pData, nSize);
     return true;
