@@ -9,6 +9,7 @@
 #include "game/game_pictures.h"
 #include "game/game_session.h"
 #include "game/layout.h"
+#include "presentation/display.h"
 #include "presentation/image_list.h"
 #include "presentation/text.h"
 #include "shell/clock_routines.h"
@@ -125,6 +126,9 @@ void StartOfGame()
 void DrawWinPlan()
 {
     FlushInput();
+    // Thirty steps of pieces: with nothing to draw on none is worked out.
+    if (!GetBackBuffer())
+        return;
     RestoreBackground(WIN_PLAN_AREA);
     DrawWhole(IMAGE_WIN_PLAN_BACK, WIN_PLAN_BACK_POS.x, WIN_PLAN_BACK_POS.y);
     for (const WinPlanStep& step : GameSession.WinPlan)
