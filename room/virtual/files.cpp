@@ -14,6 +14,15 @@ std::map<std::string, std::vector<uint8_t>> mapMemoryFiles;
 // Told of every file replaced whole, with its new contents.
 void (*fnFileReplaced)(const char* szPath, const void* pData, size_t nSize) = nullptr;
 
+// The memory file at the path, or null when it is the disk's.
+std::vector<uint8_t>* FindMemoryFile(const char* szPath)
+{
+    if (mapMemoryFiles.empty() || !szPath)
+        return nullptr;
+    auto it = mapMemoryFiles.find(NormaliseSeparators(szPath));
+    return it == mapMemoryFiles.end() ? nullptr : &it->second;
+}
+
 }  // namespace
 
 void ServeFileFromMemory(const char* szPath, std::vector<uint8_t> data)
@@ -31,22 +40,18 @@ void SetFileReplacedObserver(void (*fnObserver)(const char* szPath, const void* 
 
 bool ReadWholeFile(const char* szPath, std::vector<uint8_t>* pData)
 {
-    if (!mapMemoryFiles.empty() && szPath) {
-        auto it = mapMemoryFiles.find(NormaliseSeparators(szPath));
-        if (it != mapMemoryFiles.end()) {
-            *pData = it->second;
-            return true;
-        }
+    if (const std::vector<uint8_t>* pFile = FindMemoryFile(szPath)) {
+        *pData = *pFile;
+        return true;
     }
     return ReadWholeDiskFile(szPath, pData);
 }
 
 bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t nSize, unsigned nMode, std::string* pszProblem)
 {
-    auto it = mapMemoryFiles.empty() || !szPath ? mapMemoryFiles.end() : mapMemoryFiles.find(NormaliseSeparators(szPath));
-    if (it != mapMemoryFiles.end()) {
+    if (std::vector<uint8_t>* pFile = FindMemoryFile(szPath)) {
         const uint8_t* pBytes = static_cast<const uint8_t*>(pData);
-        it->second.assign(pBytes, pBytes + nSize);
+        pFile->assign(pBytes, pBytes + nSize);
     } else if (!ReplaceDiskFileAtomically(szPath, pData, nSize, nMode, pszProblem)) {
         return false;
     }

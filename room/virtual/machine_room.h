@@ -75,8 +75,8 @@ uint32_t CountRowsUploaded();
 void UseInProcessLoopbackService(std::function<std::string(const std::string& szRequest)> fnService);
 
 // Serves reads of whole files at this path (as the game spells it) from
-// memory instead of the disk, and keeps its whole-file
-// replacements there too; null forgets them all.
+// memory instead of the disk, and keeps its whole-file replacements there
+// too; null forgets them all.
 void ServeFileFromMemory(const char* szPath, std::vector<uint8_t> data);
 
 // Called with the path (as the game spells it) and the new contents of
