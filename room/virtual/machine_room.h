@@ -85,8 +85,9 @@ void SendFromInProcessService(const std::string& szBytes, uint32_t lDelayMs);
 // false (a service that is down); otherwise the next one is answered.
 void EndInProcessConnection(bool bRefuseNew);
 
-// Serves reads of whole files at this path (as the game spells it, with
-// forward slashes) from memory instead of the disk; null forgets them all.
+// Serves reads of whole files at this path (as the game spells it) from
+// memory instead of the disk, and keeps its whole-file replacements there
+// too; null forgets them all.
 void ServeFileFromMemory(const char* szPath, std::vector<uint8_t> data);
 
 // Called with the path (as the game spells it) and the new contents of
