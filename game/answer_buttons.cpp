@@ -1,13 +1,7 @@
 #include "game/answer_buttons.h"
 
-#include "game/game_session.h"
 #include "game/layout.h"
-#include "game/question_screen.h"
-#include "presentation/display.h"
-#include "questions/question_bank.h"
 #include "shell/buttons.h"
-#include "shell/countdown.h"
-#include "shell/touch_input.h"
 
 const ButtonDef AnswerButtons[] = {
     {" A", 177, 253, 445, 85},
@@ -20,27 +14,3 @@ const ButtonDef AnswerButtons[] = {
 };
 static_assert(sizeof AnswerButtons / sizeof AnswerButtons[0] == ANSWER_SET_BUTTONS + 1,
               "Pass is the last button, before the end mark");
-
-namespace {
-
-int RunAnswerScreenPass(int nHit)
-{
-    RedrawQuestionScreen();
-    PresentFrame();
-    if ((nHit == BUTTON_D && lNumAnswers < 4) || (nHit == BUTTON_PASS && GameSession.bPasses == 0)) {
-        nHit = -1;
-        FlushInput();
-    }
-    if (TimerRemaining() == 0)
-        return BUTTON_TIME_OUT;
-    return nHit;
-}
-
-const ButtonSet setAnswers = {AnswerButtons, false, RunAnswerScreenPass};
-
-}  // namespace
-
-int WaitAnswerButton()
-{
-    return WaitForButton(&setAnswers);
-}

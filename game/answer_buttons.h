@@ -1,4 +1,4 @@
-// The question screen's wait on its four answers and Pass.
+// The question screen's four answers and Pass as touch buttons.
 #pragma once
 
 #include "shell/buttons.h"
@@ -9,6 +9,3 @@ extern const ButtonDef AnswerButtons[];
 const int BUTTON_D = 3;
 const int BUTTON_PASS = 4;
 const int ANSWER_SET_BUTTONS = 5;
-
-// 0..3 for answers A..D, 4 for Pass, 6 when the countdown ran out.
-int WaitAnswerButton();

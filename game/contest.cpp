@@ -5,6 +5,7 @@
 #include "game/contest_drawing.h"
 #include "game/game_pictures.h"
 #include "game/game_session.h"
+#include "presentation/display.h"
 #include "presentation/image_list.h"
 #include "shell/clock_routines.h"
 
@@ -36,6 +37,9 @@ void DriftCloud(ImageId cloud, int32_t* pX, int32_t y, uint32_t* pDue, uint32_t 
         if (*pX < -lWidth)
             *pX = CLOUD_RETURN_X;
     }
+    // Nothing to draw on (drawing switched off): the drift goes on alone.
+    if (!GetBackBuffer())
+        return;
     RestoreBackground({*pX, y, *pX + lWidth, y + lHeight}, true);
     DrawWhole(cloud, *pX, y);
 }
@@ -71,6 +75,9 @@ void DrawCliffs()
 
 void DrawPlayerTeam(int32_t n, const TeamPoint* P, int32_t lPose, float fAngle)
 {
+    // A team is dozens of pieces: with nothing to draw on none is worked out.
+    if (!GetBackBuffer())
+        return;
     for (int32_t i = 0; i < n && i < PLAYERS_DRAWN; ++i) {
         if (i < n - 1)
             DrawFrame(IMAGE_ROPE_BITS, PLAYER_ROPE_PIECE_FRAME, CutToPixel(P[i].x + PLAYER_ROPE_PIECE_OFFSET.x),
@@ -84,6 +91,8 @@ void DrawPlayerTeam(int32_t n, const TeamPoint* P, int32_t lPose, float fAngle)
 void DrawOpponentTeam(int32_t n, int32_t lMaxShown, const TeamPoint* P, int32_t lPose, float fAngle,
                       bool bPieceBehindLast)
 {
+    if (!GetBackBuffer())
+        return;
     for (int32_t i = 0; i < n && i < lMaxShown; ++i) {
         if (i < n - 1 || (i == n - 1 && bPieceBehindLast))
             DrawFrame(IMAGE_ROPE_BITS, OPPONENT_ROPE_PIECE_FRAME, CutToPixel(P[i].x + OPPONENT_ROPE_PIECE_OFFSET.x),

@@ -17,11 +17,6 @@
 #include "shell/clock_routines.h"
 #include "shell/touch_input.h"
 
-const uint8_t ProfileByBand[7][6] = {
-    {6, 6, 6, 6, 6, 6}, {5, 5, 6, 6, 6, 6}, {4, 4, 4, 5, 5, 5}, {3, 3, 3, 4, 4, 4},
-    {2, 2, 2, 3, 3, 3}, {1, 1, 1, 2, 2, 2}, {0, 0, 0, 1, 1, 1},
-};
-
 const uint8_t DifficultyPlan[4][7][5] = {
     {},
     {{0, 0, 0, 0, 0},
@@ -46,9 +41,6 @@ const uint8_t DifficultyPlan[4][7][5] = {
      {4, 4, 4, 4, 4},
      {4, 4, 4, 4, 4}},
 };
-
-const uint8_t LivesByLevel[5] = {1, 1, 2, 3, 3};
-const uint8_t PassesByLevel[5] = {0, 1, 1, 2, 2};
 
 namespace {
 

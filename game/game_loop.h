@@ -3,14 +3,9 @@
 #pragma once
 #include <cstdint>
 
-// Difficulty profile of a game by payout band and a random column.
-extern const uint8_t ProfileByBand[7][6];
-// Question difficulty by main round (1..3, row 0 unused), profile and
-// CurrentQuestion.
+// Question difficulty by main round (1..3, row 0 unused), the game's
+// difficulty profile (ProfileByBand) and CurrentQuestion.
 extern const uint8_t DifficultyPlan[4][7][5];
-// Team size and passes by the game's lives and passes levels (0..4).
-extern const uint8_t LivesByLevel[5];
-extern const uint8_t PassesByLevel[5];
 
 // Plays one game; on return GameSession.lPrizeWon holds the prize (0 lost).
 void PlayGame();

@@ -37,6 +37,27 @@ const int32_t OUTCOME_FRAME_BY_SHOWN[5] = {-1, 0, 1, 3, 2};
 
 const int TIME_OUT_SAVE_SLOT = 0;
 
+int RunAnswerScreenPass(int nHit)
+{
+    RedrawQuestionScreen();
+    PresentFrame();
+    if ((nHit == BUTTON_D && lNumAnswers < 4) || (nHit == BUTTON_PASS && GameSession.bPasses == 0)) {
+        nHit = -1;
+        FlushInput();
+    }
+    if (TimerRemaining() == 0)
+        return BUTTON_TIME_OUT;
+    return nHit;
+}
+
+const ButtonSet setAnswers = {AnswerButtons, false, RunAnswerScreenPass};
+
+// 0..3 for answers A..D, 4 for Pass, 6 when the countdown ran out.
+int WaitAnswerButton()
+{
+    return WaitForButton(&setAnswers);
+}
+
 void DrawAnswerBox(int32_t p)
 {
     DrawFrame(IMAGE_ANSWER_BOXES, p, AnswerBoxPos[p].x, AnswerBoxPos[p].y);

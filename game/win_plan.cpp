@@ -6,10 +6,10 @@
 #include "core/random.h"
 #include "credit/payout.h"
 #include "game/contest.h"
-#include "game/game_loop.h"
 #include "game/game_pictures.h"
 #include "game/game_session.h"
 #include "game/layout.h"
+#include "presentation/display.h"
 #include "presentation/image_list.h"
 #include "presentation/text.h"
 #include "shell/clock_routines.h"
@@ -28,6 +28,14 @@ const int32_t PrizeRowsByBalance[3][7] = {
     {-1, -2, -3, 200, 300, 400, 500},
     {-1, -2, -3, 200, 300, 400, 500},
 };
+
+const uint8_t ProfileByBand[7][6] = {
+    {6, 6, 6, 6, 6, 6}, {5, 5, 6, 6, 6, 6}, {4, 4, 4, 5, 5, 5}, {3, 3, 3, 4, 4, 4},
+    {2, 2, 2, 3, 3, 3}, {1, 1, 1, 2, 2, 2}, {0, 0, 0, 1, 1, 1},
+};
+
+const uint8_t LivesByLevel[5] = {1, 1, 2, 3, 3};
+const uint8_t PassesByLevel[5] = {0, 1, 1, 2, 2};
 
 namespace {
 
@@ -118,6 +126,9 @@ void StartOfGame()
 void DrawWinPlan()
 {
     FlushInput();
+    // Thirty steps of pieces: with nothing to draw on none is worked out.
+    if (!GetBackBuffer())
+        return;
     RestoreBackground(WIN_PLAN_AREA);
     DrawWhole(IMAGE_WIN_PLAN_BACK, WIN_PLAN_BACK_POS.x, WIN_PLAN_BACK_POS.y);
     for (const WinPlanStep& step : GameSession.WinPlan)

@@ -7,6 +7,11 @@ struct WinPlanStep;
 
 extern const int32_t PrizeRowsLow[3][7];
 extern const int32_t PrizeRowsByBalance[3][7];
+// Difficulty profile of a game by payout band and a random column.
+extern const uint8_t ProfileByBand[7][6];
+// Team size and passes by the game's lives and passes levels (0..4).
+extern const uint8_t LivesByLevel[5];
+extern const uint8_t PassesByLevel[5];
 
 // Resets GameSession, chooses the ladder, fills the plan and plays the
 // opening scene.

@@ -8,7 +8,9 @@
 #include "presentation/display.h"
 #include "presentation/table_pictures.h"
 #include "records/record_file.h"
+#include "shell/buttons.h"
 #include "shell/clock_routines.h"
+#include "shell/touch_input.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -28,6 +30,37 @@ const PictureButton* const PRESSED_BUTTONS[] = {&buttonMainMenu, &buttonRules, &
 
 const ClipWindow UPPER_AREA = {0, SCREEN_WIDTH, 0, 530};
 const ClipWindow LOWER_STRIP = {0, SCREEN_WIDTH, 425, SCREEN_HEIGHT};
+
+// The credit the menu's wait has drawn; -1 until it has drawn one.
+int32_t lLastCreditShown = -1;
+
+// The menu's part of each pass of its button wait.
+int RunMenuScreenPass(int nHit)
+{
+    RedrawMenu();
+    if (static_cast<int32_t>(GetCreditValue()) != lLastCreditShown) {
+        lLastCreditShown = GetCreditValue();
+        DrawCredit(-1);
+    }
+    // Start does nothing while the money is short.
+    if (nHit == MENU_BUTTON_START && !CanAffordGame()) {
+        nHit = -1;
+        FlushInput();
+    }
+    PresentFrame();
+    return nHit;
+}
+
+const ButtonSet setMenu = {MenuButtons, true, RunMenuScreenPass};
+
+// 0 for Main Menu (also after 30 s untouched), 1 Rules, 2 Start.
+int WaitMenuButton()
+{
+    lLastCreditShown = -1;
+    // The wait outlines its buttons first: the first pass draws them over.
+    ForgetMenuStrip();
+    return WaitForButton(&setMenu);
+}
 
 }  // namespace
 

@@ -1,11 +1,9 @@
-// The main menu's picture buttons and its button wait.
+// The main menu's picture buttons.
 #include "menus/menu_buttons.h"
 
 #include "credit/accounting.h"
-#include "menus/main_menu.h"
 #include "presentation/display.h"
 #include "shell/buttons.h"
-#include "shell/touch_input.h"
 
 namespace {
 
@@ -32,28 +30,6 @@ namespace {
 
 const PictureButton buttonInsertCoins = {IMAGE_INSERT_COINS, PLACE_START.x, PLACE_START.y};
 
-// The credit the menu's wait has drawn; -1 until it has drawn one.
-int32_t lLastCreditShown = -1;
-
-// The menu's part of each pass of its button wait.
-int RunMenuScreenPass(int nHit)
-{
-    RedrawMenu();
-    if (static_cast<int32_t>(GetCreditValue()) != lLastCreditShown) {
-        lLastCreditShown = GetCreditValue();
-        DrawCredit(-1);
-    }
-    // Start does nothing while the money is short.
-    if (nHit == MENU_BUTTON_START && !CanAffordGame()) {
-        nHit = -1;
-        FlushInput();
-    }
-    PresentFrame();
-    return nHit;
-}
-
-const ButtonSet setMenu = {MenuButtons, true, RunMenuScreenPass};
-
 }  // namespace
 
 void DrawMenuButtons()
@@ -66,12 +42,4 @@ void DrawMenuButtonsByGate(bool bCanPlay)
     DrawPictureButton(&buttonMainMenu);
     DrawPictureButton(&buttonRules);
     DrawPictureButton(bCanPlay ? &buttonPlay : &buttonInsertCoins);
-}
-
-int WaitMenuButton()
-{
-    lLastCreditShown = -1;
-    // The wait outlines its buttons first: the first pass draws them over.
-    ForgetMenuStrip();
-    return WaitForButton(&setMenu);
 }

@@ -1,4 +1,4 @@
-// The main menu's picture buttons and its button wait.
+// The main menu's picture buttons.
 #pragma once
 #include <cstdint>
 
@@ -35,5 +35,3 @@ extern const PictureButton buttonPlay;
 void DrawMenuButtons();
 // The same with the gate read already: Play when bCanPlay.
 void DrawMenuButtonsByGate(bool bCanPlay);
-// 0 for Main Menu (also after 30 s untouched), 1 Rules, 2 Start.
-int WaitMenuButton();

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/audio_device.h"
-#include "platform/room_pieces.h"
 
 struct SoundBuffer
 {
@@ -30,7 +29,7 @@ std::string szDeviceError;
 
 bool bDeviceOpen = false;
 
-SoundDevice* OpenSoundDevice(int nMixChannels)
+SoundDevice* OpenAudioDevice(int nMixChannels)
 {
     if (bDeviceOpen)
         return &deviceOpen;
@@ -52,7 +51,6 @@ SoundDevice* OpenSoundDevice(int nMixChannels)
     deviceOpen.wFormat = wFormat;
     deviceOpen.nChannels = nChannels;
     bDeviceOpen = true;
-    NoteSoundDeviceOpened();
     return &deviceOpen;
 }
 
@@ -93,12 +91,12 @@ void ReleaseSoundBuffer(SoundBuffer* pBuffer)
     delete pBuffer;
 }
 
-void PlaySoundBuffer(SoundBuffer* pBuffer, int nChannel)
+bool StartBufferOnDevice(SoundBuffer* pBuffer, int nChannel)
 {
     if (!pBuffer || !bDeviceOpen)
-        return;
+        return false;
     Mix_PlayChannel(nChannel, pBuffer->pChunk, 0);
-    NoteChannelStarted(nChannel);
+    return true;
 }
 
 void StopSoundChannel(int nChannel)

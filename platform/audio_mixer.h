@@ -19,7 +19,8 @@ struct SoundDevice
 struct SoundBuffer;
 
 // Opens the default output with nMixChannels playback channels; null on
-// failure, with the reason in GetSoundDeviceError().
+// failure, with the reason in GetSoundDeviceError(). The machine room's, as
+// is PlaySoundBuffer (room/real, room/virtual).
 SoundDevice* OpenSoundDevice(int nMixChannels);
 const char* GetSoundDeviceError();
 SoundDevice* GetOpenSoundDevice();

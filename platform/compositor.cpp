@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/room_pieces.h"
+#include "platform/compositing_operators.h"
 
 // A stretch of one sprite row that is not wholly transparent: copied as it
 // is when every pixel in it is opaque, else blended.
@@ -579,8 +579,12 @@ void FreeSpritePixels(SpritePixels* pSprite)
     free(pSprite);
 }
 
-bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, const TargetPixels& target,
-                     int32_t* pTop, int32_t* pBottom)
+namespace {
+
+// bGeneral: pixman's general operator for every sprite, never the faster
+// paths.
+bool Composite(const SpritePixels* pSprite, const SpritePlacement& place, const TargetPixels& target, bool bGeneral,
+               int32_t* pTop, int32_t* pBottom)
 {
     *pTop = 0;
     *pBottom = 0;
@@ -595,8 +599,6 @@ bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, 
 
     bool bTransformed =
         place.fAngle != 0.0 || place.lWidth != place.lSourceWidth || place.lHeight != place.lSourceHeight;
-    // Runs compare the faster paths below with the drawing layer's own.
-    bool bReference = IsGeneralCompositingChosen();
 
     // The composite area on the target.
     int64_t llBoxLeft, llBoxTop, llBoxRight, llBoxBottom;
@@ -666,7 +668,7 @@ bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, 
     *pTop = area.lTop;
     *pBottom = area.lTop + area.lHeight;
 
-    if (target.nBpp == 32 && !bReference) {
+    if (target.nBpp == 32 && !bGeneral) {
 #if defined(__SSE2__)
         if (bTransformed)
             DrawResampled(pSprite, place, f, transform, area, target);
@@ -719,4 +721,18 @@ bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, 
     if (pSource)
         pixman_image_unref(pSource);
     return bOk;
+}
+
+}  // namespace
+
+bool CompositeSpriteByFastPaths(const SpritePixels* pSprite, const SpritePlacement& place, const TargetPixels& target,
+                                int32_t* pTop, int32_t* pBottom)
+{
+    return Composite(pSprite, place, target, false, pTop, pBottom);
+}
+
+bool CompositeSpriteByGeneralOperator(const SpritePixels* pSprite, const SpritePlacement& place,
+                                      const TargetPixels& target, int32_t* pTop, int32_t* pBottom)
+{
+    return Composite(pSprite, place, target, true, pTop, pBottom);
 }

@@ -49,5 +49,6 @@ struct SpritePlacement
 // unrotated the pixels land exactly; otherwise they are resampled
 // bilinearly. False when the drawing layer could not do it. The target's
 // rows [*pTop, *pBottom) are the ones it may have written (none when equal).
+// The machine room's (room/real, room/virtual).
 bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, const TargetPixels& target,
                      int32_t* pTop, int32_t* pBottom);

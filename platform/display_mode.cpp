@@ -1,15 +1,13 @@
 #include "platform/display_mode.h"
 
 #include "core/screen.h"
-#include "platform/room_pieces.h"
+#include "platform/screen_modes.h"
 
-int SetDisplayMode(int nWidth, int nHeight, int nBpp)
+int SetScreenMode(int nWidth, int nHeight, int nBpp)
 {
     if (nWidth != SCREEN_WIDTH || nHeight != SCREEN_HEIGHT)
         return DISPLAY_MODE_REFUSED;
     if (nBpp != 32 && nBpp != 24 && nBpp != 16)
-        return DISPLAY_MODE_REFUSED;
-    if (!IsDisplayDepthOffered(nBpp))
         return DISPLAY_MODE_REFUSED;
     return DISPLAY_MODE_SET;
 }

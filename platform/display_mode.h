@@ -10,6 +10,7 @@ enum DisplayModeResult
 
 // Takes the screen at nWidth x nHeight and nBpp bits per pixel. The window
 // shows 32, 24 and 16-bit pictures of 800 x 600; every other mode is refused.
+// The machine room's (room/real, room/virtual).
 int SetDisplayMode(int nWidth, int nHeight, int nBpp);
 
 // Gives the screen back; harmless when no mode is set.

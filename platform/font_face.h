@@ -21,6 +21,10 @@ struct FontFace
     int nShift;
 };
 
+// The face fontconfig chooses for the family, as OpenFontFace
+// (platform/font_renderer.h) opens it on the machine.
+FontFace* OpenSystemFontFace(const char* szFamily, int nPixels);
+
 // The coverage (alpha) of a picture SDL_ttf rendered, row by row; the
 // picture is freed. False when there is none or it cannot be read.
 bool TakeCoverage(SDL_Surface* pRendered, std::vector<uint8_t>* pCoverage, int* pWidth, int* pHeight);

@@ -10,7 +10,6 @@
 
 #include "platform/files.h"
 #include "platform/font_face.h"
-#include "platform/room_pieces.h"
 
 namespace {
 
@@ -154,11 +153,9 @@ void UnregisterApplicationFont(const char* szPath)
         FcConfigAppFontAddFile(pConfig, reinterpret_cast<const FcChar8*>(other.c_str()));
 }
 
-FontFace* OpenFontFace(const char* szFamily, int nPixels)
+FontFace* OpenSystemFontFace(const char* szFamily, int nPixels)
 {
     if (!szFamily || nPixels <= 0 || !StartFontLibraries())
-        return nullptr;
-    if (IsFontFamilyRefused(szFamily))
         return nullptr;
     FcConfig* pConfig = FcConfigGetCurrent();
     FcPattern* pPattern = FcPatternCreate();

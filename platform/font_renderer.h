@@ -16,7 +16,8 @@ bool RegisterApplicationFont(const char* szPath);
 void UnregisterApplicationFont(const char* szPath);
 
 // The face fontconfig chooses for the family, regular weight, upright, at an
-// em height of nPixels. Null when no face can be opened at all.
+// em height of nPixels. Null when no face can be opened at all. The machine
+// room's (room/real, room/virtual).
 FontFace* OpenFontFace(const char* szFamily, int nPixels);
 void CloseFontFace(FontFace* pFace);
 

@@ -6,11 +6,10 @@
 
 #include <unistd.h>
 
-#include "platform/room_pieces.h"
+#include "platform/system_process.h"
 
-void EndProcessNow(int nCode)
+void EndSystemProcessNow(int nCode)
 {
-    NoteImmediateExit(nCode);
     fflush(nullptr);
     std::exit(nCode);
 }

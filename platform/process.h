@@ -1,7 +1,8 @@
 // Ending the process.
 #pragma once
 
-// Ends the process at once with the code, releasing nothing.
+// Ends the process at once with the code, releasing nothing (the machine
+// room's: room/real, room/virtual).
 [[noreturn]] void EndProcessNow(int nCode);
 
 // Writes a message to the developer's diagnostic output (standard error).

@@ -20,10 +20,12 @@ void LoadAllImages();
 // list calls it once it is done).
 void ReleaseImageLoadBuffers();
 
+// Draws the frame of the image (null: the whole image) onto the back buffer;
+// the machine room's (room/real, room/virtual).
 bool DrawSpriteOnBackBuffer(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX,
                             float fScaleY, float fAngle, bool bAlpha, float fAlpha);
 // The screens make dozens of these calls a frame: with drawing switched off
-// they end here, in the caller, before anyone is told of them.
+// they end here, in the caller, before any call is made.
 inline bool DrawSprite(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX,
                        float fScaleY, float fAngle, bool bAlpha, float fAlpha)
 {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/compositor.h"
+#include "presentation/back_buffer_drawing.h"
 #include "presentation/display.h"
-#include "presentation/drawing_notes.h"
 #include "presentation/image_cache.h"
 #include "presentation/image_surface.h"
 #include "presentation/surface.h"
@@ -57,10 +57,9 @@ SpritePixels* PrepareBoostedFrame(const ImageSurface* pImage, const FrameRect& s
 
 }  // namespace
 
-bool DrawSpriteOnBackBuffer(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX,
-                            float fScaleY, float fAngle, bool bAlpha, float fAlpha)
+bool CompositeSpriteOnBackBuffer(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX,
+                                 float fScaleY, float fAngle, bool bAlpha, float fAlpha)
 {
-    NoteSpriteDraw(pImage, pFrame, x, y, fScaleX, fScaleY, fAngle, bAlpha, fAlpha);
     if (!pImage)
         return false;
     Surface* pBack = GetBackBuffer();

@@ -7,7 +7,7 @@
 
 #include "core/screen.h"
 #include "platform/files.h"
-#include "presentation/drawing_notes.h"
+#include "presentation/back_buffer_drawing.h"
 #include "presentation/picture_table.h"
 #include "presentation/surface.h"
 #include "presentation/surface_copy.h"
@@ -186,9 +186,9 @@ void ReleaseSurfaces()
     }
 }
 
-void BlitSurface(const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y, const ClipWindow* pClip, bool bKeyed)
+void CopySurfaceToBackBuffer(const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y, const ClipWindow* pClip,
+                             bool bKeyed)
 {
-    NoteBackBufferBlit(pClip);
     BlitTo(GetBackBuffer(), pInfo, lFrame, x, y, pClip, bKeyed);
 }
 

@@ -22,6 +22,8 @@ void LoadSurface(SurfaceInfo* pInfo, int32_t lId, uint16_t wFrames);
 // first blit then reads it again and reports the failure as it always did.
 void ReadSurfaceAhead(int32_t lId);
 void ReleaseSurfaces();
+// Copies the frame onto the back buffer; the machine room's (room/real,
+// room/virtual).
 void BlitSurface(const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y, const ClipWindow* pClip, bool bKeyed);
 void BlitSurfaceToSave(int nSlot, const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y,
                        const ClipWindow* pClip, bool bKeyed);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/font_renderer.h"
-#include "presentation/text.h"
+#include "presentation/text_format.h"
 
 struct Surface;
 

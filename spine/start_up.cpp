@@ -20,7 +20,7 @@
 #include "shell/main_window.h"
 #include "shell/start_seed.h"
 #include "sound/effects.h"
-#include "spine/machine.h"
+#include "spine/paid_game.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 // the benchmarks and the tests leave out what they run without.
 #pragma once
 
+#include "spine/exit_codes.h"
+
 // What a start takes up besides the window, the display, the pictures and
 // the hooks the machine hands in, which every start takes. What is left out
 // is neither started nor, at the end, let go of; the order of what is taken

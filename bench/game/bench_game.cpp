@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "bench/bench_question.h"
@@ -19,6 +20,7 @@
 #include "room/virtual/machine_room.h"
 #include "shell/countdown.h"
 #include "shell/main_window.h"
+#include "spine/start_up.h"
 
 namespace {
 
@@ -32,9 +34,10 @@ void StartQuestionScreen()
     // Each clock read moves 20 ms on: the present never waits for its pace.
     UseVirtualClock(0, 20);
     std::filesystem::current_path(QUIZ_RUNTIME_DIR);
-    InitDisplay();
-    LoadAllImages();
-    LoadFonts();
+    if (StartMachine({.bFonts = true}) != EXIT_NORMAL) {
+        fprintf(stderr, "bench_game: the machine cannot start\n");
+        exit(1);
+    }
     wGameLevels[LEVEL_SLOT_LIVES] = wGameLevels[LEVEL_SLOT_PASSES] = 3;
     StartOfGame();
     PoseBenchQuestion();

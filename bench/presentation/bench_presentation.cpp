@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -19,10 +20,10 @@
 #include "presentation/image_cache.h"
 #include "presentation/image_list.h"
 #include "presentation/surface.h"
-#include "room/virtual/machine_room.h"
 #include "presentation/table_pictures.h"
 #include "presentation/text.h"
 #include "room/virtual/machine_room.h"
+#include "spine/start_up.h"
 #include "start_up_set.h"
 #include "tests/support/temp_directory.h"
 
@@ -39,7 +40,6 @@ struct Pictures
     Pictures()
     {
         RunWithoutDisplay(true);
-        InitDisplay();
         std::error_code ec;
         if (std::filesystem::is_directory(std::string(QUIZ_RUNTIME_DIR) + "/Graphic_resource", ec)) {
             std::filesystem::current_path(QUIZ_RUNTIME_DIR);
@@ -49,7 +49,11 @@ struct Pictures
             WriteStartUpSet();
         }
         fprintf(stderr, "pictures: %s\n", bReal ? QUIZ_RUNTIME_DIR : "synthetic, real sizes");
-        LoadAllImages();
+        // The display and the pictures, as every start takes them.
+        if (StartMachine({}) != EXIT_NORMAL) {
+            fprintf(stderr, "bench_presentation: the machine cannot start\n");
+            exit(1);
+        }
         LoadSurface(&background, TABLE_PLAY_BACKGROUND, 1);
     }
 };

@@ -1,4 +1,8 @@
 // The immediate exit ends the process.
-#include "platform/room_pieces.h"
+#include "platform/process.h"
+#include "platform/system_process.h"
 
-void NoteImmediateExit(int) {}
+void EndProcessNow(int nCode)
+{
+    EndSystemProcessNow(nCode);
+}

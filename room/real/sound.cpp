@@ -1,6 +1,12 @@
-// Nobody is told of the sound device's doings.
-#include "platform/room_pieces.h"
+// The sound device is the system's.
+#include "platform/audio_device.h"
 
-void NoteSoundDeviceOpened() {}
+SoundDevice* OpenSoundDevice(int nMixChannels)
+{
+    return OpenAudioDevice(nMixChannels);
+}
 
-void NoteChannelStarted(int) {}
+void PlaySoundBuffer(SoundBuffer* pBuffer, int nChannel)
+{
+    StartBufferOnDevice(pBuffer, nChannel);
+}

@@ -1,9 +1,7 @@
-// The window is the display's, and the drawing layers' small pieces are
-// the machine's own: every depth offered, the compositor's fast paths,
-// every font family, nobody told of a drawing call.
+// The window and the screen's modes are the display's.
+#include "platform/display_mode.h"
 #include "platform/display_window.h"
-#include "platform/room_pieces.h"
-#include "presentation/drawing_notes.h"
+#include "platform/screen_modes.h"
 
 bool OpenMainWindow()
 {
@@ -25,21 +23,7 @@ void ShowFramePixels(const void* pPixels, int nPitch, int nBpp, int nChangedTop,
     ShowFrameOnDisplay(pPixels, nPitch, nBpp, nChangedTop, nChangedBottom);
 }
 
-bool IsDisplayDepthOffered(int)
+int SetDisplayMode(int nWidth, int nHeight, int nBpp)
 {
-    return true;
+    return SetScreenMode(nWidth, nHeight, nBpp);
 }
-
-bool IsGeneralCompositingChosen()
-{
-    return false;
-}
-
-bool IsFontFamilyRefused(const char*)
-{
-    return false;
-}
-
-void NoteSpriteDraw(const ImageSurface*, const Rect*, int32_t, int32_t, float, float, float, bool, float) {}
-
-void NoteBackBufferBlit(const ClipWindow*) {}

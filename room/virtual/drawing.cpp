@@ -1,12 +1,14 @@
-// The drawing layers' small pieces as a run sets them: observers of the
-// drawing calls, the general compositing operator, refused font families,
-// SDL_ttf's own line pictures and an image cache emptied between runs.
+// The drawing as a run sets it: the sprite and table-picture calls told to
+// their observers, sprites by the general compositing operator, font
+// families refused, SDL_ttf's own line pictures and an image cache emptied
+// between runs.
 #include <algorithm>
 #include <string>
 
+#include "platform/compositing_operators.h"
 #include "platform/font_face.h"
-#include "platform/room_pieces.h"
-#include "presentation/drawing_notes.h"
+#include "platform/font_renderer.h"
+#include "presentation/back_buffer_drawing.h"
 #include "presentation/image_cache_store.h"
 #include "room/virtual/machine_room.h"
 
@@ -24,12 +26,13 @@ void SetSpriteObserver(std::function<void(const SpriteDrawCall&)> fnObserver)
     fnSpriteObserver = std::move(fnObserver);
 }
 
-void NoteSpriteDraw(const ImageSurface* pImage, const Rect* pFrame, int32_t x, int32_t y, float fScaleX, float fScaleY,
-                    float fAngle, bool bAlpha, float fAlpha)
+bool DrawSpriteOnBackBuffer(ImageSurface* pImage, const FrameRect* pFrame, int32_t x, int32_t y, float fScaleX,
+                            float fScaleY, float fAngle, bool bAlpha, float fAlpha)
 {
     if (fnSpriteObserver)
         fnSpriteObserver(
             {pImage, pFrame == nullptr, pFrame ? *pFrame : Rect{}, x, y, fScaleX, fScaleY, fAngle, bAlpha, fAlpha});
+    return CompositeSpriteOnBackBuffer(pImage, pFrame, x, y, fScaleX, fScaleY, fAngle, bAlpha, fAlpha);
 }
 
 void SetBackBufferBlitObserver(std::function<void(const ClipWindow*)> fnObserver)
@@ -37,10 +40,11 @@ void SetBackBufferBlitObserver(std::function<void(const ClipWindow*)> fnObserver
     fnBlitObserver = std::move(fnObserver);
 }
 
-void NoteBackBufferBlit(const ClipWindow* pClip)
+void BlitSurface(const SurfaceInfo* pInfo, int32_t lFrame, int32_t x, int32_t y, const ClipWindow* pClip, bool bKeyed)
 {
     if (fnBlitObserver)
         fnBlitObserver(pClip);
+    CopySurfaceToBackBuffer(pInfo, lFrame, x, y, pClip, bKeyed);
 }
 
 void UseReferenceCompositing(bool bReference)
@@ -48,9 +52,13 @@ void UseReferenceCompositing(bool bReference)
     bReferenceCompositing = bReference;
 }
 
-bool IsGeneralCompositingChosen()
+bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, const TargetPixels& target,
+                     int32_t* pTop, int32_t* pBottom)
 {
-    return bReferenceCompositing;
+    // Runs compare the faster paths with the general operator.
+    if (bReferenceCompositing)
+        return CompositeSpriteByGeneralOperator(pSprite, place, target, pTop, pBottom);
+    return CompositeSpriteByFastPaths(pSprite, place, target, pTop, pBottom);
 }
 
 void RefuseFontFamily(const char* szFamily)
@@ -58,9 +66,12 @@ void RefuseFontFamily(const char* szFamily)
     szRefusedFontFamily = szFamily ? szFamily : "";
 }
 
-bool IsFontFamilyRefused(const char* szFamily)
+FontFace* OpenFontFace(const char* szFamily, int nPixels)
 {
-    return !szRefusedFontFamily.empty() && szRefusedFontFamily == szFamily;
+    // As on a machine without any usable face of the family.
+    if (szFamily && !szRefusedFontFamily.empty() && szRefusedFontFamily == szFamily)
+        return nullptr;
+    return OpenSystemFontFace(szFamily, nPixels);
 }
 
 bool RenderReferenceLine(FontFace* pFace, const char* szUtf8, std::vector<uint8_t>* pCoverage, int* pWidth,

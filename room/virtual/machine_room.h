@@ -73,9 +73,21 @@ uint32_t CountRowsUploaded();
 // returns is what the link receives; no socket is opened. An empty function
 // returns the link to real sockets.
 void UseInProcessLoopbackService(std::function<std::string(const std::string& szRequest)> fnService);
+// For an in-process service that answers late or in pieces (from its
+// function or between exchanges): the bytes reach the link once the clock
+// has moved lDelayMs on from now, and after everything sent before them.
+// The link waits for them on the platform clock, as it waits on a socket:
+// under a virtual clock a late answer costs virtual time only.
+void SendFromInProcessService(const std::string& szBytes, uint32_t lDelayMs);
+// The in-process service ends the connection now, as a killed one does:
+// what has arrived can still be read, what it sent to arrive later is lost.
+// With bRefuseNew no new connection is taken until it is called again with
+// false (a service that is down); otherwise the next one is answered.
+void EndInProcessConnection(bool bRefuseNew);
 
-// Serves reads of whole files at this path (as the game spells it, with
-// forward slashes) from memory instead of the disk; null forgets them all.
+// Serves reads of whole files at this path (as the game spells it) from
+// memory instead of the disk, and keeps its whole-file replacements there
+// too; null forgets them all.
 void ServeFileFromMemory(const char* szPath, std::vector<uint8_t> data);
 
 // Called with the path (as the game spells it) and the new contents of

@@ -1,5 +1,6 @@
 // The immediate exit, told to a run that catches it first.
-#include "platform/room_pieces.h"
+#include "platform/process.h"
+#include "platform/system_process.h"
 #include "room/virtual/machine_room.h"
 
 namespace {
@@ -13,8 +14,9 @@ void SetImmediateExitHook(std::function<void(int)> fnHook)
     fnExitHook = std::move(fnHook);
 }
 
-void NoteImmediateExit(int nCode)
+void EndProcessNow(int nCode)
 {
     if (fnExitHook)
         fnExitHook(nCode);
+    EndSystemProcessNow(nCode);
 }

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "platform/audio_device.h"
-#include "platform/room_pieces.h"
 #include "room/virtual/machine_room.h"
 
 namespace {
@@ -32,9 +31,13 @@ void UseAudioDriver(const char* szDriver, const char* szDiskFile)
         setenv("SDL_DISKAUDIOFILE", szDiskFile, 1);
 }
 
-void NoteSoundDeviceOpened()
+SoundDevice* OpenSoundDevice(int nMixChannels)
 {
-    Mix_SetPostMix(CallMixObserver, nullptr);
+    bool bWasOpen = bDeviceOpen;
+    SoundDevice* pDevice = OpenAudioDevice(nMixChannels);
+    if (pDevice && !bWasOpen)
+        Mix_SetPostMix(CallMixObserver, nullptr);
+    return pDevice;
 }
 
 void SetMixedAudioObserver(std::function<void(const uint8_t* pStream, int nBytes)> fnObserver)
@@ -54,10 +57,10 @@ void SetChannelStartObserver(std::function<void(int nChannel)> fnObserver)
     fnChannelStartObserver = std::move(fnObserver);
 }
 
-void NoteChannelStarted(int nChannel)
+void PlaySoundBuffer(SoundBuffer* pBuffer, int nChannel)
 {
-    // Called on the game's thread, so it needs no lock.
-    if (fnChannelStartObserver)
+    // Called on the game's thread, so the observer needs no lock.
+    if (StartBufferOnDevice(pBuffer, nChannel) && fnChannelStartObserver)
         fnChannelStartObserver(nChannel);
 }
 

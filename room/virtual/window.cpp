@@ -4,8 +4,9 @@
 #include <deque>
 
 #include "platform/clock.h"
+#include "platform/display_mode.h"
 #include "platform/display_window.h"
-#include "platform/room_pieces.h"
+#include "platform/screen_modes.h"
 #include "presentation/display.h"
 #include "room/virtual/machine_room.h"
 
@@ -65,9 +66,11 @@ void RefuseDisplayDepthsAbove(int nBpp)
     nMaxDisplayBpp = nBpp;
 }
 
-bool IsDisplayDepthOffered(int nBpp)
+int SetDisplayMode(int nWidth, int nHeight, int nBpp)
 {
-    return nBpp <= nMaxDisplayBpp;
+    if (nBpp > nMaxDisplayBpp)
+        return DISPLAY_MODE_REFUSED;
+    return SetScreenMode(nWidth, nHeight, nBpp);
 }
 
 void ScriptTouchAt(uint32_t tAt, int nX, int nY)

@@ -17,8 +17,6 @@
 #include "credit/payout.h"
 #include "log/event_log.h"
 #include "platform/files.h"
-#include "log/event_log.h"
-#include "room/virtual/machine_room.h"
 #include "records/meters.h"
 #include "room/virtual/machine_room.h"
 #include "tests/support/scripted_credit_server.h"
@@ -63,6 +61,24 @@ protected:
 
     TempDirectory dir;  // the working directory: the journal goes to data/
     ScriptedCreditServer server;
+};
+
+// The scripted service in-process on a virtual clock that answers waits at
+// once: an answer that comes after the link's limit costs virtual time.
+class AccountingOnVirtualTimeTest : public AccountingTest
+{
+protected:
+    void SetUp() override
+    {
+        UseJumpingVirtualClock(1000);
+        server.AttachInProcess();
+        AccountingTest::SetUp();
+    }
+    void TearDown() override
+    {
+        AccountingTest::TearDown();
+        UseRealClock();
+    }
 };
 
 TEST_F(AccountingTest, ReadsOf10000OrMoreAndFailuresCountAsZero)
@@ -445,7 +461,7 @@ TEST_F(AccountingTest, EmptyJournalIsNothingOwed)
 // A stake confirmed after the menu gave up on it bought no game: it is
 // given back with CADD, and both are logged and metered. A refusal took
 // nothing.
-TEST_F(AccountingTest, StakeConfirmedLateIsGivenBack)
+TEST_F(AccountingOnVirtualTimeTest, StakeConfirmedLateIsGivenBack)
 {
     ASSERT_EQ(0, CreateLogDirs());
     ASSERT_EQ(0, OpenLog());
@@ -456,7 +472,7 @@ TEST_F(AccountingTest, StakeConfirmedLateIsGivenBack)
     EXPECT_EQ(0, lMeters[METER_GAMES_PAID]);
     EXPECT_EQ(0.0f, fPayoutBalance[0]);
     EXPECT_EQ("stake CUSE 50 sent 100 0\n", ReadJournal()) << "in doubt, with the books before it";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    AdvanceVirtualClock(1000);
     EXPECT_EQ(100, GetCreditValue()) << "the late stake is given back at once";
     EXPECT_EQ(1, server.CountRequests("CADD,50"));
     EXPECT_EQ(50, lMeters[METER_LATE_STAKES]);

@@ -10,7 +10,6 @@
 #include "game/answer_buttons.h"
 #include "game/game_session.h"
 #include "menus/menu_buttons.h"
-#include "room/virtual/machine_room.h"
 #include "questions/question_bank.h"
 #include "room/virtual/machine_room.h"
 #include "shell/buttons.h"

@@ -1,15 +1,16 @@
 #include "tests/menus/menu_fixture.h"
 
-#include "credit/accounting.h"
-#include "credit/credit_link.h"
-#include "platform/window.h"
 #include "presentation/display.h"
-#include "presentation/image_cache.h"
-#include "presentation/table_pictures.h"
-#include "presentation/text.h"
 #include "room/virtual/machine_room.h"
-#include "shell/main_window.h"
-#include "tests/support/headless_display.h"
+#include "spine/start_up.h"
+
+namespace {
+
+// The machine with its credit service and fonts; the tests bring their own
+// files, and the game fixture its sound.
+const StartOptions MENU_MACHINE = {.bCreditService = true, .bFonts = true};
+
+}  // namespace
 
 void MenuFixture::SetUp()
 {
@@ -18,25 +19,16 @@ void MenuFixture::SetUp()
     ClearTouchScript();
     // Time only moves forward across tests, as it does in a real run.
     UseVirtualClock(PeekVirtualClock() + 100000, 1);
-    ASSERT_TRUE(OpenMainWindow());
     server.UseModel(0, 0);
     server.Attach();
-    ASSERT_TRUE(CreateCreditSocket());
-    ASSERT_TRUE(ConnectCreditService());
-    wStake = 50;
-    nTouchX = nTouchY = -1;
-    ASSERT_TRUE(StartHeadlessDisplay());
-    LoadAllImages();
-    LoadFonts();
+    ASSERT_EQ(EXIT_NORMAL, StartMachine(MENU_MACHINE));
+    ASSERT_EQ(32, nDisplayBpp);
     server.ClearRequests();
 }
 
 void MenuFixture::TearDown()
 {
-    ReleaseFonts();
-    StopHeadlessDisplay();
-    CloseCreditSocket();
-    CloseMainWindow();
+    StopMachine(MENU_MACHINE);
     ClearTouchScript();
     UseRealClock();
     sandbox.reset();

@@ -1,4 +1,7 @@
-// The credit link against a scripted service on a real socket.
+// The credit link against a scripted service: on a real socket, and where
+// an answer is late or missing, in-process on the virtual clock, so that the
+// link's time limits cost virtual time (one real late answer stays, on a
+// real socket).
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -58,6 +61,24 @@ protected:
     ScriptedCreditServer server;
 };
 
+// The scripted service in-process and a virtual clock that answers waits at
+// once: the link waits out its limits on that clock.
+class CreditLinkOnVirtualTimeTest : public CreditLinkTest
+{
+protected:
+    void SetUp() override
+    {
+        UseJumpingVirtualClock(1000);
+        server.AttachInProcess();
+        CreditLinkTest::SetUp();
+    }
+    void TearDown() override
+    {
+        CreditLinkTest::TearDown();
+        UseRealClock();
+    }
+};
+
 TEST_F(CreditLinkTest, ReadsTheCreditFromEveryKindOfReply)
 {
     struct Case
@@ -107,22 +128,22 @@ TEST_F(CreditLinkTest, SplitReplyIsReadWholeAndDoesNotPoisonTheNext)
     EXPECT_EQ(20, GetBank());
 }
 
-TEST_F(CreditLinkTest, SilentServiceFailsWithinTheTimeLimit)
+TEST_F(CreditLinkOnVirtualTimeTest, SilentServiceFailsWithinTheTimeLimit)
 {
     AnswerWith({});
-    auto start = std::chrono::steady_clock::now();
+    uint32_t tStart = PeekVirtualClock();
     EXPECT_EQ(65535, GetCredit());
-    auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(CREDIT_REPLY_TIMEOUT_MS - 100));
-    EXPECT_LT(waited, std::chrono::milliseconds(CREDIT_REPLY_TIMEOUT_MS + 1500));
+    uint32_t lWaited = PeekVirtualClock() - tStart;
+    EXPECT_GE(lWaited, CREDIT_REPLY_TIMEOUT_MS);
+    EXPECT_LT(lWaited, CREDIT_REPLY_TIMEOUT_MS + 1500);
 }
 
-TEST_F(CreditLinkTest, LateReplyIsNotTakenForTheNextOne)
+TEST_F(CreditLinkOnVirtualTimeTest, LateReplyIsNotTakenForTheNextOne)
 {
     server.UseModel(100, 0);
     server.DelayNextReply(CREDIT_REPLY_TIMEOUT_MS + 300);
     EXPECT_EQ(65535, GetCredit());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    AdvanceVirtualClock(500);
     // The late "CTEL,100" has arrived: it must not confirm a stake the
     // service refuses.
     server.RefuseStakes(true);
@@ -131,7 +152,7 @@ TEST_F(CreditLinkTest, LateReplyIsNotTakenForTheNextOne)
     EXPECT_EQ(100, GetCredit());
 }
 
-TEST_F(CreditLinkTest, MoneyRequestsWaitLongerThanReads)
+TEST_F(CreditLinkOnVirtualTimeTest, MoneyRequestsWaitLongerThanReads)
 {
     server.UseModel(100, 0);
     server.DelayNextReply(CREDIT_REPLY_TIMEOUT_MS + 1000);
@@ -153,7 +174,7 @@ TEST_F(CreditLinkTest, OverlongReplyFailsOnlyItsOwnExchange)
 
 // A service that stops answering costs one time limit, not one for every
 // request; a restarted one is found again.
-TEST_F(CreditLinkTest, SilentServiceFailsRequestsAtOnceUntilItIsBack)
+TEST_F(CreditLinkOnVirtualTimeTest, SilentServiceFailsRequestsAtOnceUntilItIsBack)
 {
     TempDirectory dir;
     ASSERT_EQ(0, CreateLogDirs());
@@ -161,17 +182,17 @@ TEST_F(CreditLinkTest, SilentServiceFailsRequestsAtOnceUntilItIsBack)
     AnswerWith({});
     EXPECT_EQ(65535, GetCredit());
     EXPECT_TRUE(IsCreditLinkDown());
-    auto start = std::chrono::steady_clock::now();
+    uint32_t tStart = PeekVirtualClock();
     EXPECT_EQ(65535, GetBank());
     EXPECT_EQ(65535, GetCredit());
     EXPECT_FALSE(UseCredit(50));
     EXPECT_FALSE(IsLastCreditOutcomeUnknown()) << "nothing was sent";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(PeekVirtualClock() - tStart, 500u);
     EXPECT_EQ((std::vector<std::string>{"CGET"}), server.Requests());
 
     server.DropClient();  // restarted
     server.UseModel(300, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(CREDIT_RECONNECT_INTERVAL_MS + 200));
+    AdvanceVirtualClock(CREDIT_RECONNECT_INTERVAL_MS + 200);
     EXPECT_EQ(300, GetCredit());
     EXPECT_FALSE(IsCreditLinkDown());
     CloseLog();
@@ -204,7 +225,7 @@ TEST_F(CreditLinkTest, TermIsSentWithoutWaiting)
 
 // While an exchange waits, the wait pump runs every few milliseconds (the
 // machine presents its frames and takes its touches there), however long
-// the reply limit.
+// the reply limit. A real late answer, on a real socket and real time.
 TEST_F(CreditLinkTest, WaitKeepsThePumpRunning)
 {
     static std::chrono::steady_clock::time_point tLastPump;

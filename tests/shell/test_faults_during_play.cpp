@@ -17,13 +17,11 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 #include "credit/credit_link.h"
 #include "credit/payout.h"
 #include "game/game_session.h"
 #include "menus/menu_buttons.h"
-#include "room/virtual/machine_room.h"
 #include "platform/files.h"
 #include "questions/kbq_library.h"
 #include "questions/question_bank.h"
@@ -150,7 +148,8 @@ public:
             GTEST_SKIP() << "mounts need root (a mount namespace of the test's own)";
         ASSERT_EQ(0, mkdir("data", 0755));
         server.UseModel(50, 0);
-        server.Attach();
+        // In-process: a late or missing answer costs virtual time.
+        server.AttachInProcess();
         RunWithoutDisplay(true);
         UseAudioDriver("dummy", nullptr);
         UseJumpingVirtualClock(1000);
@@ -218,12 +217,8 @@ public:
                 SwitchDrawingOff(false);
             if (t - tLastPress < 100 || (bGameBought && !out.bBackInMenu))
                 return false;
-            if (out.bBackInMenu && !ReadyToLeave()) {
-                // The player steps away for a moment of real time.
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                tLastPoll = Clock::now();
-                return false;
-            }
+            if (out.bBackInMenu && !ReadyToLeave())
+                return false;  // the player stays in the menu a while
             tLastPress = t;
             *pX = out.bBackInMenu ? MAIN_MENU_X : START_X;
             *pY = out.bBackInMenu ? MAIN_MENU_Y : START_Y;
@@ -299,17 +294,8 @@ public:
 private:
     bool ReadyToLeave() { return !fnReadyToLeave || fnReadyToLeave(); }
 
-    // The requests once the service has seen the last one the run sent.
-    std::vector<std::string> FinalRequests()
-    {
-        auto tGiveUp = Clock::now() + std::chrono::seconds(3);
-        std::vector<std::string> requests = server.Requests();
-        while ((requests.empty() || requests.back() != "TERM") && Clock::now() < tGiveUp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            requests = server.Requests();
-        }
-        return requests;
-    }
+    // The service in-process has seen every request as it was sent.
+    std::vector<std::string> FinalRequests() { return server.Requests(); }
 
     std::vector<std::string> listMounts;
 };
@@ -468,10 +454,6 @@ const FaultCase CASES[] = {
          run.fnOnPoll = [&run] {
              if (run.server.CountRequests("CADD,50") > 0)
                  run.server.ScriptRequests("", 0, "");
-             else if (run.server.CountRequests("CUSE,50") > 0)
-                 // The menu's idle time passes at real time until the late
-                 // answer has come (the virtual clock would race ahead).
-                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
          };
      },
      nullptr,

@@ -1,10 +1,12 @@
 #!/bin/sh
 # simulate --machines: one machine is the single run as it always was; a
 # fleet shares the games out, machine i plays with the seed S + i from its
-# own balance, and its report, CSV and plot tell each machine apart.
-# usage: check_fleet.sh SIMULATE
+# own balance, and its report, CSV and plot tell each machine apart. And the
+# runtime tree's own record file and owed payments are left as they were.
+# usage: check_fleet.sh SIMULATE RUNTIME_TREE
 set -eu
 SIM=$1
+RUNTIME=$(cd "$2" && pwd)
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
 fail() { echo "check_fleet: $*" >&2; exit 1; }
@@ -49,3 +51,19 @@ grep -q '3 machines, weak player, 100 games each' "$OUT/fleet.svg" || fail "plot
 
 # A fleet needs a game for every machine.
 if "$SIM" --games 2 --skill weak --machines 3 >/dev/null 2>&1; then fail "2 games for 3 machines accepted"; fi
+
+# The runtime tree's machine keeps its meters and its owed payments: the
+# simulator's games are kept in memory, and played as on a machine without
+# them.
+mkdir "$OUT/run" "$OUT/run/data"
+for entry in "$RUNTIME"/*; do
+  [ "$(basename "$entry")" = data ] || ln -s "$entry" "$OUT/run/"
+done
+head -c 250 /dev/urandom >"$OUT/run/data/quillmoor.rec"
+printf 'prize BADD 200 due\n' >"$OUT/run/data/quillmoor.owed"
+cp "$OUT/run/data/quillmoor.rec" "$OUT/rec" && cp "$OUT/run/data/quillmoor.owed" "$OUT/owed"
+"$SIM" --games 200 --skill average --seed 7 --runtime "$OUT/run" | grep -v '^speed' >"$OUT/on_tree"
+cmp -s "$OUT/rec" "$OUT/run/data/quillmoor.rec" || fail "the runtime tree's record file was rewritten"
+cmp -s "$OUT/owed" "$OUT/run/data/quillmoor.owed" || fail "the runtime tree's owed payments were rewritten"
+[ "$(ls "$OUT/run/data")" = "$(printf 'quillmoor.owed\nquillmoor.rec')" ] || fail "data holds: $(ls "$OUT/run/data")"
+cmp -s "$OUT/single" "$OUT/on_tree" || fail "a tree with its own files changed the run: $(diff "$OUT/single" "$OUT/on_tree")"

@@ -6,11 +6,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
 #include "credit/credit_link.h"
+#include "platform/clock.h"
 #include "room/virtual/machine_room.h"
+
+namespace {
+
+// The pieces of a split reply go this far apart.
+const uint32_t SPLIT_REPLY_GAP_MS = 50;
+
+}  // namespace
 
 ScriptedCreditServer::ScriptedCreditServer() : ScriptedCreditServer(0) {}
 
@@ -37,6 +46,8 @@ ScriptedCreditServer::ScriptedCreditServer(uint16_t wListenPort)
 
 ScriptedCreditServer::~ScriptedCreditServer()
 {
+    if (bInProcess)
+        UseInProcessLoopbackService(nullptr);
     {
         std::lock_guard<std::mutex> lock(mutex);
         bStop = true;
@@ -109,7 +120,11 @@ void ScriptedCreditServer::ScriptRequests(const std::string& szPrefix, int lDela
 int ScriptedCreditServer::LateRepliesSent()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return nLateRepliesSent;
+    if (!bInProcess)
+        return nLateRepliesSent;
+    uint32_t tNow = IsClockVirtual() ? PeekVirtualClock() : ReadClockMs();
+    return static_cast<int>(
+        std::count_if(listLateDue.begin(), listLateDue.end(), [tNow](uint32_t t) { return HasClockReached(tNow, t); }));
 }
 
 std::vector<std::string> ScriptedCreditServer::Requests()
@@ -140,6 +155,10 @@ bool ScriptedCreditServer::WaitForHangUp(int lMs)
 
 void ScriptedCreditServer::DropClient()
 {
+    if (bInProcess) {
+        EndInProcessConnection(false);
+        return;
+    }
     // Only shut down: the serving thread sees the end and closes the socket,
     // so its number cannot be reused while that thread still waits on it.
     std::lock_guard<std::mutex> lock(mutex);
@@ -149,6 +168,10 @@ void ScriptedCreditServer::DropClient()
 
 void ScriptedCreditServer::Kill()
 {
+    if (bInProcess) {
+        EndInProcessConnection(true);
+        return;
+    }
     std::lock_guard<std::mutex> lock(mutex);
     bKilled = true;
     if (nClient >= 0)
@@ -162,6 +185,37 @@ void ScriptedCreditServer::Kill()
 void ScriptedCreditServer::Attach()
 {
     SetCreditPort(wPort);
+}
+
+void ScriptedCreditServer::AttachInProcess()
+{
+    bInProcess = true;
+    UseInProcessLoopbackService([this](const std::string& request) { return AnswerInProcess(request); });
+}
+
+std::vector<std::string> ScriptedCreditServer::TakeRequest(const std::string& request, int* plDelayMs)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    listRequests.push_back(request);
+    ++countByRequest[request];
+    bool bScripted = !szScriptedPrefix.empty() && request.rfind(szScriptedPrefix, 0) == 0;
+    *plDelayMs = lNextReplyDelayMs + (bScripted ? lScriptedDelayMs : 0);
+    lNextReplyDelayMs = 0;
+    return bScripted && !szScriptedReply.empty() ? std::vector<std::string>{szScriptedReply} : Answer(request);
+}
+
+std::string ScriptedCreditServer::AnswerInProcess(const std::string& request)
+{
+    int lDelayMs;
+    std::vector<std::string> pieces = TakeRequest(request, &lDelayMs);
+    uint32_t tNow = IsClockVirtual() ? PeekVirtualClock() : ReadClockMs();
+    for (size_t i = 0; i < pieces.size(); ++i)
+        SendFromInProcessService(pieces[i], static_cast<uint32_t>(lDelayMs) + SPLIT_REPLY_GAP_MS * i);
+    if (lDelayMs > 0 && !pieces.empty()) {
+        std::lock_guard<std::mutex> lock(mutex);
+        listLateDue.push_back(tNow + static_cast<uint32_t>(lDelayMs));
+    }
+    return "";
 }
 
 std::vector<std::string> ScriptedCreditServer::Answer(const std::string& request)
@@ -247,24 +301,14 @@ void ScriptedCreditServer::Serve()
             pending.erase(0, eol + 1);
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            std::vector<std::string> pieces;
             int lDelayMs;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                listRequests.push_back(line);
-                ++countByRequest[line];
-                bool bScripted = !szScriptedPrefix.empty() && line.rfind(szScriptedPrefix, 0) == 0;
-                pieces =
-                    bScripted && !szScriptedReply.empty() ? std::vector<std::string>{szScriptedReply} : Answer(line);
-                lDelayMs = lNextReplyDelayMs + (bScripted ? lScriptedDelayMs : 0);
-                lNextReplyDelayMs = 0;
-            }
+            std::vector<std::string> pieces = TakeRequest(line, &lDelayMs);
             if (lDelayMs > 0)
                 usleep(static_cast<useconds_t>(lDelayMs) * 1000);
             for (size_t i = 0; i < pieces.size(); ++i) {
                 send(client, pieces[i].data(), pieces[i].size(), MSG_NOSIGNAL);
                 if (i + 1 < pieces.size())
-                    usleep(50000);  // lets a split reply arrive in two pieces
+                    usleep(SPLIT_REPLY_GAP_MS * 1000);  // lets a split reply arrive in two pieces
             }
             if (lDelayMs > 0) {
                 std::lock_guard<std::mutex> lock(mutex);

@@ -63,10 +63,20 @@ public:
     void Kill();
     // Points the game's credit link at this server.
     void Attach();
+    // Answers the game's credit link in-process instead (before the link's
+    // socket is made): each request on the game's thread as it is sent,
+    // each answer arriving its delay later on the platform clock, so that
+    // under a virtual clock a late or missing answer costs virtual time
+    // only. Kill and DropClient then end that connection; WaitForHangUp is
+    // not needed (every request is seen as it is sent).
+    void AttachInProcess();
 
 private:
     void Serve();
     std::vector<std::string> Answer(const std::string& request);
+    // Notes a request and gives the pieces of its answer and their delay.
+    std::vector<std::string> TakeRequest(const std::string& request, int* plDelayMs);
+    std::string AnswerInProcess(const std::string& request);
 
     int nListen = -1;
     int nClient = -1;
@@ -85,6 +95,9 @@ private:
     std::vector<std::string> listRequests;
     std::map<std::string, int> countByRequest;
     int nHangUps = 0;
+    bool bInProcess = false;
+    // When the late answers given in-process arrive, on the platform clock.
+    std::vector<uint32_t> listLateDue;
     std::mutex mutex;
     std::condition_variable hungUp;
     std::thread thread;

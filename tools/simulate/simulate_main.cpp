@@ -23,19 +23,20 @@
 
 #include "core/random.h"
 #include "credit/accounting.h"
+#include "credit/owed_payments.h"
 #include "credit/payout.h"
 #include "game/game_session.h"
 #include "platform/window.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"
-#include "room/virtual/machine_room.h"
 #include "questions/kbq_library.h"
 #include "records/meters.h"
 #include "records/payout_balances.h"
+#include "records/record_file.h"
 #include "room/virtual/machine_room.h"
 #include "shell/clock_routines.h"
 #include "shell/main_window.h"
-#include "spine/machine.h"
+#include "spine/paid_game.h"
 #include "spine/start_up.h"
 #include "tools/simulate/fleet.h"
 #include "tools/simulate/fleet_report.h"
@@ -104,9 +105,13 @@ std::string AnswerCreditRequest(const std::string& szRequest)
 
 // The machine without its screens, files, sound or fonts, drawing switched
 // off, its credit service answered in-process and its clock jumping to each
-// wait's end; the simulator seeds the draws itself.
+// wait's end; the simulator seeds the draws itself. The record file and the
+// owed payments it rewrites stay in memory, empty at the start as on a
+// machine without them: the runtime tree's are not the simulator's.
 bool StartSimulatedMachine()
 {
+    ServeFileFromMemory(RECORD_FILE_PATH, {});
+    ServeFileFromMemory(OWED_PAYMENTS_PATH, {});
     RunWithoutDisplay(true);
     SwitchDrawingOff(true);
     UseJumpingVirtualClock(1000);
@@ -255,7 +260,8 @@ int main(int argc, char** argv)
     };
 
     // The pictures and clips are the runtime tree's (nothing is written
-    // there: no record file, no log), the questions the simulator's own.
+    // there: the record file and the owed payments stay in memory, there is
+    // no log), the questions the simulator's own.
     std::string szRuntime = opt.szRuntime.empty() ? std::string(QUIZ_DEFAULT_RUNTIME) : FromHere(opt.szRuntime);
     if (chdir(szRuntime.c_str()) != 0 || access("Graphic_resource", F_OK) != 0) {
         fprintf(stderr, "simulate: no runtime tree at %s (./machine build makes it)\n", szRuntime.c_str());
