@@ -40,7 +40,7 @@
 #include "shell/clock_routines.h"
 #include "shell/main_window.h"
 #include "sound/music.h"
-#include "spine/machine.h"
+#include "spine/paid_game.h"
 #include "spine/start_up.h"
 #include "tools/staging/staged_session.h"
 
