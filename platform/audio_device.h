@@ -3,7 +3,8 @@
 // (the layers above see only platform/audio_mixer.h).
 #pragma once
 
-#include "platform/audio_mixer.h"
+struct SoundBuffer;
+struct SoundDevice;
 
 // Whether the device is open; the mixer's calls do nothing while it is not.
 extern bool bDeviceOpen;

@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/compositor.h"
+struct SpritePixels;
+struct SpritePlacement;
+struct TargetPixels;
 
 // With the faster paths wherever the target has one (32 bits), else
 // pixman's general operator.

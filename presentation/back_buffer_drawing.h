@@ -7,7 +7,8 @@
 
 #include "core/rect.h"
 #include "presentation/image_cache.h"
-#include "presentation/table_pictures.h"
+
+struct SurfaceInfo;
 
 // Draws the frame of the image (null: the whole image) as
 // DrawSpriteOnBackBuffer does.

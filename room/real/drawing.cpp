@@ -2,9 +2,11 @@
 // system's fonts, the sprites and table pictures straight onto the back
 // buffer.
 #include "platform/compositing_operators.h"
+#include "platform/compositor.h"
 #include "platform/font_face.h"
 #include "platform/font_renderer.h"
 #include "presentation/back_buffer_drawing.h"
+#include "presentation/table_pictures.h"
 
 bool CompositeSprite(const SpritePixels* pSprite, const SpritePlacement& place, const TargetPixels& target,
                      int32_t* pTop, int32_t* pBottom)

@@ -1,5 +1,6 @@
 // The sound device is the system's.
 #include "platform/audio_device.h"
+#include "platform/audio_mixer.h"
 
 SoundDevice* OpenSoundDevice(int nMixChannels)
 {

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "platform/compositing_operators.h"
+#include "platform/compositor.h"
 #include "platform/font_face.h"
 #include "platform/font_renderer.h"
 #include "presentation/back_buffer_drawing.h"
+#include "presentation/table_pictures.h"
 #include "presentation/image_cache_store.h"
 #include "room/virtual/machine_room.h"
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/audio_device.h"
+#include "platform/audio_mixer.h"
 #include "room/virtual/machine_room.h"
 
 namespace {
