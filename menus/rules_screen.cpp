@@ -35,9 +35,7 @@ void ShowRules()
     uint32_t tDeadline;
     SetDeadline(&tDeadline, RULES_SHOWN_MS);
     // The touch that ends the page stays pending; the menu's wait flushes it.
-    do {
-        PumpMessages();
-    } while (!DeadlinePassed(tDeadline) && !IsTouchOnScreen());
+    PumpMessagesUntil(tDeadline, IsTouchOnScreen);
     PlayEffect(SOUND_PRESS);
     AnimateButtonPress(&buttonExitRules, &infoRulesPage, &EXIT_AREA);
     Delay(AFTER_EXIT_MS);

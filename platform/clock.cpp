@@ -25,16 +25,23 @@ uint32_t ReadSystemClockMs()
     return static_cast<uint32_t>(ms + 1);
 }
 
-void SleepUntilSystemClock(uint32_t tDeadline)
+int64_t ReadNsUntilSystemClock(uint32_t tDeadline)
 {
     using namespace std::chrono;
-    steady_clock::time_point tOrigin = ReadClockOrigin();
-    int64_t llElapsed = duration_cast<milliseconds>(steady_clock::now() - tOrigin).count();
-    int32_t lLeft = static_cast<int32_t>(tDeadline - static_cast<uint32_t>(llElapsed + 1));
+    nanoseconds elapsed = steady_clock::now() - ReadClockOrigin();
+    int64_t llElapsedMs = duration_cast<milliseconds>(elapsed).count();
+    int32_t lLeft = static_cast<int32_t>(tDeadline - static_cast<uint32_t>(llElapsedMs + 1));
     if (lLeft <= 0)
-        return;
+        return 0;
     // The clock reads tDeadline from the first moment of that millisecond.
-    std::this_thread::sleep_until(tOrigin + milliseconds(llElapsed + lLeft));
+    return duration_cast<nanoseconds>(milliseconds(llElapsedMs + lLeft) - elapsed).count();
+}
+
+void SleepUntilSystemClock(uint32_t tDeadline)
+{
+    int64_t llLeftNs = ReadNsUntilSystemClock(tDeadline);
+    if (llLeftNs > 0)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(llLeftNs));
 }
 
 uint32_t ReadSystemUptimeMs()

@@ -17,15 +17,21 @@ inline bool HasClockReached(uint32_t tNow, uint32_t tDeadline)
     return static_cast<int32_t>(tNow - tDeadline) >= 0;
 }
 
+// Nanoseconds from now until ReadClockMs() reaches tDeadline (from the
+// first moment of that millisecond); 0 once it has. What a wait that blocks
+// in the operating system sleeps for. A virtual clock never makes a wait
+// block: it answers 0 without being read (a jumping one moves on to the
+// deadline first).
+int64_t ReadNsUntilClock(uint32_t tDeadline);
+
 // Gives the processor away until ReadClockMs() reaches tDeadline, waking
 // within a fraction of a millisecond of it; returns at once when it has
-// been reached already, and under the virtual clock (which only moves when
-// read).
+// been reached already, and under the virtual clock.
 void SleepUntilClock(uint32_t tDeadline);
 
 // Reads the clock and tells whether it has reached tDeadline: the test that
-// ends a busy wait. (A virtual clock that answers waits at once moves on to
-// the deadline here.)
+// ends a wait's loop. (A virtual clock that answers waits at once moves on
+// to the deadline here.)
 bool ClockReachedInWait(uint32_t tDeadline);
 
 // Milliseconds since the system started, as an unsigned 32-bit value that

@@ -6,15 +6,20 @@
 #include <glob.h>
 #include <strings.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <thread>
 
 #include "core/screen.h"
+#include "platform/clock.h"
 #include "platform/picture_fit.h"
 
 namespace {
+
+const int64_t NS_PER_MS = 1000000;
 
 SDL_Window* pWindow = nullptr;
 SDL_Renderer* pRenderer = nullptr;
@@ -266,6 +271,26 @@ void DiscardWindowEvents()
 {
     WindowEvent ev;
     while (TakeWindowEvent(&ev)) {
+    }
+}
+
+bool WaitForDisplayEvent(uint32_t tDeadline)
+{
+    for (;;) {
+        int64_t llLeftNs = ReadNsUntilClock(tDeadline);
+        if (llLeftNs <= 0)
+            return false;
+        // SDL waits in whole milliseconds (and may wake up to one early);
+        // the last fraction is slept out, so a deadline is kept to the
+        // microsecond and a press in that fraction waits less than a
+        // millisecond. Without a window nothing can come.
+        int nWholeMs = static_cast<int>(llLeftNs / NS_PER_MS);
+        if (nWholeMs == 0 || !pWindow) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(llLeftNs));
+            return false;
+        }
+        if (SDL_WaitEventTimeout(nullptr, nWholeMs) == 1)
+            return true;
     }
 }
 

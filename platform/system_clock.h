@@ -6,6 +6,8 @@
 
 // The monotonic millisecond clock, counted from its first read plus one.
 uint32_t ReadSystemClockMs();
+// Nanoseconds until ReadSystemClockMs() reaches tDeadline; 0 once it has.
+int64_t ReadNsUntilSystemClock(uint32_t tDeadline);
 // Sleeps until ReadSystemClockMs() reaches tDeadline.
 void SleepUntilSystemClock(uint32_t tDeadline);
 // Milliseconds since the system started, time suspended included.

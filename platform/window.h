@@ -29,6 +29,15 @@ bool TakeWindowEvent(WindowEvent* pEvent);
 // Throws away every pending event.
 void DiscardWindowEvents();
 
+// Blocks in the operating system until an event is pending or the clock
+// (platform/clock.h) reaches tDeadline, whichever comes first; returns at
+// once when one is pending already or the deadline has passed. True when
+// it returns for an event (TakeWindowEvent then has it). It may return
+// early without one (false): callers loop on their own deadline. The one
+// way the waits pass their time without keeping a core busy, still taking
+// a touch within a millisecond.
+bool WaitForWindowEvent(uint32_t tDeadline);
+
 // Shows one 800 x 600 picture: nBpp 32 (bytes B, G, R, unused), 24 (bytes
 // B, G, R) or 16 (RGB565 words). Without a display it shows nothing.
 // Outside the rows [nChangedTop, nChangedBottom) the picture equals the one

@@ -145,9 +145,9 @@ void HoldFramePace()
             fnFramePump();
         if (!bFramePaced || ClockReachedInWait(tNextFrame))
             break;
-        // Nothing is drawn and no touch is read before the deadline, so the
-        // rest of the frame time is slept; the pump runs again on waking.
-        SleepUntilClock(tNextFrame);
+        // Nothing is drawn before the deadline: the rest of the frame time
+        // is passed blocked, woken by an event for the pump to take at once.
+        WaitForWindowEvent(tNextFrame);
     }
     tNextFrame = ReadClockMs() + FRAME_INTERVAL_MS;
     bFramePaced = true;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/clock.h"
+#include "platform/window.h"
 #include "presentation/display.h"
 #include "shell/main_window.h"
 #include "shell/touch_input.h"
@@ -39,6 +40,8 @@ void Delay(uint32_t lMs)
         if (DeadlinePassed(tPump)) {
             PumpMessages();
             SetDeadline(&tPump, PUMP_INTERVAL_MS);
+        } else if (WaitForWindowEvent(HasClockReached(tPump, tEnd) ? tEnd : tPump)) {
+            PumpMessages();
         }
     }
 }
@@ -48,8 +51,21 @@ void WaitOrTouch(uint32_t lMs)
     FlushInput();
     uint32_t tDeadline;
     SetDeadline(&tDeadline, lMs);
-    while (!ClockReachedInWait(tDeadline) && nTouchX == -1)
+    while (!ClockReachedInWait(tDeadline) && nTouchX == -1) {
         PumpMessages();
+        if (nTouchX == -1)
+            WaitForWindowEvent(tDeadline);
+    }
+}
+
+void PumpMessagesUntil(uint32_t tDeadline, bool (*fnDone)())
+{
+    for (;;) {
+        PumpMessages();
+        if (DeadlinePassed(tDeadline) || fnDone())
+            return;
+        WaitForWindowEvent(tDeadline);
+    }
 }
 
 void WaitOrTouchAnimating(uint32_t lMs, int32_t lRopeFrame)

@@ -1,5 +1,8 @@
 // Deadlines, waits and the progress ramp.
-// None of these sleeps: each is a loop on the millisecond clock.
+// Each wait is a loop on the millisecond clock that passes its time blocked
+// in the operating system until the next window event or its deadline
+// (WaitForWindowEvent), so an idle wait costs nothing and still takes a
+// touch within a millisecond.
 #pragma once
 #include <cstdint>
 
@@ -17,6 +20,9 @@ void WaitOrTouchAnimating(uint32_t lMs, int32_t lRopeFrame);
 void SetAnimatingRedraw(void (*fnRedraw)(int32_t lRopeFrame));
 // Waits lMs, discarding every touch made meanwhile.
 void WaitFlushing(uint32_t lMs);
+// Pumps messages as they come until fnDone() is true or tDeadline has
+// passed; at least one pass.
+void PumpMessagesUntil(uint32_t tDeadline, bool (*fnDone)());
 
 // The direction from point 1 to point 2 in radians.
 float AngleBetween(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

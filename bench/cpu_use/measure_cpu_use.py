@@ -1,21 +1,30 @@
 #!/usr/bin/env python3
 """Measures the machine's own processor use (its process, every thread) on
-the idle menu and on a question screen while the countdown runs, under Xvfb
-with SDL's software renderer and with its default renderer.
+every screen, under Xvfb with SDL's software renderer (or its default one),
+and prints a table.
 
-For each renderer: starts Xvfb, a credit service with 2.00 of credit and the
-machine in a scratch working directory that sees the runtime tree through
-links; measures 10 s of the menu (from 4 s after the start), touches Play,
-waits for the first question's box and measures 10 s of it from half a
-second later, while its 15 s countdown runs. A screenshot at either end of each measurement
-shows what was on the screen (kept with --shots DIR).
+Each run starts Xvfb, a credit service with 99.99 of credit, and then:
 
-The figure is the process's user and system time over the wall time, in
-percent of one core (so 100 is one core kept busy; threads add up).
+1. the machine itself (build/run/quizzer) in a scratch working directory
+   that sees the runtime tree through links: 10 s of the idle menu (from 4 s
+   after the start), then a touch on Rules (xdotool) and 10 s of the rules
+   page (from 1 s after the touch);
+2. cpu-use-screens (bench/cpu_use/cpu_use_screens.cpp, the same code with
+   the same window, clock, sound and credit link, driven through the test
+   hooks), which puts the machine on every screen in turn and says where it
+   is: still screens (menu, rules, question) are measured over 10 s from 1 s
+   after they come up; each animation, end scene and whole game from its
+   first line to its last. It also reports how soon a wait answered presses
+   put into the window's queue from another thread.
 
-usage: measure_cpu_use.py [--seconds 10] [--shots DIR] [--renderer software|default]...
-Needs ./machine build first, Xvfb, xdotool and imagemagick. Uses port 6667:
-run it where no other credit service listens (a network namespace of its own).
+The figure is the process's user and system time (/proc/PID/stat) over the
+wall time, in percent of one core (so 100 is one core kept busy; threads add
+up); whole games are also given in processor seconds per game.
+
+usage: measure_cpu_use.py [--runs 3] [--seconds 10] [--renderer software|default] [--build DIR]
+Needs ./machine build first, Xvfb and xdotool. Uses port 6667: run it where
+no other credit service listens (a network namespace of its own), e.g.
+  unshare -n sh -c 'ip link set lo up && bench/cpu_use/measure_cpu_use.py'
 """
 import argparse
 import os
@@ -23,35 +32,60 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-RUN = os.path.join(ROOT, "build/run")
-SERVICE = os.path.join(ROOT, "build/bin/credit-service")
-PLAY_X, PLAY_Y = 721, 519
+# The build measured: its runtime tree (run/) and programs (bin/); --build
+# names a copy, to measure two builds one after the other.
+RUN = SERVICE = SCREENS = None
+
+
+def use_build(build):
+    global RUN, SERVICE, SCREENS
+    RUN = os.path.join(build, "run")
+    SERVICE = os.path.join(build, "bin/credit-service")
+    SCREENS = os.path.join(build, "bin/cpu-use-screens")
+
+RULES_X, RULES_Y = 118, 409
 MENU_SETTLE_S = 4.0
-QUESTION_SETTLE_S = 0.5
-QUESTION_WAIT_S = 10.0
-# Two points inside the question box, dark blue once the question is up.
-QUESTION_BOX_POINTS = ((400, 200), (230, 200))
+STILL_SETTLE_S = 1.0
+CREDIT_PENCE = 9999
+# A machine that has used less processor than this by the time its menu is
+# measured never started (a display that did not answer).
+STARTED_CPU_S = 0.1
+# The longest the screens go without a line: the whole won game's 100 s.
+LINE_TIMEOUT_S = 240.0
+ATTEMPTS = 3
 TICKS = os.sysconf("SC_CLK_TCK")
 
 sys.path.insert(0, os.path.join(ROOT, "tests/support"))
 from xvfb_display import start_xvfb, stop_xvfb  # noqa: E402
 
 
-def read_cpu_ticks(pid):
+def read_cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     # utime and stime, fields 14 and 15 of the line; every thread's time.
-    return int(fields[11]) + int(fields[12])
+    return (int(fields[11]) + int(fields[12])) / TICKS
 
 
-def measure(pid, seconds):
-    t0, c0 = time.monotonic(), read_cpu_ticks(pid)
+class Sample:
+    def __init__(self, pid):
+        self.wall = time.monotonic()
+        self.cpu = read_cpu_seconds(pid)
+
+
+def span(a, b):
+    """(processor seconds, wall seconds) between two samples."""
+    return b.cpu - a.cpu, b.wall - a.wall
+
+
+def measure_still(pid, seconds):
+    time.sleep(STILL_SETTLE_S)
+    a = Sample(pid)
     time.sleep(seconds)
-    t1, c1 = time.monotonic(), read_cpu_ticks(pid)
-    return 100.0 * (c1 - c0) / TICKS / (t1 - t0)
+    return span(a, Sample(pid))
 
 
 def make_work_dir():
@@ -62,90 +96,145 @@ def make_work_dir():
     return work
 
 
-def shoot(env, shots, name):
-    if shots:
-        subprocess.run(["import", "-window", "root", os.path.join(shots, name + ".png")], env=env,
-                       stderr=subprocess.DEVNULL)
-
-
-def read_pixel(env, x, y):
-    out = subprocess.run(["import", "-window", "root", "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "txt:-"], env=env,
-                         capture_output=True, text=True).stdout
-    # The last line reads "0,0: (R,G,B)  #RRGGBB  srgb(...)"; a failed
-    # screenshot reads as black.
-    lines = out.strip().splitlines()
-    if not lines or "(" not in lines[-1]:
-        return (0, 0, 0)
-    colour = lines[-1].split("(")[1].split(")")[0]
-    return tuple(int(float(v)) for v in colour.split(",")[:3])
-
-
-def is_question_up(env):
-    for x, y in QUESTION_BOX_POINTS:
-        r, g, b = read_pixel(env, x, y)
-        if not (r < 50 and g < 70 and b > 80):
-            return False
-    return True
-
-
-def wait_for_question(env):
-    deadline = time.monotonic() + QUESTION_WAIT_S
-    while not is_question_up(env):
-        if time.monotonic() > deadline:
-            raise RuntimeError("no question screen within %.0f s of the touch" % QUESTION_WAIT_S)
-        time.sleep(0.1)
-
-
-def run_renderer(renderer, seconds, shots):
-    work = make_work_dir()
-    xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
-    if renderer != "default":
-        env["SDL_RENDER_DRIVER"] = renderer
+def start_service(work):
     state = os.path.join(work, "credit.state")
-    service = subprocess.Popen([SERVICE, "--state", state, "--credit", "200"], stderr=subprocess.DEVNULL)
+    service = subprocess.Popen([SERVICE, "--state", state, "--credit", str(CREDIT_PENCE)], stderr=subprocess.DEVNULL)
+    while not os.path.exists(state + ".ctl"):
+        time.sleep(0.05)
+    return service
+
+
+def stop(process):
+    if process and process.poll() is None:
+        process.kill()
+    if process:
+        process.wait()
+
+
+def measure_machine(env, seconds, results):
+    """The machine itself: the idle menu and the rules page."""
+    work = make_work_dir()
+    service = start_service(work)
     game = None
     try:
-        while not os.path.exists(state + ".ctl"):
-            time.sleep(0.05)
         game = subprocess.Popen([os.path.join(RUN, "quizzer")], cwd=work, env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
-        time.sleep(MENU_SETTLE_S)
-        shoot(env, shots, renderer + "-menu-start")
-        menu = measure(game.pid, seconds)
-        shoot(env, shots, renderer + "-menu-end")
-        subprocess.run(["xdotool", "mousemove", str(PLAY_X), str(PLAY_Y), "click", "1"], env=env,
+        time.sleep(MENU_SETTLE_S - STILL_SETTLE_S)
+        if read_cpu_seconds(game.pid) < STARTED_CPU_S:
+            raise RuntimeError("the machine did not start (no display?)")
+        results.setdefault(("still", "menu (quizzer)"), []).append(measure_still(game.pid, seconds))
+        subprocess.run(["xdotool", "mousemove", str(RULES_X), str(RULES_Y), "click", "1"], env=env,
                        stderr=subprocess.DEVNULL)
-        wait_for_question(env)
-        time.sleep(QUESTION_SETTLE_S)
-        shoot(env, shots, renderer + "-question-start")
-        question = measure(game.pid, seconds)
-        shoot(env, shots, renderer + "-question-end")
+        results.setdefault(("still", "rules (quizzer)"), []).append(measure_still(game.pid, seconds))
         if game.poll() is not None:
             raise RuntimeError("the machine ended during the measurement (code %d)" % game.returncode)
-        return menu, question
     finally:
-        if game and game.poll() is None:
-            game.kill()
-            game.wait()
+        stop(game)
         service.terminate()
         service.wait()
-        stop_xvfb(xvfb)
         shutil.rmtree(work, ignore_errors=True)
+
+
+def measure_screens(env, seconds, results, latencies, frames):
+    """Every screen, through cpu-use-screens."""
+    work = make_work_dir()
+    service = start_service(work)
+    tool = None
+    try:
+        tool = subprocess.Popen([SCREENS], cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                text=True, bufsize=1)
+        # A tool that hangs (a display that stopped answering) is ended, and
+        # the run taken again.
+        last_line = [time.monotonic()]
+
+        def watch():
+            while tool.poll() is None:
+                if time.monotonic() - last_line[0] > LINE_TIMEOUT_S:
+                    tool.kill()
+                time.sleep(1.0)
+
+        threading.Thread(target=watch, daemon=True).start()
+        begun = {}
+        for line in tool.stdout:
+            last_line[0] = time.monotonic()
+            # Sampled first: the line has just been written.
+            now = Sample(tool.pid)
+            kind, _, name = line.rstrip("\n").partition(" ")
+            if kind == "still":
+                results.setdefault(("still", name), []).append(measure_still(tool.pid, seconds))
+            elif kind == "begin":
+                begun[name] = now
+            elif kind == "end":
+                results.setdefault(("scene", name), []).append(span(begun.pop(name), now))
+            elif kind == "frames":
+                count, gap, scene = name.split(" ", 2)
+                frames.setdefault(scene, []).append((int(count), float(gap)))
+            elif kind == "latency":
+                wait, count, median, worst = name.split()
+                latencies.setdefault(wait, []).append((int(count), int(median), int(worst)))
+            elif kind == "done":
+                break
+        if tool.wait() != 0:
+            raise RuntimeError("cpu-use-screens ended with %d" % tool.returncode)
+    finally:
+        stop(tool)
+        service.terminate()
+        service.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def print_table(results, latencies, frames, runs):
+    head = "%-58s %8s  %s  %s" % ("screen", "wall s", "  ".join("run %d" % (i + 1) for i in range(runs)),
+                                  "frames/mean gap ms")
+    print(head)
+    print("-" * len(head))
+    for (kind, name), spans in results.items():
+        wall = sum(w for _, w in spans) / len(spans)
+        figures = "  ".join("%5.1f%%" % (100.0 * c / w) for c, w in spans)
+        shown = " ".join("%d/%.2f" % f for f in frames.get(name, []))
+        print("%-58s %8.1f  %s  %s" % (name, wall, figures, shown))
+        if name.startswith("whole game"):
+            print("%-58s %8s  %s" % ("  processor seconds per game", "",
+                                     "  ".join("%5.2fs" % c for c, _ in spans)))
+    for wait, rows in latencies.items():
+        print("touch answered by %s: %s (presses, median us, slowest us)" %
+              (wait, "; ".join("%d, %d, %d" % row for row in rows)))
 
 
 def main():
     parser = argparse.ArgumentParser()
+    parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=10.0)
-    parser.add_argument("--shots", default=None)
-    parser.add_argument("--renderer", action="append", default=None)
+    parser.add_argument("--renderer", default="software")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     args = parser.parse_args()
-    if args.shots:
-        os.makedirs(args.shots, exist_ok=True)
-    print("%-10s %12s %16s" % ("renderer", "idle menu", "question screen"))
-    for renderer in args.renderer or ["software", "default"]:
-        menu, question = run_renderer(renderer, args.seconds, args.shots)
-        print("%-10s %11.1f%% %15.1f%%" % (renderer, menu, question), flush=True)
+    use_build(os.path.abspath(args.build))
+    results = {}
+    latencies = {}
+    frames = {}
+    for run in range(args.runs):
+        for attempt in range(ATTEMPTS):
+            # A run counts only whole.
+            run_results, run_latencies, run_frames = {}, {}, {}
+            xvfb, display = start_xvfb()
+            env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+            if args.renderer != "default":
+                env["SDL_RENDER_DRIVER"] = args.renderer
+            try:
+                measure_machine(env, args.seconds, run_results)
+                measure_screens(env, args.seconds, run_results, run_latencies, run_frames)
+                break
+            except RuntimeError as e:
+                print("run %d, attempt %d: %s" % (run + 1, attempt + 1, e), file=sys.stderr, flush=True)
+                if attempt + 1 == ATTEMPTS:
+                    raise
+            finally:
+                stop_xvfb(xvfb)
+        for into, part in ((results, run_results), (latencies, run_latencies), (frames, run_frames)):
+            for key, values in part.items():
+                into.setdefault(key, []).extend(values)
+        print("run %d of %d measured" % (run + 1, args.runs), file=sys.stderr, flush=True)
+    print_table(results, latencies, frames, args.runs)
     return 0
 
 

@@ -7,6 +7,11 @@ uint32_t ReadClockMs()
     return ReadSystemClockMs();
 }
 
+int64_t ReadNsUntilClock(uint32_t tDeadline)
+{
+    return ReadNsUntilSystemClock(tDeadline);
+}
+
 void SleepUntilClock(uint32_t tDeadline)
 {
     SleepUntilSystemClock(tDeadline);

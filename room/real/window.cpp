@@ -13,6 +13,11 @@ bool TakeWindowEvent(WindowEvent* pEvent)
     return TakeDisplayEvent(pEvent);
 }
 
+bool WaitForWindowEvent(uint32_t tDeadline)
+{
+    return WaitForDisplayEvent(tDeadline);
+}
+
 void ShowFramePixels(const void* pPixels, int nPitch, int nBpp, int nChangedTop, int nChangedBottom)
 {
     ShowFrameOnDisplay(pPixels, nPitch, nBpp, nChangedTop, nChangedBottom);

@@ -69,6 +69,17 @@ uint32_t ReadClockMs()
     return t;
 }
 
+int64_t ReadNsUntilClock(uint32_t tDeadline)
+{
+    // A wait on the virtual clock never blocks; a jumping one moves on to
+    // the wait's deadline, as in ClockReachedInWait.
+    if (!bVirtualClock)
+        return ReadNsUntilSystemClock(tDeadline);
+    if (bJumpToDeadlines && !HasClockReached(tVirtualNow, tDeadline))
+        tVirtualNow = tDeadline;
+    return 0;
+}
+
 void SleepUntilClock(uint32_t tDeadline)
 {
     // The virtual clock only moves when read.

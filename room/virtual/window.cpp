@@ -121,6 +121,17 @@ bool TakeWindowEvent(WindowEvent* pEvent)
     return TakeDisplayEvent(pEvent);
 }
 
+bool WaitForWindowEvent(uint32_t tDeadline)
+{
+    // Scripted presses are asked for on every poll, and there is no display
+    // event without a display: the wait looks again a millisecond on. (On
+    // the virtual clock it passes at once.)
+    if (IsClockVirtual() || (!bHeadless && !fnTouchSource && listTouches.empty()))
+        return WaitForDisplayEvent(tDeadline);
+    uint32_t tLook = ReadClockMs() + 1;
+    return WaitForDisplayEvent(HasClockReached(tLook, tDeadline) ? tDeadline : tLook);
+}
+
 void ShowFramePixels(const void* pPixels, int nPitch, int nBpp, int nChangedTop, int nChangedBottom)
 {
     if (fnFrameObserver)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/clock.h"
+#include "platform/window.h"
 #include "room/virtual/machine_room.h"
 #include "shell/clock_routines.h"
 #include "shell/countdown.h"
@@ -109,6 +110,34 @@ TEST_P(ClockTest, WaitFlushingDiscardsEveryTouch)
     EXPECT_EQ(-1, nTouchX);
 }
 
+// The waits block in the operating system only on the real clock: on a
+// jumping one each ends at once at its deadline, the rules page's wait
+// (which reads DeadlinePassed, not the jumping test) too, where it used to
+// spin for ever.
+TEST_P(ClockTest, WaitsOnAJumpingClockEndAtOnceAtTheirDeadlines)
+{
+    UseJumpingVirtualClock(GetParam());
+    Delay(1000);
+    EXPECT_EQ(1000u, Elapsed());
+    WaitOrTouch(500);
+    EXPECT_EQ(1500u, Elapsed());
+    uint32_t tDeadline = PeekVirtualClock() + 20000;
+    PumpMessagesUntil(tDeadline, [] { return false; });
+    EXPECT_EQ(21500u, Elapsed());
+    ScriptTouchAt(GetParam() + 21600, 3, 4);
+    PumpMessagesUntil(PeekVirtualClock() + 20000, [] { return nTouchX >= 0; });
+    EXPECT_EQ(3, nTouchX) << "a touch due meanwhile is still taken";
+}
+
+// A blocking wait on the stepping clock reads it no more than the spinning
+// one did, so every animation's frames fall where they always have.
+TEST_P(ClockTest, WindowWaitLeavesASteppingClockAlone)
+{
+    Run();
+    EXPECT_FALSE(WaitForWindowEvent(GetParam() + 5000));
+    EXPECT_EQ(0u, Elapsed());
+}
+
 TEST_P(ClockTest, RampRunsFromZeroToItsMaximum)
 {
     Freeze();
@@ -174,11 +203,30 @@ TEST(SleepUntilClock, NeverWakesBeforeTheDeadline)
     }
     SleepUntilClock(ReadClockMs() - 5);  // passed already: returns at once
 
-    // The virtual clock moves only when read: a sleep would never end.
+    // The stepping virtual clock moves only when read: a sleep would never end.
     UseVirtualClock(5000, 1);
     SleepUntilClock(6000);
     EXPECT_EQ(5000u, PeekVirtualClock());
     UseRealClock();
+}
+
+// Without a display the presses come from the script, asked on every poll:
+// a wait on the real clock still looks every millisecond, not only at its
+// deadline.
+TEST(WaitOrTouch, SeesAScriptedTouchOnTheRealClockWithoutADisplay)
+{
+    RunWithoutDisplay(true);
+    UseRealClock();
+    ClearTouchScript();
+    uint32_t tStart = ReadClockMs();
+    ScriptTouchAt(tStart + 20, 7, 8);
+    WaitOrTouch(2000);
+    uint32_t lTook = ReadClockMs() - tStart;
+    EXPECT_EQ(7, nTouchX);
+    EXPECT_GE(lTook, 20u);
+    EXPECT_LT(lTook, 1000u);
+    ClearTouchScript();
+    nTouchX = nTouchY = -1;
 }
 
 TEST(AngleBetween, GivesTheDirectionOnScreen)
