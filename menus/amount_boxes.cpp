@@ -8,27 +8,69 @@
 
 namespace {
 
-const int32_t CREDIT_BOX_X = 640;
-const int32_t BANK_BOX_X = 0;
 const uint32_t AMOUNT_FORMAT = DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX;
 
-void DrawAmount(uint16_t wPence, TextRect rect, int nTarget)
+struct AmountBox
 {
+    const SurfaceInfo* pPicture;
+    int32_t x;
+    bool bKeyed;
+    TextRect text;
+    uint16_t (*ReadAmount)();
+};
+
+const AmountBox BOX_CREDIT = {&infoCreditBlank, 640, false, {673, 40, 769, 71}, GetCreditValue};
+const AmountBox BOX_BANK = {&infoBankBlank, 0, true, {32, 40, 128, 71}, GetBankValue};
+
+// The amount each box shows on the back buffer, with nothing drawn over it
+// since; -1 when that is not known.
+int32_t lCreditShown = -1;
+int32_t lBankShown = -1;
+
+void DrawAmountBox(const AmountBox* pBox, uint16_t wPence, int nTarget)
+{
+    BlitSurface(pBox->pPicture, 0, pBox->x, 0, nullptr, pBox->bKeyed);
     char szAmount[11];
     snprintf(szAmount, sizeof szAmount, "%2.2f", wPence / 100.0);
+    TextRect rect = pBox->text;
     DrawTextBox(fontMenu, szAmount, -1, &rect, AMOUNT_FORMAT, TEXT_WHITE, 0, BACK_TRANSPARENT, nTarget);
+}
+
+// The box drawn again over itself comes out the same, so it is drawn only
+// when its amount differs from the one it shows.
+void UpdateAmountBox(const AmountBox* pBox, int32_t* pShown)
+{
+    uint16_t wPence = pBox->ReadAmount();
+    if (wPence == *pShown)
+        return;
+    DrawAmountBox(pBox, wPence, -1);
+    *pShown = wPence;
 }
 
 }  // namespace
 
 void DrawCredit(int nTarget)
 {
-    BlitSurface(&infoCreditBlank, 0, CREDIT_BOX_X, 0, nullptr, false);
-    DrawAmount(GetCreditValue(), TextRect{673, 40, 769, 71}, nTarget);
+    DrawAmountBox(&BOX_CREDIT, BOX_CREDIT.ReadAmount(), nTarget);
 }
 
 void DrawBank(int nTarget)
 {
-    BlitSurface(&infoBankBlank, 0, BANK_BOX_X, 0, nullptr, true);
-    DrawAmount(GetBankValue(), TextRect{32, 40, 128, 71}, nTarget);
+    DrawAmountBox(&BOX_BANK, BOX_BANK.ReadAmount(), nTarget);
+}
+
+void UpdateCredit()
+{
+    UpdateAmountBox(&BOX_CREDIT, &lCreditShown);
+}
+
+void UpdateBank()
+{
+    UpdateAmountBox(&BOX_BANK, &lBankShown);
+}
+
+void ForgetAmountBoxes()
+{
+    lCreditShown = -1;
+    lBankShown = -1;
 }

@@ -40,7 +40,7 @@ int RunMenuScreenPass(int nHit)
     RedrawMenu();
     if (static_cast<int32_t>(GetCreditValue()) != lLastCreditShown) {
         lLastCreditShown = GetCreditValue();
-        DrawCredit(-1);
+        UpdateCredit();
     }
     // Start does nothing while the money is short.
     if (nHit == MENU_BUTTON_START && !CanAffordGame()) {
@@ -58,7 +58,9 @@ int WaitMenuButton()
 {
     lLastCreditShown = -1;
     // The wait outlines its buttons first: the first pass draws them over.
+    // Whatever came before it may have covered the boxes too.
     ForgetMenuStrip();
+    ForgetAmountBoxes();
     return WaitForButton(&setMenu);
 }
 
@@ -69,11 +71,12 @@ void RedrawMenu()
     if (DeadlinePassed(tMenuRefresh)) {
         SetDeadline(&tMenuRefresh, MENU_REFRESH_MS);
         BlitSurface(&infoMenuBackground, 0, 0, 0, &UPPER_AREA, false);
-        // The upper area reaches down over the buttons.
+        // The upper area reaches down over the buttons, and covers the boxes.
         bStripShown = false;
+        ForgetAmountBoxes();
     }
-    DrawCredit(-1);
-    DrawBank(-1);
+    UpdateCredit();
+    UpdateBank();
     // Drawn again over itself the strip would come out the same: it is
     // drawn only when the gate turns or something covered it.
     bool bCanPlay = CanAffordGame();

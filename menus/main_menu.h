@@ -15,3 +15,10 @@ void PulseButton(int nWhich);
 void ShowRules();
 void DrawCredit(int nTarget);
 void DrawBank(int nTarget);
+// Read the amount as DrawCredit and DrawBank do and draw its box on the back
+// buffer, unless the box already shows that amount.
+void UpdateCredit();
+void UpdateBank();
+// Makes the next UpdateCredit and UpdateBank draw, whatever their boxes show:
+// something has been drawn over them.
+void ForgetAmountBoxes();

@@ -129,13 +129,15 @@ TEST_F(MainMenuTest, WireTrafficOfEachPass)
     EXPECT_GT(nPasses, 1000) << "about one pass per 15 ms frame for 30 s";
 }
 
-// Drawn over itself the lower strip with its buttons comes out the same, so
-// the idle menu draws it only on a wait's first pass (each wait outlines
-// its buttons first), after each refresh of the upper area (which reaches
-// over the buttons) and when the gate turns: the frames shown, and when,
-// are those of a menu that draws it on every pass. A refused Start begins
-// a second wait.
-TEST_F(MainMenuTest, LowerStripIsDrawnOnlyWhenItsPictureChanges)
+// Drawn over themselves the lower strip with its buttons and the credit and
+// bank boxes with their amounts come out the same, so the idle menu draws
+// each only when its picture changes: on a wait's first pass (each wait
+// outlines its buttons first, and what came before may have covered the
+// boxes), after each refresh of the upper area (which reaches over the
+// buttons and the boxes), the strip when the gate turns and a box when its
+// amount does. The frames shown, and when, are those of a menu that draws
+// either on every pass. A refused Start begins a second wait.
+TEST_F(MainMenuTest, IdleMenuDrawsOnlyWhatChanged)
 {
     const ClipWindow STRIP = {0, 800, 425, 600};
     server.RefuseStakes(true);
@@ -143,28 +145,36 @@ TEST_F(MainMenuTest, LowerStripIsDrawnOnlyWhenItsPictureChanges)
     {
         std::vector<size_t> frames;  // a hash of each frame shown
         int nStripDraws = 0;
+        // The boxes are the only whole pictures the menu's passes blit.
+        int nBoxDraws = 0;
     };
-    auto RunMenu = [&](bool bEveryPass) {
+    // Forget (if any) is called on every pass, so that pass draws again what
+    // it forgets.
+    auto RunMenu = [&](void (*Forget)()) {
         Run run;
         server.UseModel(0, 0);
         uint32_t t0 = Now();
         // Asked at each pass's message pump, before the menu redraws.
-        SetTouchSource([&, t0, bEveryPass](int*, int*) {
-            if (bEveryPass)
-                ForgetMenuStrip();
+        SetTouchSource([&, t0, Forget](int*, int*) {
+            if (Forget)
+                Forget();
             if (PeekVirtualClock() - t0 >= 1200 && server.Credit() == 0)
                 server.SetCredit(50);
+            if (PeekVirtualClock() - t0 >= 1700 && server.Bank() == 0)
+                server.SetBank(20);
             return false;
         });
-        SetBackBufferBlitObserver(
-            [&](const ClipWindow* pClip) { run.nStripDraws += pClip && memcmp(pClip, &STRIP, sizeof STRIP) == 0; });
+        SetBackBufferBlitObserver([&](const ClipWindow* pClip) {
+            run.nStripDraws += pClip && memcmp(pClip, &STRIP, sizeof STRIP) == 0;
+            run.nBoxDraws += pClip == nullptr;
+        });
         SetFrameObserver([&](const void* p, int nPitch, int) {
             run.frames.push_back(
                 std::hash<std::string_view>()(std::string_view(static_cast<const char*>(p), nPitch * 600u)));
         });
         ScriptTouchAt(t0 + 2000, START_X, START_Y);
         ScriptTouchAt(t0 + 3000, MAIN_MENU_X, MAIN_MENU_Y);
-        // Both from the same screen.
+        // All from the same screen.
         ClearBackBuffer();
         EXPECT_FALSE(MainMenu());
         SetFrameObserver(nullptr);
@@ -172,14 +182,31 @@ TEST_F(MainMenuTest, LowerStripIsDrawnOnlyWhenItsPictureChanges)
         SetTouchSource(nullptr);
         return run;
     };
-    Run everyPass = RunMenu(true);
-    Run drawn = RunMenu(false);
-    EXPECT_GT(everyPass.nStripDraws, 150) << "once a pass";
+    Run drawn = RunMenu(nullptr);
     // Two first passes, seven refreshes in 3 s and the gate: about 10.
     EXPECT_LE(drawn.nStripDraws, 11);
+    // Both on entry, after each refresh (six or seven in 3 s, one on the
+    // first pass) and on the second wait's first pass, then the coin and the
+    // bank: about 18.
+    EXPECT_LE(drawn.nBoxDraws, 20);
     EXPECT_GT(std::set<size_t>(drawn.frames.begin(), drawn.frames.end()).size(), 2u)
         << "Insert Coins, then Play with the new credit";
-    EXPECT_EQ(everyPass.frames, drawn.frames);
+    struct Case
+    {
+        const char* szEveryPass;
+        void (*Forget)();
+        int Run::*pnDraws;
+    };
+    const Case CASES[] = {
+        {"the lower strip", ForgetMenuStrip, &Run::nStripDraws},
+        {"the amount boxes", ForgetAmountBoxes, &Run::nBoxDraws},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.szEveryPass);
+        Run everyPass = RunMenu(c.Forget);
+        EXPECT_GT(everyPass.*c.pnDraws, 150) << "once a pass";
+        EXPECT_EQ(everyPass.frames, drawn.frames);
+    }
 }
 
 TEST_F(MainMenuTest, RulesAreLeftByATouchOrAfterTwentySeconds)
