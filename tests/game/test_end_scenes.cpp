@@ -13,7 +13,6 @@
 #include "game/game_session.h"
 #include "game/layout.h"
 #include "presentation/display.h"
-#include "room/virtual/machine_room.h"
 #include "presentation/image_list.h"
 #include "room/virtual/machine_room.h"
 #include "sound/sound_table.h"

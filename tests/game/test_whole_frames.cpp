@@ -85,9 +85,9 @@ TEST_F(WholeFramesTest, NoFrameShowsTheAnswerBoxesUnderTheContest)
 {
     // The question box stands in the contest band; the answer boxes, looked
     // at only below the band, are what a torn frame leaves behind.
-    const PictureSignature questionBox = SignatureOf(
-        [] { DrawFrame(IMAGE_QUESTION_BOX, 0, QUESTION_BOX_POS.x, QUESTION_BOX_POS.y); },
-        {0, CONTEST_BAND.lTop, SCREEN_W, CONTEST_BAND.lBottom});
+    const PictureSignature questionBox =
+        SignatureOf([] { DrawFrame(IMAGE_QUESTION_BOX, 0, QUESTION_BOX_POS.x, QUESTION_BOX_POS.y); },
+                    {0, CONTEST_BAND.lTop, SCREEN_W, CONTEST_BAND.lBottom});
     const PictureSignature answerBoxes = SignatureOf(
         [] {
             for (int32_t p = 0; p < 4; ++p)

@@ -10,7 +10,6 @@
 #include "menus/menu_buttons.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
-#include "room/virtual/machine_room.h"
 #include "records/meters.h"
 #include "room/virtual/machine_room.h"
 #include "shell/buttons.h"

@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "core/screen.h"
-#include "room/virtual/machine_room.h"
 #include "platform/window.h"
 #include "presentation/display.h"
 #include "presentation/image_cache.h"

@@ -17,7 +17,6 @@
 #include "credit/payout.h"
 #include "game/game_session.h"
 #include "menus/menu_buttons.h"
-#include "room/virtual/machine_room.h"
 #include "platform/files.h"
 #include "records/meters.h"
 #include "records/payout_balances.h"

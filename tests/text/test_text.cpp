@@ -19,7 +19,6 @@
 #include "presentation/text.h"
 #include "presentation/text_layout.h"
 #include "questions/question_bank.h"
-#include "log/event_log.h"
 #include "room/virtual/machine_room.h"
 #include "tests/support/headless_display.h"
 #include "tests/support/temp_directory.h"

@@ -25,7 +25,6 @@
 #include "credit/credit_link.h"
 #include "credit/owed_payments.h"
 #include "menus/menu_buttons.h"
-#include "room/virtual/machine_room.h"
 #include "records/meters.h"
 #include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
