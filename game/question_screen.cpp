@@ -39,9 +39,8 @@ const int32_t OUTCOME_FRAME_BY_SHOWN[5] = {-1, 0, 1, 3, 2};
 
 const int TIME_OUT_SAVE_SLOT = 0;
 
-// What a poll's redraw paints. The redraw restores everything it draws over,
-// so with all of this unchanged it paints the picture already there; only
-// drifting clouds change the contest band.
+// What a poll's redraw paints. With all of this unchanged it paints the
+// picture already there again; the clouds drift when their step falls due.
 struct PolledPicture
 {
     bool bDrawn = false;
