@@ -1,5 +1,7 @@
 #include "game/question_screen.h"
 
+#include <algorithm>
+
 #include "core/random.h"
 #include "core/screen.h"
 #include "game/answer_buttons.h"
@@ -37,9 +39,56 @@ const int32_t OUTCOME_FRAME_BY_SHOWN[5] = {-1, 0, 1, 3, 2};
 
 const int TIME_OUT_SAVE_SLOT = 0;
 
+// What a poll's redraw paints. With all of this unchanged it paints the
+// picture already there again; the clouds drift when their step falls due.
+struct PolledPicture
+{
+    bool bDrawn = false;
+    int32_t lDialFrame = 0;
+    int32_t lCloud1X = 0;
+    int32_t lCloud3X = 0;
+    int32_t lShown[4] = {};
+    int32_t lNumShown = 0;
+    uint8_t bPasses = 0;
+    int32_t lPrize = 0;
+    int32_t lLives = 0;
+    int32_t lOpponents = 0;
+
+    bool operator==(const PolledPicture&) const = default;
+};
+
+PolledPicture polledLast;
+
+PolledPicture ReadPolledPicture()
+{
+    PolledPicture picture;
+    picture.bDrawn = true;
+    picture.lDialFrame = TimerDialFrame();
+    picture.lCloud1X = GameSession.lCloud1X;
+    picture.lCloud3X = GameSession.lCloud3X;
+    std::copy(AnswerBoxState, AnswerBoxState + 4, picture.lShown);
+    picture.lNumShown = lNumAnswers;
+    picture.bPasses = GameSession.bPasses;
+    picture.lPrize = GameSession.lCurrentPrize;
+    picture.lLives = GameSession.lLives;
+    picture.lOpponents = GameSession.lOpponents;
+    return picture;
+}
+
+// One poll's picture: redrawn when anything in it changed or a cloud is due
+// to drift, else left as it stands.
+void RedrawPolledQuestionScreen()
+{
+    bool bCloudDue = DeadlinePassed(GameSession.tCloud1Due) || DeadlinePassed(GameSession.tCloud3Due);
+    if (!bCloudDue && ReadPolledPicture() == polledLast)
+        return;
+    RedrawQuestionScreen();
+    polledLast = ReadPolledPicture();
+}
+
 int RunAnswerScreenPass(int nHit)
 {
-    RedrawQuestionScreen();
+    RedrawPolledQuestionScreen();
     PresentFrame();
     if ((nHit == BUTTON_D && lNumAnswers < 4) || (nHit == BUTTON_PASS && GameSession.bPasses == 0)) {
         nHit = -1;
@@ -55,6 +104,8 @@ const ButtonSet setAnswers = {AnswerButtons, false, RunAnswerScreenPass};
 // 0..3 for answers A..D, 4 for Pass, 6 when the countdown ran out.
 int WaitAnswerButton()
 {
+    // Arming the buttons outlines them on the back buffer.
+    ForgetQuestionScreen();
     return WaitForButton(&setAnswers);
 }
 
@@ -91,8 +142,9 @@ void ShowOutcome()
     TimerFreeze();
     uint32_t tEnd;
     SetDeadline(&tEnd, OUTCOME_SHOW_MS);
+    ForgetQuestionScreen();
     do {
-        RedrawQuestionScreen();
+        RedrawPolledQuestionScreen();
         PresentFrame();
     } while (!DeadlinePassed(tEnd));
 }
@@ -238,6 +290,11 @@ uint8_t QuestionScreen(uint8_t bDifficulty, uint8_t bCategory)
     while (RunQuestion(&bResult) == SCREEN_PASSED)
         FetchFreshQuestion(bDifficulty, bCategory);
     return bResult;
+}
+
+void ForgetQuestionScreen()
+{
+    polledLast = PolledPicture();
 }
 
 void RedrawQuestionScreen()

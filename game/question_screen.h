@@ -20,6 +20,8 @@ extern int32_t AnswerBoxState[4];
 uint8_t QuestionScreen(uint8_t bDifficulty, uint8_t bCategory);
 // Composes the screen from its current state without presenting it.
 void RedrawQuestionScreen();
+// Makes the screen's next poll redraw it whole, as after drawing over it.
+void ForgetQuestionScreen();
 // Draws the Pass box; with a count, first takes (bAdd false) or gives
 // (bAdd true) that many passes with a counting animation.
 void UpdatePassBox(uint16_t wCount, bool bAdd);

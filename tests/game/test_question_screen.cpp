@@ -2,13 +2,18 @@
 // countdown's last poll and the pass box.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
+#include <utility>
 
+#include "core/random.h"
 #include "game/game_session.h"
 #include "game/question_screen.h"
 #include "presentation/display.h"
 #include "presentation/surface.h"
 #include "questions/question_bank.h"
 #include "records/meters.h"
+#include "room/virtual/machine_room.h"
 #include "shell/buttons.h"
 #include "shell/countdown.h"
 #include "sound/sound_table.h"
@@ -233,6 +238,74 @@ TEST_F(QuestionScreenTest, ATouchInThePollWhereTheTimeRunsOutIsATimeOut)
         if (c.bResult == STATE_WRONG)
             EXPECT_EQ(ANSWER_OPEN, AnswerBoxState[RightBox()]);
     }
+}
+
+// A poll redraws the screen only when its picture changed (the dial's second,
+// a drifting cloud, a mark, the buttons' outlines): the frames shown, and
+// when, are those of a screen redrawn whole on every poll. The first
+// question is passed while its countdown runs, then its replacement is
+// answered wrong (Try again) and right.
+TEST_F(QuestionScreenTest, PollsRedrawOnlyWhatChanged)
+{
+    const ClipWindow BELOW_PLAN = {0, 800, 78, 600};
+    struct Run
+    {
+        std::vector<std::pair<uint32_t, size_t>> frames;  // when each frame was shown, and its hash
+        int nRedraws = 0;
+        uint8_t bResult = 0;
+    };
+    auto RunScreen = [&](bool bEveryPoll) {
+        Run run;
+        // The same questions in both runs.
+        SeedRandom(25);
+        szPreviousQuestion[0] = '\0';
+        PoseFirst(HARD, 2);
+        // Time moves only by the frame pace's waits, not by the reads that
+        // a skipped redraw leaves out.
+        UseJumpingVirtualClock(PeekVirtualClock());
+        uint32_t t0 = PeekVirtualClock();
+        // The clouds drift from the same start in both runs.
+        GameSession.tCloud1Due = GameSession.tCloud3Due = t0;
+        // Each asked at the poll's message pump, before the redraw.
+        const std::vector<std::pair<uint32_t, std::function<int()>>> touches = {
+            {3500, [] { return TOUCH_PASS; }},
+            {6000, [] { return WrongBoxes()[0]; }},
+            {7500, [] { return RightBox(); }}};
+        size_t nNext = 0;
+        SetTouchSource([&, t0, bEveryPoll](int* pX, int* pY) {
+            if (bEveryPoll)
+                ForgetQuestionScreen();
+            if (nNext == touches.size() || PeekVirtualClock() - t0 < touches[nNext].first)
+                return false;
+            const ButtonDef& button = AnswerButtons[touches[nNext++].second()];
+            *pX = button.x + button.lWidth / 2;
+            *pY = button.y + button.lHeight / 2;
+            return true;
+        });
+        SetBackBufferBlitObserver([&](const ClipWindow* pClip) {
+            run.nRedraws += pClip && memcmp(pClip, &BELOW_PLAN, sizeof BELOW_PLAN) == 0;
+        });
+        SetFrameObserver([&](const void* p, int nPitch, int) {
+            run.frames.emplace_back(PeekVirtualClock() - t0, std::hash<std::string_view>()(std::string_view(
+                                                                 static_cast<const char*>(p), nPitch * 600u)));
+        });
+        ClearBackBuffer();
+        run.bResult = QuestionScreen(HARD, CATEGORY);
+        EXPECT_EQ(touches.size(), nNext);
+        SetFrameObserver(nullptr);
+        SetBackBufferBlitObserver(nullptr);
+        SetTouchSource(nullptr);
+        UseVirtualClock(PeekVirtualClock());
+        return run;
+    };
+    Run everyPoll = RunScreen(true);
+    Run polled = RunScreen(false);
+    EXPECT_EQ(STATE_CORRECT, polled.bResult);
+    EXPECT_GT(everyPoll.nRedraws, 400) << "one a poll over 8 s";
+    // Clouds drift every 60 and 120 ms: about 17 redraws a second.
+    EXPECT_LT(polled.nRedraws, everyPoll.nRedraws / 3);
+    EXPECT_GT(polled.frames.size(), 100u);
+    EXPECT_EQ(everyPoll.frames, polled.frames);
 }
 
 TEST_F(QuestionScreenTest, PassBoxCountsWithinNoneToFive)
